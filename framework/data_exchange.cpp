@@ -1,0 +1,51 @@
+#include "data_exchange.h"
+
+#include <string>
+
+#include "dialog.h"
+#include "message_box.h"
+#include "platform.h"
+
+CDataExchange::CDataExchange(CDialog& dialog, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_dialog(dialog) {}
+
+platform::DialogWindow& CDataExchange::Window() const { return *m_dialog.Window(); }
+
+void CDataExchange::PrepareEditCtrl(int nIDC) { m_idLastControl = nIDC; }
+
+void CDataExchange::Fail() {
+  if (m_idLastControl != 0) {
+    Window().FocusItem(m_idLastControl);
+    Window().SelectAllItemText(m_idLastControl);
+  }
+  throw Failed{};
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
+  pDX->PrepareEditCtrl(nIDC);
+  platform::DialogWindow& window = pDX->Window();
+  if (pDX->m_bSaveAndValidate) {
+    value = window.ItemText(nIDC);
+  } else if (window.ItemText(nIDC) != value) {
+    window.SetItemText(nIDC, value);
+  }
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
+  const int idc = pDX->LastControl();
+  if (pDX->m_bSaveAndValidate && value.size() > static_cast<std::size_t>(nChars)) {
+    CString prompt;
+    for (const char ch : std::to_string(nChars)) prompt.push_back(static_cast<char16_t>(ch));
+    prompt += u" 文字以内で入力してください。";
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
+    pDX->Fail();
+  }
+  if (idc != 0) pDX->Window().LimitItemText(idc, static_cast<std::size_t>(nChars));
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
+  if (rControl.m_pOwnerDialog == nullptr) {
+    rControl.m_pOwnerDialog = &pDX->Dialog();
+    rControl.m_nControlId = nIDC;
+  }
+}

@@ -1,0 +1,71 @@
+#include "dialog.h"
+
+#include "active_dialog.h"
+#include "platform.h"
+#include "win_app.h"
+
+namespace {
+platform::DialogWindow* g_activeDialogWindow = nullptr;
+}
+
+platform::DialogWindow* ActiveDialogWindow() { return g_activeDialogWindow; }
+
+// Connects the platform's dialog events to the dialog's virtual operations.
+class CDialog::Events final : public platform::DialogEvents {
+ public:
+  explicit Events(CDialog& dialog) : m_dialog(dialog) {}
+
+  bool InitDialog(platform::DialogWindow& window) override {
+    m_dialog.m_pWindow = &window;
+    g_activeDialogWindow = &window;
+    return m_dialog.OnInitDialog() != FALSE;
+  }
+
+  void Command(int id) override {
+    if (id == IDOK) {
+      m_dialog.OnOK();
+    } else if (id == IDCANCEL) {
+      m_dialog.OnCancel();
+    }
+  }
+
+ private:
+  CDialog& m_dialog;
+};
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd*) : m_nIDTemplate(nIDTemplate) {}
+
+INT_PTR CDialog::DoModal() {
+  platform::DialogWindow* const outer = g_activeDialogWindow;
+  Events events(*this);
+  const int result = platform::RunModalDialog(static_cast<int>(m_nIDTemplate), events);
+  // The window is gone: controls bound to it detach with it.
+  m_pWindow = nullptr;
+  g_activeDialogWindow = outer;
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+  }
+  return result;
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (m_pWindow != nullptr) m_pWindow->EndModal(nResult);
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }

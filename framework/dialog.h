@@ -1,0 +1,47 @@
+#pragma once
+
+#include "wnd.h"
+
+namespace platform {
+class DialogWindow;
+}
+
+// A dialog built from a dialog template and run modally.
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+
+  // Creates the window from the template, runs it until EndDialog and
+  // destroys it; returns the result given to EndDialog.
+  virtual INT_PTR DoModal();
+  void EndDialog(int nResult);
+
+ protected:
+  // Writes the members into the fields; TRUE lets the platform focus the
+  // first tab stop.
+  virtual BOOL OnInitDialog();
+  // Enter or the default button: reads the fields, then ends with IDOK.
+  virtual void OnOK();
+  // Esc, the cancel button or a close request: ends with IDCANCEL.
+  virtual void OnCancel();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CWnd;
+  friend class CDataExchange;
+  class Events;
+
+  platform::DialogWindow* Window() const { return m_pWindow; }
+
+  UINT m_nIDTemplate;
+  platform::DialogWindow* m_pWindow = nullptr;  // the live window, during DoModal only
+};
+
+// The dialog of the program's look; nothing beyond CDialog is needed.
+class CDialogEx : public CDialog {
+ public:
+  using CDialog::CDialog;
+
+  DECLARE_MESSAGE_MAP()
+};

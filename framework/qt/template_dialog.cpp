@@ -1,0 +1,159 @@
+#include "template_dialog.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "dialog_units.h"
+#include "length_limit_validator.h"
+#include "framework/resource_script/window_styles.h"
+
+namespace {
+
+using resource_script::ControlKind;
+using resource_script::ControlTemplate;
+using resource_script::DialogTemplate;
+namespace styles = resource_script::styles;
+
+QString ToQString(const Text& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The template's face first; where it is not installed, a Japanese Gothic
+// font that is, so that every text of the dialog renders in one face.
+QFont DialogFont(const resource_script::DialogFont& spec) {
+  QFont font;
+  font.setFamilies({ToQString(spec.face), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")});
+  font.setPointSize(spec.pointSize);
+  font.setItalic(spec.italic);
+  if (spec.weight > 0) font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  return font;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::DialogEvents& events)
+    : m_events(events) {
+  // A top-level window of its own (taskbar entry) with a title and nothing
+  // else: no system menu, close, minimise or maximise box, no sizing border.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (dialogTemplate.style & styles::WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  setWindowFlags(flags);
+  setWindowTitle(ToQString(dialogTemplate.caption));
+  setFont(DialogFont(dialogTemplate.font));
+
+  const DialogUnits units(font());
+  setFixedSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
+
+  QLabel* previousLabel = nullptr;
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    QWidget* widget = CreateControl(control);
+    widget->setGeometry(units.ToPixels(control.rect));
+    widget->setProperty("controlId", control.id);
+    if (control.id != -1) m_items.emplace(control.id, widget);
+    if (control.style & styles::WS_TABSTOP) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (!m_tabStops.empty()) QWidget::setTabOrder(m_tabStops.back(), widget);
+      m_tabStops.push_back(widget);
+    } else {
+      widget->setFocusPolicy(Qt::NoFocus);
+    }
+    // A label names the control created right after it, as screen readers
+    // expect of a dialog.
+    if (previousLabel != nullptr) previousLabel->setBuddy(widget);
+    previousLabel = qobject_cast<QLabel*>(widget);
+  }
+}
+
+QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
+  switch (control.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(ToQString(control.text), this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setTextFormat(Qt::PlainText);
+      return label;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(this);
+      edit->setFrame(control.style & styles::WS_BORDER);
+      edit->setReadOnly(control.style & styles::ES_READONLY);
+      auto* limit = new LengthLimitValidator(*edit);
+      edit->setValidator(limit);
+      m_limits.emplace(control.id, limit);
+      return edit;
+    }
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(ToQString(control.text), this);
+      // Enter presses the focused button, else the default one.
+      button->setAutoDefault(true);
+      button->setDefault(control.style & styles::BS_DEFPUSHBUTTON);
+      const int id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { m_events.Command(id); });
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* TemplateDialog::Item(int id) const {
+  const auto it = m_items.find(id);
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+QLineEdit* TemplateDialog::Edit(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
+
+void TemplateDialog::FocusFirstTabStop() {
+  if (!m_tabStops.empty()) m_tabStops.front()->setFocus(Qt::TabFocusReason);
+}
+
+void TemplateDialog::PlaceOnPrimaryScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  QRect frame(QPoint(0, 0), size());
+  frame.moveCenter(area.center());
+  // Wholly inside the area, top-left first if it is too small.
+  frame.moveRight(std::min(frame.right(), area.right()));
+  frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+  frame.moveLeft(std::max(frame.left(), area.left()));
+  frame.moveTop(std::max(frame.top(), area.top()));
+  move(frame.topLeft());
+}
+
+Text TemplateDialog::ItemText(int id) const {
+  const QWidget* item = Item(id);
+  if (const auto* edit = qobject_cast<const QLineEdit*>(item)) return edit->text().toStdU16String();
+  if (const auto* label = qobject_cast<const QLabel*>(item)) return label->text().toStdU16String();
+  if (const auto* button = qobject_cast<const QPushButton*>(item)) return button->text().toStdU16String();
+  return {};
+}
+
+void TemplateDialog::SetItemText(int id, const Text& text) {
+  QWidget* item = Item(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+    edit->setText(ToQString(text));
+  } else if (auto* label = qobject_cast<QLabel*>(item)) {
+    label->setText(ToQString(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(item)) {
+    button->setText(ToQString(text));
+  }
+}
+
+void TemplateDialog::LimitItemText(int id, std::size_t limit) {
+  if (const auto it = m_limits.find(id); it != m_limits.end()) it->second->SetLimit(static_cast<qsizetype>(limit));
+}
+
+void TemplateDialog::FocusItem(int id) {
+  if (QWidget* item = Item(id)) item->setFocus(Qt::OtherFocusReason);
+}
+
+void TemplateDialog::SelectAllItemText(int id) {
+  if (QLineEdit* edit = Edit(id)) edit->selectAll();
+}
+
+void TemplateDialog::EndModal(int result) { done(result); }
+
+void TemplateDialog::reject() { m_events.Command(platform::kCancelCommand); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <vector>
+
+#include "framework/platform.h"
+#include "framework/resource_script/dialog_template.h"
+
+class LengthLimitValidator;
+class QLineEdit;
+
+// A dialog window built from a dialog template: labels, line edits and push
+// buttons at the template's positions, in its tab order, with the keyboard of
+// a Windows dialog (Enter presses the default or the focused button, Esc and a
+// close request cancel).
+class TemplateDialog final : public QDialog, public platform::DialogWindow {
+ public:
+  TemplateDialog(const resource_script::DialogTemplate& dialogTemplate, platform::DialogEvents& events);
+
+  // The control with this id, or null; labels with id -1 are not addressable.
+  QWidget* Item(int id) const;
+
+  // Gives the focus to the first tab stop, as a dialog does when it opens.
+  void FocusFirstTabStop();
+  // Opens the dialog centred in the primary screen's available area.
+  void PlaceOnPrimaryScreen();
+
+  Text ItemText(int id) const override;
+  void SetItemText(int id, const Text& text) override;
+  void LimitItemText(int id, std::size_t limit) override;
+  void FocusItem(int id) override;
+  void SelectAllItemText(int id) override;
+  void EndModal(int result) override;
+
+ protected:
+  // Esc and the window manager's close request arrive here; the dialog's
+  // cancel command decides whether it closes.
+  void reject() override;
+
+ private:
+  QWidget* CreateControl(const resource_script::ControlTemplate& control);
+  QLineEdit* Edit(int id) const;
+
+  platform::DialogEvents& m_events;
+  std::map<int, QWidget*> m_items;    // owned by the dialog as its children
+  std::vector<QWidget*> m_tabStops;  // in tab order
+  std::map<int, LengthLimitValidator*> m_limits;  // each edit's typing limit
+};

@@ -1,0 +1,416 @@
+#include "dialog_template.h"
+
+#include <cctype>
+#include <map>
+#include <optional>
+
+#include "window_styles.h"
+
+namespace resource_script {
+namespace {
+
+using namespace styles;
+
+struct Token {
+  enum class Kind { Word, Number, String, Punct, End } kind = Kind::End;
+  std::string text;        // word, punctuation, or the string's UTF-8 bytes
+  std::int64_t value = 0;  // numbers
+  int line = 0;
+};
+
+[[noreturn]] void Fail(int line, const std::string& what) {
+  throw ScriptError("resource script, line " + std::to_string(line) + ": " + what);
+}
+
+Text Utf8ToUtf16(const std::string& bytes, int line) {
+  Text out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= bytes.size() + (extra == 0 ? 1 : 0)) Fail(line, "text is not valid UTF-8");
+    char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+      const auto cont = static_cast<unsigned char>(bytes[i + k]);
+      if ((cont & 0xC0) != 0x80) Fail(line, "text is not valid UTF-8");
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+// Splits a script into tokens; preprocessor lines are handed to onDirective.
+class Lexer {
+ public:
+  explicit Lexer(std::string_view source) : m_src(source) {}
+
+  template <typename OnDirective>
+  std::vector<Token> Tokenize(OnDirective onDirective) {
+    std::vector<Token> tokens;
+    bool lineStart = true;
+    while (m_pos < m_src.size()) {
+      const char ch = m_src[m_pos];
+      if (ch == '\n') {
+        ++m_line;
+        ++m_pos;
+        lineStart = true;
+      } else if (std::isspace(static_cast<unsigned char>(ch))) {
+        ++m_pos;
+      } else if (m_src.substr(m_pos, 2) == "//") {
+        SkipTo('\n');
+      } else if (m_src.substr(m_pos, 2) == "/*") {
+        const auto end = m_src.find("*/", m_pos + 2);
+        if (end == std::string_view::npos) Fail(m_line, "unterminated comment");
+        for (auto i = m_pos; i < end; ++i) m_line += m_src[i] == '\n';
+        m_pos = end + 2;
+      } else if (ch == '#' && lineStart) {
+        const auto begin = m_pos;
+        SkipTo('\n');
+        onDirective(std::string(m_src.substr(begin, m_pos - begin)), m_line);
+      } else {
+        lineStart = false;
+        tokens.push_back(Next());
+      }
+    }
+    tokens.push_back(Token{Token::Kind::End, "end of script", 0, m_line});
+    return tokens;
+  }
+
+ private:
+  void SkipTo(char ch) {
+    while (m_pos < m_src.size() && m_src[m_pos] != ch) ++m_pos;
+  }
+
+  Token Next() {
+    Token token;
+    token.line = m_line;
+    const char ch = m_src[m_pos];
+    if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_') {
+      token.kind = Token::Kind::Word;
+      while (m_pos < m_src.size() && (std::isalnum(static_cast<unsigned char>(m_src[m_pos])) || m_src[m_pos] == '_')) {
+        token.text += m_src[m_pos++];
+      }
+    } else if (std::isdigit(static_cast<unsigned char>(ch))) {
+      token.kind = Token::Kind::Number;
+      const auto begin = m_pos;
+      const bool hex = m_src.substr(m_pos, 2) == "0x" || m_src.substr(m_pos, 2) == "0X";
+      m_pos += hex ? 2 : 0;
+      while (m_pos < m_src.size() && std::isxdigit(static_cast<unsigned char>(m_src[m_pos]))) ++m_pos;
+      token.text = std::string(m_src.substr(begin, m_pos - begin));
+      try {
+        token.value = std::stoll(token.text, nullptr, hex ? 16 : 10);
+      } catch (const std::exception&) {
+        Fail(m_line, "bad number '" + token.text + "'");
+      }
+      if (m_pos < m_src.size() && (m_src[m_pos] == 'L' || m_src[m_pos] == 'l')) ++m_pos;
+    } else if (ch == '"') {
+      token.kind = Token::Kind::String;
+      ++m_pos;
+      for (;;) {
+        if (m_pos >= m_src.size() || m_src[m_pos] == '\n') Fail(m_line, "unterminated string");
+        const char c = m_src[m_pos++];
+        if (c == '"') {
+          if (m_pos < m_src.size() && m_src[m_pos] == '"') {
+            token.text += '"';  // "" stands for one quote
+            ++m_pos;
+            continue;
+          }
+          break;
+        }
+        if (c == '\\') Fail(m_line, "escape sequences are not supported in strings; write the character itself");
+        token.text += c;
+      }
+    } else if (std::string_view(",|()-").find(ch) != std::string_view::npos) {
+      token.kind = Token::Kind::Punct;
+      token.text = std::string(1, ch);
+      ++m_pos;
+    } else {
+      Fail(m_line, std::string("unexpected character '") + ch + "'");
+    }
+    return token;
+  }
+
+  std::string_view m_src;
+  std::size_t m_pos = 0;
+  int m_line = 1;
+};
+
+// Names a script may use beyond its own header's: the platform's command ids,
+// languages and styles.
+const std::map<std::string, std::int64_t>& BuiltInSymbols() {
+  static const std::map<std::string, std::int64_t> symbols = {
+      {"IDOK", 1},
+      {"IDCANCEL", 2},
+      {"LANG_NEUTRAL", 0x00},
+      {"LANG_ENGLISH", 0x09},
+      {"LANG_JAPANESE", 0x11},
+      {"SUBLANG_NEUTRAL", 0x00},
+      {"SUBLANG_DEFAULT", 0x01},
+      {"SUBLANG_ENGLISH_US", 0x01},
+      {"WS_POPUP", WS_POPUP},
+      {"WS_CHILD", WS_CHILD},
+      {"WS_VISIBLE", WS_VISIBLE},
+      {"WS_DISABLED", WS_DISABLED},
+      {"WS_CAPTION", WS_CAPTION},
+      {"WS_BORDER", WS_BORDER},
+      {"WS_SYSMENU", WS_SYSMENU},
+      {"WS_THICKFRAME", WS_THICKFRAME},
+      {"WS_GROUP", WS_GROUP},
+      {"WS_TABSTOP", WS_TABSTOP},
+      {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+      {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
+      {"WS_EX_APPWINDOW", WS_EX_APPWINDOW},
+      {"DS_SETFONT", DS_SETFONT},
+      {"DS_MODALFRAME", DS_MODALFRAME},
+      {"DS_CENTER", DS_CENTER},
+      {"SS_LEFT", SS_LEFT},
+      {"ES_LEFT", ES_LEFT},
+      {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+      {"ES_READONLY", ES_READONLY},
+      {"ES_NUMBER", ES_NUMBER},
+      {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+      {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+  };
+  return symbols;
+}
+
+class Parser {
+ public:
+  Parser(std::vector<Token> tokens, std::map<std::string, std::int64_t> symbols)
+      : m_tokens(std::move(tokens)), m_symbols(std::move(symbols)) {}
+
+  // A whole token list that is one constant expression.
+  std::int64_t Constant() {
+    const std::int64_t value = Expression();
+    if (!AtEnd()) Fail(Peek().line, "unexpected '" + Peek().text + "'");
+    return value;
+  }
+
+  std::optional<DialogTemplate> FindDialog(int dialogId) {
+    std::optional<DialogTemplate> found;
+    unsigned language = 0;
+    while (!AtEnd()) {
+      if (Accept("LANGUAGE")) {
+        const auto primary = Expression();
+        Expect(",");
+        const auto sub = Expression();
+        language = static_cast<unsigned>((sub << 10) | primary);
+        continue;
+      }
+      const Token& name = Take();
+      if (name.kind != Token::Kind::Word && name.kind != Token::Kind::Number) Fail(name.line, "a resource name was expected, not '" + name.text + "'");
+      const std::int64_t id = name.kind == Token::Kind::Number ? name.value : Symbol(name);
+      if (Accept("DIALOGEX")) {
+        DialogTemplate dialog = Dialog();
+        dialog.id = static_cast<int>(id);
+        dialog.language = language;
+        if (dialog.id == dialogId) {
+          if (found) Fail(name.line, "dialog " + std::to_string(dialogId) + " is defined twice");
+          found = std::move(dialog);
+        }
+      } else if (Peek().text == "DIALOG") {
+        Fail(Peek().line, "only DIALOGEX templates are supported");
+      } else {
+        SkipResource();
+      }
+    }
+    return found;
+  }
+
+ private:
+  bool AtEnd() const { return m_tokens[m_pos].kind == Token::Kind::End; }
+  const Token& Peek() const { return m_tokens[m_pos]; }
+  const Token& Take() {
+    const Token& token = m_tokens[m_pos];
+    if (token.kind != Token::Kind::End) ++m_pos;
+    return token;
+  }
+  bool Accept(std::string_view text) {
+    if (Peek().kind == Token::Kind::String || Peek().text != text) return false;
+    ++m_pos;
+    return true;
+  }
+  void Expect(std::string_view text) {
+    if (!Accept(text)) Fail(Peek().line, "expected '" + std::string(text) + "', found '" + Peek().text + "'");
+  }
+
+  std::int64_t Symbol(const Token& token) const {
+    if (const auto it = m_symbols.find(token.text); it != m_symbols.end()) return it->second;
+    if (const auto it = BuiltInSymbols().find(token.text); it != BuiltInSymbols().end()) return it->second;
+    Fail(token.line, "unknown symbol '" + token.text + "'");
+  }
+
+  std::int64_t Term() {
+    if (Accept("(")) {
+      const auto value = Expression();
+      Expect(")");
+      return value;
+    }
+    if (Accept("-")) return -Term();
+    if (Accept("NOT")) Fail(Peek().line, "NOT in a style is not supported");
+    const Token& token = Take();
+    if (token.kind == Token::Kind::Number) return token.value;
+    if (token.kind == Token::Kind::Word) return Symbol(token);
+    Fail(token.line, "a number or symbol was expected, not '" + token.text + "'");
+  }
+
+  std::int64_t Expression() {
+    std::int64_t value = Term();
+    while (Accept("|")) value |= Term();
+    return value;
+  }
+
+  int Int() { return static_cast<int>(Expression()); }
+  std::uint32_t Style() { return static_cast<std::uint32_t>(Expression()); }
+
+  Text String() {
+    const Token& token = Take();
+    if (token.kind != Token::Kind::String) Fail(token.line, "a quoted text was expected, not '" + token.text + "'");
+    return Utf8ToUtf16(token.text, token.line);
+  }
+
+  DialogUnitRect Rect() {
+    DialogUnitRect rect;
+    rect.x = Int();
+    Expect(",");
+    rect.y = Int();
+    Expect(",");
+    rect.width = Int();
+    Expect(",");
+    rect.height = Int();
+    return rect;
+  }
+
+  DialogTemplate Dialog() {
+    DialogTemplate dialog;
+    dialog.rect = Rect();
+    if (Accept(",")) Int();  // help id
+    while (!Accept("BEGIN")) {
+      const Token& statement = Take();
+      if (statement.text == "STYLE") {
+        dialog.style = Style();
+      } else if (statement.text == "EXSTYLE") {
+        dialog.exStyle = Style();
+      } else if (statement.text == "CAPTION") {
+        dialog.caption = String();
+      } else if (statement.text == "FONT") {
+        dialog.font.pointSize = Int();
+        Expect(",");
+        dialog.font.face = String();
+        if (Accept(",")) dialog.font.weight = Int();
+        if (Accept(",")) dialog.font.italic = Int() != 0;
+        if (Accept(",")) dialog.font.charset = Int();
+      } else {
+        Fail(statement.line, "unsupported dialog statement '" + statement.text + "'");
+      }
+    }
+    while (!Accept("END")) dialog.controls.push_back(Control());
+    return dialog;
+  }
+
+  ControlTemplate Control() {
+    const Token& statement = Take();
+    ControlTemplate control;
+    std::uint32_t defaults = 0;
+    bool hasText = true;
+    if (statement.text == "LTEXT") {
+      control.kind = ControlKind::Label;
+      defaults = SS_LEFT | WS_GROUP;
+    } else if (statement.text == "EDITTEXT") {
+      control.kind = ControlKind::Edit;
+      defaults = ES_LEFT | WS_BORDER | WS_TABSTOP;
+      hasText = false;
+    } else if (statement.text == "PUSHBUTTON") {
+      control.kind = ControlKind::PushButton;
+      defaults = BS_PUSHBUTTON | WS_TABSTOP;
+    } else if (statement.text == "DEFPUSHBUTTON") {
+      control.kind = ControlKind::PushButton;
+      defaults = BS_DEFPUSHBUTTON | WS_TABSTOP;
+    } else {
+      Fail(statement.line, "unsupported control statement '" + statement.text + "'");
+    }
+    if (hasText) {
+      control.text = String();
+      Expect(",");
+    }
+    control.id = Int();
+    Expect(",");
+    control.rect = Rect();
+    control.style = WS_CHILD | WS_VISIBLE | defaults;
+    if (Accept(",")) control.style |= Style();
+    if (Accept(",")) control.exStyle = Style();
+    return control;
+  }
+
+  // Any other resource: "name type file" or "name type BEGIN ... END".
+  void SkipResource() {
+    Take();  // type
+    if (Peek().kind == Token::Kind::String) {
+      Take();
+      return;
+    }
+    Expect("BEGIN");
+    for (int depth = 1; depth > 0;) {
+      if (AtEnd()) Fail(Peek().line, "BEGIN without END");
+      const Token& token = Take();
+      if (token.kind == Token::Kind::Word && token.text == "BEGIN") ++depth;
+      if (token.kind == Token::Kind::Word && token.text == "END") --depth;
+    }
+  }
+
+  std::vector<Token> m_tokens;
+  std::map<std::string, std::int64_t> m_symbols;
+  std::size_t m_pos = 0;
+};
+
+// The "#define NAME value" lines of the resource-id header; each value is a
+// constant expression of numbers and names defined before it.
+std::map<std::string, std::int64_t> ReadDefines(std::string_view header) {
+  std::vector<std::pair<std::string, int>> defines;
+  Lexer(header).Tokenize([&](const std::string& line, int lineNo) {
+    if (line.rfind("#define", 0) == 0) defines.emplace_back(line.substr(7), lineNo);
+  });
+  std::map<std::string, std::int64_t> symbols;
+  for (const auto& [define, lineNo] : defines) {
+    std::vector<Token> tokens = Lexer(define).Tokenize([](const std::string&, int) {});
+    if (tokens.front().kind != Token::Kind::Word) {
+      throw ScriptError("resource header, line " + std::to_string(lineNo) + ": #define without a name");
+    }
+    const std::string name = tokens.front().text;
+    tokens.erase(tokens.begin());
+    try {
+      symbols[name] = Parser(std::move(tokens), symbols).Constant();
+    } catch (const ScriptError& error) {
+      throw ScriptError("resource header, line " + std::to_string(lineNo) + ": #define " + name + ": " + error.what());
+    }
+  }
+  return symbols;
+}
+
+}  // namespace
+
+DialogTemplate ParseDialogTemplate(std::string_view script, std::string_view header, int dialogId) {
+  bool utf8 = false;
+  std::vector<Token> tokens = Lexer(script).Tokenize([&](const std::string& line, int lineNo) {
+    if (line.rfind("#pragma", 0) == 0) {
+      if (line.find("code_page(65001)") == std::string::npos) Fail(lineNo, "the script must be UTF-8: #pragma code_page(65001)");
+      utf8 = true;
+    } else if (line.rfind("#include", 0) != 0) {
+      Fail(lineNo, "unsupported directive '" + line + "'");
+    }
+  });
+  if (!utf8) throw ScriptError("resource script: #pragma code_page(65001) is missing, so its texts would not be read as UTF-8");
+  Parser parser(std::move(tokens), ReadDefines(header));
+  std::optional<DialogTemplate> dialog = parser.FindDialog(dialogId);
+  if (!dialog) throw ScriptError("resource script: dialog " + std::to_string(dialogId) + " is not defined");
+  return *std::move(dialog);
+}
+
+}  // namespace resource_script
