@@ -3,11 +3,20 @@
 #include <QLineEdit>
 #include <algorithm>
 
-LengthLimitValidator::LengthLimitValidator(QLineEdit& edit) : QValidator(&edit), m_lengthBefore(edit.text().size()) {
+LengthLimitValidator::LengthLimitValidator(QLineEdit& edit)
+    : QValidator(&edit), m_edit(edit), m_lengthBefore(edit.text().size()) {
   connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_lengthBefore = text.size(); });
 }
 
+void LengthLimitValidator::SetTextAsProgram(const QString& text) {
+  // QLineEdit validates text set with setText too; let this one through.
+  m_programIsSetting = true;
+  m_edit.setText(text);
+  m_programIsSetting = false;
+}
+
 QValidator::State LengthLimitValidator::validate(QString& input, int& pos) const {
+  if (m_programIsSetting) return Acceptable;
   const qsizetype length = input.size();
   // Within the cap, or not longer than before (a deletion, or a replacement in
   // a text the program made longer than the cap): nothing to cut.

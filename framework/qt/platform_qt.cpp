@@ -46,7 +46,11 @@ int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, uns
       (type & kTypeMask) == kOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
   QMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
-  return box.exec() == QMessageBox::Cancel ? kCancelCommand : kOkCommand;
+  const int button = box.exec();
+  // As with an owned box on Windows, closing it hands the activation back to
+  // its owner, whatever the window manager does (or whether there is one).
+  if (parent != nullptr && parent->isVisible()) parent->activateWindow();
+  return button == QMessageBox::Cancel ? kCancelCommand : kOkCommand;
 }
 
 Text ModuleBaseName() {

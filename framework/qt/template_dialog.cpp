@@ -133,8 +133,8 @@ Text TemplateDialog::ItemText(int id) const {
 
 void TemplateDialog::SetItemText(int id, const Text& text) {
   QWidget* item = Item(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(item)) {
-    edit->setText(ToQString(text));
+  if (const auto limit = m_limits.find(id); limit != m_limits.end()) {
+    limit->second->SetTextAsProgram(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {

@@ -1,0 +1,70 @@
+#pragma once
+
+// Drives the real main dialog as a person at the keyboard and mouse would, and
+// reads back what the window shows. One implementation per window back end, so
+// that the same behaviour suite runs on each.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/text.h"
+
+enum class Key { Return, Escape, Tab, BackTab, Space, F1, Home, End, Left, Right, Backspace };
+
+// A message box as it was shown, before the driver dismissed it with Enter.
+struct MessageBoxSeen {
+  Text text;
+  Text title;
+  bool exclamationIcon = false;
+  std::vector<Text> buttons;
+  bool ownedByDialog = false;
+};
+
+// Selected range of an edit control in UTF-16 code units; start == end is the
+// caret with nothing selected.
+struct Selection {
+  int start = 0;
+  int end = 0;
+  bool operator==(const Selection&) const = default;
+};
+
+class DialogDriver {
+ public:
+  virtual ~DialogDriver() = default;
+
+  // Key presses to the control that has the focus, one per character.
+  virtual void Type(const Text& text) = 0;
+  virtual void Press(Key key) = 0;
+  // Puts text on the clipboard and pastes it with Ctrl+V.
+  virtual void Paste(const Text& text) = 0;
+  // A left mouse click in the middle of the control.
+  virtual void Click(int controlId) = 0;
+  // The window manager's close request (the title bar's close, Alt+F4).
+  virtual void RequestClose() = 0;
+
+  virtual Text ItemText(int controlId) = 0;
+  // Sets a control's text as the program would, not as typing would.
+  virtual void SetItemTextAsProgram(int controlId, const Text& text) = 0;
+  // The id of the control with the keyboard focus, 0 if none of the dialog's.
+  virtual int FocusedItem() = 0;
+  virtual Selection SelectionOf(int controlId) = 0;
+  virtual bool IsOpen() = 0;
+
+  // The message boxes shown since the last call, oldest first. Each was
+  // dismissed with Enter as soon as it appeared.
+  virtual std::vector<MessageBoxSeen> TakeMessageBoxes() = 0;
+
+  // The executable's file name without folder and extension.
+  virtual Text ExecutableBaseName() = 0;
+};
+
+struct DialogRun {
+  std::intptr_t result = 0;  // what DoModal returned
+  bool closedDuringScenario = false;
+};
+
+// Runs the main dialog modally and calls scenario once it is shown and has
+// the focus. A dialog the scenario leaves open is then ended, so that the run
+// always returns.
+DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario);

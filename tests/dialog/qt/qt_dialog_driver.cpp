@@ -1,0 +1,186 @@
+// The dialog driver on the Qt back end: Qt's test events, delivered to the
+// widget with the keyboard focus, as the window system would deliver them.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/main_dialog.h"
+#include "framework/platform.h"
+#include "tests/dialog/dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+QString ToQString(const Text& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+Qt::Key QtKeyOf(Key key) {
+  switch (key) {
+    case Key::Return: return Qt::Key_Return;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::BackTab: return Qt::Key_Backtab;
+    case Key::Space: return Qt::Key_Space;
+    case Key::F1: return Qt::Key_F1;
+    case Key::Home: return Qt::Key_Home;
+    case Key::End: return Qt::Key_End;
+    case Key::Left: return Qt::Key_Left;
+    case Key::Right: return Qt::Key_Right;
+    case Key::Backspace: return Qt::Key_Backspace;
+  }
+  return Qt::Key_unknown;
+}
+
+class QtDialogDriver final : public DialogDriver {
+ public:
+  explicit QtDialogDriver(QDialog& dialog) : m_dialog(&dialog) {
+    // Message boxes run their own modal loop inside the action that opened
+    // them; this timer fires in that loop, reads the box and dismisses it.
+    QObject::connect(&m_boxWatch, &QTimer::timeout, [this] { DismissMessageBox(); });
+    m_boxWatch.start(5);
+  }
+
+  void Type(const Text& text) override {
+    const QString string = ToQString(text);
+    for (qsizetype i = 0; i < string.size(); ++i) {
+      // A character outside the BMP is one key press carrying both halves.
+      const qsizetype units = string.at(i).isHighSurrogate() && i + 1 < string.size() ? 2 : 1;
+      QTest::sendKeyEvent(QTest::Click, Focus(), Qt::Key_unknown, string.mid(i, units), Qt::NoModifier);
+      i += units - 1;
+    }
+    Settle();
+  }
+
+  void Press(Key key) override {
+    const Qt::Key qtKey = QtKeyOf(key);
+    const Qt::KeyboardModifiers modifiers = key == Key::BackTab ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::keyClick(Focus(), qtKey, modifiers);
+    Settle();
+  }
+
+  void Paste(const Text& text) override {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    Settle();
+  }
+
+  void Click(int controlId) override {
+    QTest::mouseClick(Item(controlId), Qt::LeftButton);
+    Settle();
+  }
+
+  void RequestClose() override {
+    // What the window system sends when the user closes the window.
+    QCloseEvent close;
+    QApplication::sendEvent(m_dialog, &close);
+    Settle();
+  }
+
+  Text ItemText(int controlId) override {
+    QWidget* item = Item(controlId);
+    if (auto* edit = qobject_cast<QLineEdit*>(item)) return edit->text().toStdU16String();
+    if (auto* label = qobject_cast<QLabel*>(item)) return label->text().toStdU16String();
+    if (auto* button = qobject_cast<QPushButton*>(item)) return button->text().toStdU16String();
+    return {};
+  }
+
+  void SetItemTextAsProgram(int controlId, const Text& text) override {
+    dynamic_cast<platform::DialogWindow&>(*m_dialog).SetItemText(controlId, text);
+  }
+
+  int FocusedItem() override {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != m_dialog) return 0;
+    return focus->property("controlId").toInt();
+  }
+
+  Selection SelectionOf(int controlId) override {
+    auto* edit = qobject_cast<QLineEdit*>(Item(controlId));
+    if (!edit->hasSelectedText()) return {edit->cursorPosition(), edit->cursorPosition()};
+    return {edit->selectionStart(), edit->selectionEnd()};
+  }
+
+  bool IsOpen() override { return !m_dialog.isNull() && m_dialog->isVisible(); }
+
+  std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
+
+  Text ExecutableBaseName() override {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdU16String();
+  }
+
+ private:
+  // Lets the window system finish what the action started (a message box
+  // closing hands the activation back to the dialog), as a person's next key
+  // press would come after it.
+  void Settle() {
+    QCoreApplication::processEvents();
+    if (IsOpen() && QApplication::activeModalWidget() == m_dialog) {
+      static_cast<void>(QTest::qWaitForWindowActive(m_dialog, 2000));
+    }
+  }
+
+  QWidget* Focus() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : m_dialog.data();
+  }
+
+  QWidget* Item(int controlId) {
+    for (QWidget* child : m_dialog->findChildren<QWidget*>()) {
+      if (child->property("controlId").toInt() == controlId) return child;
+    }
+    throw std::runtime_error("no control " + std::to_string(controlId));
+  }
+
+  void DismissMessageBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || !QTest::qWaitForWindowActive(box)) return;
+    MessageBoxSeen seen;
+    seen.text = box->text().toStdU16String();
+    seen.title = box->windowTitle().toStdU16String();
+    seen.exclamationIcon = box->icon() == QMessageBox::Warning;
+    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text().toStdU16String());
+    seen.ownedByDialog = box->parentWidget() == m_dialog && box->isModal();
+    m_boxes.push_back(std::move(seen));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr && focus->window() == box ? focus : box, Qt::Key_Return);
+  }
+
+  QPointer<QDialog> m_dialog;
+  QTimer m_boxWatch;
+  std::vector<MessageBoxSeen> m_boxes;
+};
+
+}  // namespace
+
+DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
+  DialogRun run;
+  CPelinorDlg dialog;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (window == nullptr || !QTest::qWaitForWindowActive(window)) {
+      ADD_FAILURE() << "the dialog did not open";
+      if (window != nullptr) window->done(-1);
+      return;
+    }
+    QtDialogDriver driver(*window);
+    scenario(driver);
+    run.closedDuringScenario = !driver.IsOpen();
+    if (driver.IsOpen()) window->done(-1);
+  });
+  run.result = dialog.DoModal();
+  return run;
+}

@@ -1,0 +1,105 @@
+#include "framework/resource_script/dialog_template.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "framework/resource_script/window_styles.h"
+
+namespace {
+
+using namespace resource_script;
+using namespace resource_script::styles;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+const std::string kScript = ReadFile(PELINOR_RES_DIR "/Pelinor.rc");
+const std::string kHeader = ReadFile(PELINOR_RES_DIR "/resource.h");
+
+TEST(ResourceScript, MainDialogIsTheProgramsTemplate) {
+  const DialogTemplate dialog = ParseDialogTemplate(kScript, kHeader, 102);
+  EXPECT_EQ(dialog.language, 1041u);
+  EXPECT_EQ(dialog.rect, (DialogUnitRect{0, 0, 177, 113}));
+  EXPECT_EQ(dialog.caption, u"Pelinor");
+  EXPECT_EQ(dialog.style, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
+  EXPECT_EQ(dialog.exStyle, WS_EX_APPWINDOW);
+  EXPECT_EQ(dialog.font.face, u"MS UI Gothic");
+  EXPECT_EQ(dialog.font.pointSize, 9);
+  EXPECT_EQ(dialog.font.weight, 0);
+  EXPECT_FALSE(dialog.font.italic);
+  EXPECT_EQ(dialog.font.charset, 1);
+
+  const std::uint32_t base = WS_CHILD | WS_VISIBLE;
+  const std::uint32_t edit = base | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  const struct {
+    ControlKind kind;
+    int id;
+    Text text;
+    DialogUnitRect rect;
+    std::uint32_t style;
+  } expected[] = {
+      {ControlKind::Label, -1, u"法人番号(12桁の入力)", {7, 7, 111, 8}, base | WS_GROUP},
+      {ControlKind::Edit, 1000, u"", {7, 18, 101, 14}, edit},
+      {ControlKind::Label, 1001, u"計算結果（13桁）", {7, 47, 57, 8}, base | WS_GROUP},
+      {ControlKind::Edit, 1002, u"", {7, 60, 101, 14}, edit},
+      {ControlKind::PushButton, 1, u"チェックディジット計算", {7, 92, 100, 14}, base | WS_TABSTOP | BS_DEFPUSHBUTTON},
+      {ControlKind::PushButton, 2, u"閉じる", {123, 7, 47, 14}, base | WS_TABSTOP | BS_PUSHBUTTON},
+  };
+  ASSERT_EQ(dialog.controls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE("control " + std::to_string(i));
+    const ControlTemplate& control = dialog.controls[i];
+    EXPECT_EQ(control.kind, expected[i].kind);
+    EXPECT_EQ(control.id, expected[i].id);
+    EXPECT_EQ(control.text, expected[i].text);
+    EXPECT_EQ(control.rect, expected[i].rect);
+    EXPECT_EQ(control.style, expected[i].style);
+    EXPECT_EQ(control.exStyle, 0u);
+  }
+}
+
+// A template that cannot be read as written stops the program with a message
+// naming the fault, rather than building a different window.
+TEST(ResourceScript, AWrongTemplateFailsLoudly) {
+  const auto replaced = [](std::string script, const std::string& from, const std::string& to) {
+    const auto at = script.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return script.replace(at, from.size(), to);
+  };
+  const struct {
+    const char* fault;
+    std::string script;
+    std::string header;
+    const char* message;
+  } cases[] = {
+      {"no UTF-8 code page", replaced(kScript, "#pragma code_page(65001)", ""), kHeader, "code_page(65001)"},
+      {"unknown id", kScript, replaced(kHeader, "#define IDC_RESULT 1002", ""), "unknown symbol 'IDC_RESULT'"},
+      {"unknown style", replaced(kScript, "ES_AUTOHSCROLL", "ES_WHATEVER"), kHeader, "line 18: unknown symbol 'ES_WHATEVER'"},
+      {"missing coordinate", replaced(kScript, "7, 18, 101, 14", "7, 18 101, 14"), kHeader, "line 18: expected ','"},
+      {"unknown control", replaced(kScript, "EDITTEXT        IDC_BASE_NUMBER", "COMBOBOX IDC_BASE_NUMBER"), kHeader,
+       "unsupported control statement 'COMBOBOX'"},
+      {"unterminated text", replaced(kScript, "\"閉じる\"", "\"閉じる"), kHeader, "unterminated string"},
+      {"invalid UTF-8", replaced(kScript, "閉じる", "\xE9\x96"), kHeader, "not valid UTF-8"},
+      {"dialog missing", replaced(kScript, "IDD_MAIN_DIALOG DIALOGEX", "103 DIALOGEX"), kHeader, "dialog 102 is not defined"},
+      {"old DIALOG", replaced(kScript, "IDD_MAIN_DIALOG DIALOGEX", "IDD_MAIN_DIALOG DIALOG"), kHeader, "only DIALOGEX"},
+      {"no END", replaced(kScript, "0\nEND", "0\n"), kHeader, "BEGIN without END"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    try {
+      ParseDialogTemplate(c.script, c.header, 102);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
