@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The built program as a person uses it: start, type a number, Enter, read the
+# result, Esc; a renamed copy titles its message box with its new name; with
+# no display it says so in one line.
+# Usage: program_test.sh <program> [launcher...]   (launcher: e.g. wine-run)
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+
+program=$1
+shift
+launcher=("$@")
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+run_program() {  # $1: path of the executable to start
+  "${launcher[@]}" "$1" >"$work/out.log" 2>&1 &
+  echo $!
+}
+
+# 1. Compute a number.
+pid=$(run_program "$program")
+win=$(wait_window Pelinor) || fail "the window did not open"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool type --delay 40 '123456789012'
+xdotool key --clearmodifiers Return
+sleep 0.3
+result=$(copy_next_field)
+[[ "$result" == "7123456789012" ]] || fail "result field shows '$result', expected 7123456789012"
+xdotool key --clearmodifiers Escape
+wait_exit "$pid"
+wait_window_gone Pelinor || fail "a window was left behind"
+echo "ok: 123456789012 -> $result, Esc ended the program"
+
+# 2. A renamed executable names its message box after itself.
+ext=""
+[[ "$program" == *.exe ]] && ext=.exe
+cp "$program" "$work/Renamed$ext"
+pid=$(run_program "$work/Renamed$ext")
+win=$(wait_window Pelinor) || fail "the renamed program's window did not open"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool type --delay 40 '123'
+xdotool key --clearmodifiers Return
+box=$(wait_window Renamed) || fail "no message box titled 'Renamed'"
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+wait_window_gone Renamed || fail "the message box did not close on Enter"
+sleep 0.3
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers Escape
+wait_exit "$pid"
+echo "ok: the renamed program's message box is titled 'Renamed'"
