@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "startup.h"
 #include "win_types.h"
 
 class CWnd;
@@ -31,11 +32,6 @@ class CWinApp : public CCmdTarget {
 CWinApp* AfxGetApp();
 // The application's name: titles the message boxes.
 CString AfxGetAppName();
-
-// The start-up routine: names the application, calls InitInstance and, when
-// it returns FALSE, ExitInstance. Returns the process's exit status. The back
-// end's entry point (main or wWinMain) calls it.
-int AfxWinMain();
 
 // Frees the shared control-bar and visual-manager resources. This layer has no
 // such resources, so there is nothing to free; kept so that the program ends

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "framework/resource_script/dialog_template.h"
-#include "framework/win_app.h"
+#include "framework/startup.h"
 
 namespace {
 

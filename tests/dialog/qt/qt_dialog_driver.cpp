@@ -14,9 +14,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/main_dialog.h"
 #include "framework/platform.h"
 #include "tests/dialog/dialog_driver.h"
+#include "tests/dialog/main_dialog_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,6 @@ class QtDialogDriver final : public DialogDriver {
 
 DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
   DialogRun run;
-  CPelinorDlg dialog;
   QTimer::singleShot(0, [&] {
     auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (window == nullptr || !QTest::qWaitForWindowActive(window)) {
@@ -181,6 +180,6 @@ DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
     run.closedDuringScenario = !driver.IsOpen();
     if (driver.IsOpen()) window->done(-1);
   });
-  run.result = dialog.DoModal();
+  run.result = DoModalMainDialog();
   return run;
 }

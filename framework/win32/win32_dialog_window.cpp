@@ -1,0 +1,34 @@
+#include "win32_dialog_window.h"
+
+#include <string>
+
+#include "surrogate_safe_edit.h"
+
+namespace {
+
+const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+}  // namespace
+
+Text Win32DialogWindow::ItemText(int id) const {
+  const HWND item = GetDlgItem(m_dialog, id);
+  if (item == nullptr) return {};
+  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
+  const int length = GetWindowTextW(item, buffer.data(), static_cast<int>(buffer.size()));
+  return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(length));
+}
+
+void Win32DialogWindow::SetItemText(int id, const Text& text) { SetDlgItemTextW(m_dialog, id, Wide(text)); }
+
+void Win32DialogWindow::LimitItemText(int id, std::size_t limit) {
+  SendDlgItemMessageW(m_dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+  KeepSurrogatePairsWhole(GetDlgItem(m_dialog, id));
+}
+
+void Win32DialogWindow::FocusItem(int id) {
+  if (const HWND item = GetDlgItem(m_dialog, id)) SetFocus(item);
+}
+
+void Win32DialogWindow::SelectAllItemText(int id) { SendDlgItemMessageW(m_dialog, id, EM_SETSEL, 0, -1); }
+
+void Win32DialogWindow::EndModal(int result) { EndDialog(m_dialog, result); }

@@ -1,0 +1,292 @@
+// The dialog driver on the Win32 back end: keyboard and mouse messages put in
+// the thread's queue for the control with the focus, then taken out by a loop
+// that hands them to the dialog manager (IsDialogMessage) exactly as the modal
+// loop does; message boxes are found among the thread's windows and read
+// through their controls.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "tests/dialog/dialog_driver.h"
+#include "tests/dialog/main_dialog_runner.h"
+
+namespace {
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+Text ToText(const std::wstring& text) { return Text(reinterpret_cast<const char16_t*>(text.data()), text.size()); }
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+UINT VirtualKeyOf(Key key) {
+  switch (key) {
+    case Key::Return: return VK_RETURN;
+    case Key::Escape: return VK_ESCAPE;
+    case Key::Tab: case Key::BackTab: return VK_TAB;
+    case Key::Space: return VK_SPACE;
+    case Key::F1: return VK_F1;
+    case Key::Home: return VK_HOME;
+    case Key::End: return VK_END;
+    case Key::Left: return VK_LEFT;
+    case Key::Right: return VK_RIGHT;
+    case Key::Backspace: return VK_BACK;
+  }
+  return 0;
+}
+
+// Holds a modifier key down in the thread's keyboard state, as the dialog
+// manager and TranslateMessage read it, for the life of the object.
+class ModifierDown {
+ public:
+  explicit ModifierDown(UINT vk) : m_vk(vk) {
+    if (m_vk != 0) Set(0x80);
+  }
+  ~ModifierDown() {
+    if (m_vk != 0) Set(0);
+  }
+  ModifierDown(const ModifierDown&) = delete;
+  ModifierDown& operator=(const ModifierDown&) = delete;
+
+ private:
+  void Set(BYTE state) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[m_vk] = state;
+    SetKeyboardState(keys);
+  }
+  UINT m_vk;
+};
+
+class Win32DialogDriver;
+Win32DialogDriver* g_driver = nullptr;  // the one whose message-box watch runs
+
+class Win32DialogDriver final : public DialogDriver {
+ public:
+  explicit Win32DialogDriver(HWND dialog) : m_dialog(dialog) {
+    g_driver = this;
+    // The timer fires in every message loop of the thread, a message box's
+    // own included: that is where boxes are read and dismissed.
+    m_timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (g_driver != nullptr) g_driver->WatchMessageBoxes();
+    });
+  }
+  ~Win32DialogDriver() override {
+    KillTimer(nullptr, m_timer);
+    g_driver = nullptr;
+  }
+  Win32DialogDriver(const Win32DialogDriver&) = delete;
+  Win32DialogDriver& operator=(const Win32DialogDriver&) = delete;
+
+  void Type(const Text& text) override {
+    // Characters as TranslateMessage makes them; a character outside the BMP
+    // arrives as its two halves.
+    for (const char16_t unit : text) PostMessageW(Focus(), WM_CHAR, unit, 1);
+    Settle();
+  }
+
+  void Press(Key key) override {
+    const ModifierDown shift(key == Key::BackTab ? VK_SHIFT : 0);
+    PressVirtualKey(VirtualKeyOf(key));
+  }
+
+  void Paste(const Text& text) override {
+    PutOnClipboard(text);
+    const ModifierDown control(VK_CONTROL);
+    PressVirtualKey('V');
+  }
+
+  void Click(int controlId) override {
+    const HWND item = Item(controlId);
+    RECT client{};
+    GetClientRect(item, &client);
+    const LPARAM centre = MAKELPARAM(client.right / 2, client.bottom / 2);
+    PostMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageW(item, WM_LBUTTONUP, 0, centre);
+    Settle();
+  }
+
+  void RequestClose() override {
+    PostMessageW(m_dialog, WM_CLOSE, 0, 0);
+    Settle();
+  }
+
+  Text ItemText(int controlId) override { return ToText(WindowText(Item(controlId))); }
+
+  void SetItemTextAsProgram(int controlId, const Text& text) override {
+    SetWindowTextW(Item(controlId), reinterpret_cast<const wchar_t*>(text.c_str()));
+  }
+
+  int FocusedItem() override {
+    const HWND focus = GetFocus();
+    return focus != nullptr && IsChild(m_dialog, focus) ? GetDlgCtrlID(focus) : 0;
+  }
+
+  Selection SelectionOf(int controlId) override {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Item(controlId), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+  }
+
+  bool IsOpen() override { return IsWindow(m_dialog) && IsWindowVisible(m_dialog); }
+
+  std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
+
+  Text ExecutableBaseName() override {
+    wchar_t path[MAX_PATH] = {};
+    std::wstring name(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return ToText(name.substr(0, name.rfind(L'.')));
+  }
+
+  void WatchMessageBoxes() {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM self) {
+          reinterpret_cast<Win32DialogDriver*>(self)->ReadAndDismissIfMessageBox(window);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+  }
+
+ private:
+  HWND Item(int controlId) const {
+    const HWND item = GetDlgItem(m_dialog, controlId);
+    if (item == nullptr) throw std::runtime_error("no control " + std::to_string(controlId));
+    return item;
+  }
+
+  HWND Focus() const {
+    const HWND focus = GetFocus();
+    return focus != nullptr ? focus : m_dialog;
+  }
+
+  void PressVirtualKey(UINT vk) {
+    const HWND target = Focus();
+    const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, vk, 1 | (scan << 16));
+    // Take the key down out first, so TranslateMessage sees the modifiers
+    // still held, then the key up.
+    Settle();
+    PostMessageW(target, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000);
+    Settle();
+  }
+
+  // Takes every waiting message out of the queue the way the dialog's modal
+  // loop does, until nothing is left for a moment.
+  void Settle() {
+    for (int quiet = 0; quiet < 3;) {
+      MSG message;
+      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_TIMER) quiet = 0;  // the box watch ticks on
+        if (!IsWindow(m_dialog) || !IsDialogMessageW(m_dialog, &message)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+      } else {
+        ++quiet;
+        Sleep(15);
+      }
+    }
+  }
+
+  void PutOnClipboard(const Text& text) {
+    ASSERT_TRUE(OpenClipboard(m_dialog));
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns it now
+    CloseClipboard();
+  }
+
+  void ReadAndDismissIfMessageBox(HWND window) {
+    if (window == m_dialog || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return;
+    if (!m_dismissed.insert(window).second) return;  // already read, closing
+    MessageBoxSeen seen;
+    seen.title = ToText(WindowText(window));
+    seen.ownedByDialog = GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog);
+    const HICON exclamation = LoadIconW(nullptr, IDI_EXCLAMATION);
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::wstring kind = ClassOf(child);
+      if (_wcsicmp(kind.c_str(), L"Button") == 0 && IsWindowVisible(child)) {
+        seen.buttons.push_back(ToText(WindowText(child)));
+      } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+          seen.exclamationIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
+        } else if (GetWindowTextLengthW(child) > 0) {
+          seen.text = ToText(WindowText(child));
+        }
+      }
+    }
+    m_boxes.push_back(std::move(seen));
+    // Enter, to the box's focused button, through the box's own loop.
+    const HWND focus = GetFocus();
+    PostMessageW(focus != nullptr && IsChild(window, focus) ? focus : window, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(focus != nullptr && IsChild(window, focus) ? focus : window, WM_KEYUP, VK_RETURN, 0xC0000001);
+  }
+
+  HWND m_dialog;
+  UINT_PTR m_timer = 0;
+  std::vector<MessageBoxSeen> m_boxes;
+  std::set<HWND> m_dismissed;
+};
+
+// The dialog window of this thread titled "Pelinor", once it is shown.
+HWND FindMainDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) {
+        if (IsWindowVisible(window) && WindowText(window) == L"Pelinor") {
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+struct PendingScenario {
+  const std::function<void(DialogDriver&)>* scenario = nullptr;
+  DialogRun* run = nullptr;
+  UINT_PTR timer = 0;
+};
+PendingScenario g_pending;
+
+void CALLBACK StartScenario(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND dialog = FindMainDialog();
+  if (dialog == nullptr) return;  // not shown yet: the timer comes again
+  KillTimer(nullptr, g_pending.timer);
+  Win32DialogDriver driver(dialog);
+  (*g_pending.scenario)(driver);
+  g_pending.run->closedDuringScenario = !driver.IsOpen();
+  if (driver.IsOpen()) EndDialog(dialog, -1);
+}
+
+}  // namespace
+
+DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
+  DialogRun run;
+  g_pending = {&scenario, &run, SetTimer(nullptr, 0, 20, StartScenario)};
+  run.result = DoModalMainDialog();
+  KillTimer(nullptr, g_pending.timer);
+  return run;
+}
