@@ -9,7 +9,8 @@ source "$(dirname "$0")/common.sh"
 program=$1
 shift
 launcher=("$@")
-work=$(mktemp -d)
+# Beside the program, so that a launcher finds the build tree from the copy too.
+work=$(mktemp -d "$(dirname "$program")/e2e.XXXXXX")
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
 run_program() {  # $1: path of the executable to start
