@@ -1,5 +1,5 @@
 # The front door. Every target installs what is missing first.
-.PHONY: deps run test bench windows clean
+.PHONY: deps run test bench windows package clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,13 @@ windows: deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows --target Pelinor
 	@echo "Windows program: $(CURDIR)/build/windows/app/Pelinor.exe"
+
+package: deps
+	@cmake --preset linux >/dev/null && cmake --build --preset linux
+	@cd build/linux && cpack
+	@cmake --preset windows >/dev/null && cmake --build --preset windows
+	@cd build/windows && cpack
+	@echo "Packages:"; ls -1 build/linux/packages/*.deb build/windows/packages/*.zip
 
 clean:
 	rm -rf build

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a temporary root (nothing is
+# installed on this machine), checks its files and metadata, and uses the
+# program from there.
+# Usage: debian_package_test.sh <build dir> <source dir>
+set -uo pipefail
+build=$1 source=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d "$build/package-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/*.deb) || fail "no .deb made"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic; do
+  [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+[[ $(dpkg-deb -f "$deb" Package) == pelinor ]] || fail "package name"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/Pelinor usr/share/applications/org.pelinor.Pelinor.desktop \
+  usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg; do
+  [[ -e "$root/$file" ]] || fail "missing /$file"
+done
+[[ -x "$root/usr/bin/Pelinor" ]] || fail "the program is not executable"
+unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/Pelinor|share/(applications|metainfo|icons)/)')
+[[ -z "$unexpected" ]] || fail "unexpected files: $unexpected"
+
+desktop="$root/usr/share/applications/org.pelinor.Pelinor.desktop"
+desktop-file-validate "$desktop" | grep -v 'hint:' | grep . && fail "desktop entry"
+grep -qx 'Name=Pelinor' "$desktop" || fail "desktop entry name"
+grep -q '^Comment\[ja\]=' "$desktop" && grep -q '^Comment=' "$desktop" || fail "desktop entry comments"
+grep -qx 'Categories=Utility;Office;' "$desktop" || fail "desktop entry categories"
+grep -qx 'Exec=Pelinor' "$desktop" || fail "desktop entry command"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml" >/dev/null || fail "AppStream metadata"
+echo "ok: $(basename "$deb"): files, Depends ($depends) and metadata"
+
+# The unpacked program opens, computes and closes.
+bash "$source/tests/e2e/program_test.sh" "$root/usr/bin/Pelinor"

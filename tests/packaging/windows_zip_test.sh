@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Windows ZIP, checks that it holds exactly Pelinor.exe and its
+# read-me, and runs the unpacked Pelinor.exe under Wine.
+# Usage: windows_zip_test.sh <build dir> <source dir>
+set -uo pipefail
+build=$1 source=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d "$build/package-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+zip=$(ls "$work"/out/*.zip) || fail "no .zip made"
+contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+[[ "$contents" == "Pelinor.exe README.txt " ]] || fail "ZIP holds: $contents"
+unzip -q "$zip" -d "$work/unpacked"
+echo "ok: $(basename "$zip") holds $contents"
+bash "$source/tests/e2e/program_test.sh" "$work/unpacked/Pelinor.exe" "$source/scripts/wine-run"
