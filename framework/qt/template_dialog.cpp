@@ -23,13 +23,13 @@ QString ToQString(const Text& text) {
 
 // The template's face first; where it is not installed, a Japanese Gothic
 // font that is, so that every text of the dialog renders in one face.
-QFont DialogFont(const resource_script::DialogFont& spec) {
+QFont DialogFont(const resource_script::DialogFont& requested) {
   QFont font;
-  font.setFamilies({ToQString(spec.face), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+  font.setFamilies({ToQString(requested.face), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                     QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")});
-  font.setPointSize(spec.pointSize);
-  font.setItalic(spec.italic);
-  if (spec.weight > 0) font.setWeight(static_cast<QFont::Weight>(spec.weight));
+  font.setPointSize(requested.pointSize);
+  font.setItalic(requested.italic);
+  if (requested.weight > 0) font.setWeight(static_cast<QFont::Weight>(requested.weight));
   return font;
 }
 

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The built program as a person uses it: start, type a number, Enter, read the
-# result, Esc; a renamed copy titles its message box with its new name; with
-# no display it says so in one line.
+# result, Esc; a renamed copy titles its message box with its new name.
 # Usage: program_test.sh <program> [launcher...]   (launcher: e.g. wine-run)
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -13,18 +12,20 @@ launcher=("$@")
 work=$(mktemp -d "$(dirname "$program")/e2e.XXXXXX")
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
-run_program() {  # $1: path of the executable to start
+# Starts executable $1, types $2 into its window and presses Enter; sets pid
+# and win.
+start_and_calculate() {
   "${launcher[@]}" "$1" >"$work/out.log" 2>&1 &
-  echo $!
+  pid=$!
+  win=$(wait_window Pelinor) || fail "$(basename "$1"): the window did not open"
+  xdotool windowfocus --sync "$win"
+  sleep 0.3
+  xdotool type --delay 40 "$2"
+  xdotool key --clearmodifiers Return
 }
 
 # 1. Compute a number.
-pid=$(run_program "$program")
-win=$(wait_window Pelinor) || fail "the window did not open"
-xdotool windowfocus --sync "$win"
-sleep 0.3
-xdotool type --delay 40 '123456789012'
-xdotool key --clearmodifiers Return
+start_and_calculate "$program" 123456789012
 sleep 0.3
 result=$(copy_next_field)
 [[ "$result" == "7123456789012" ]] || fail "result field shows '$result', expected 7123456789012"
@@ -37,12 +38,7 @@ echo "ok: 123456789012 -> $result, Esc ended the program"
 ext=""
 [[ "$program" == *.exe ]] && ext=.exe
 cp "$program" "$work/Renamed$ext"
-pid=$(run_program "$work/Renamed$ext")
-win=$(wait_window Pelinor) || fail "the renamed program's window did not open"
-xdotool windowfocus --sync "$win"
-sleep 0.3
-xdotool type --delay 40 '123'
-xdotool key --clearmodifiers Return
+start_and_calculate "$work/Renamed$ext" 123
 box=$(wait_window Renamed) || fail "no message box titled 'Renamed'"
 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return

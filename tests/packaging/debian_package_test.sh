@@ -5,11 +5,9 @@
 # Usage: debian_package_test.sh <build dir> <source dir>
 set -uo pipefail
 build=$1 source=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 
-work=$(mktemp -d "$build/package-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+make_package "$build"
 deb=$(ls "$work"/out/*.deb) || fail "no .deb made"
 
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -4,11 +4,9 @@
 # Usage: windows_zip_test.sh <build dir> <source dir>
 set -uo pipefail
 build=$1 source=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
 
-work=$(mktemp -d "$build/package-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+make_package "$build"
 zip=$(ls "$work"/out/*.zip) || fail "no .zip made"
 contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 [[ "$contents" == "Pelinor.exe README.txt " ]] || fail "ZIP holds: $contents"
