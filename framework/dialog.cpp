@@ -42,16 +42,20 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT nIDTemplate, CWnd*) : m_nIDTemplate(nIDTemplate) {}
 
 INT_PTR CDialog::DoModal() {
-  platform::DialogWindow* const outer = g_activeDialogWindow;
+  // However the modal run ends, the window is gone afterwards: the dialog and
+  // the controls bound to it detach, and it no longer is the main window.
+  struct WindowGone {
+    CDialog& dialog;
+    platform::DialogWindow* const outer = g_activeDialogWindow;
+    ~WindowGone() {
+      dialog.m_pWindow = nullptr;
+      g_activeDialogWindow = outer;
+      if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == &dialog) app->m_pMainWnd = nullptr;
+    }
+  } windowGone{*this};
+
   Events events(*this);
-  const int result = platform::RunModalDialog(static_cast<int>(m_nIDTemplate), events);
-  // The window is gone: controls bound to it detach with it.
-  m_pWindow = nullptr;
-  g_activeDialogWindow = outer;
-  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
-    app->m_pMainWnd = nullptr;
-  }
-  return result;
+  return platform::RunModalDialog(static_cast<int>(m_nIDTemplate), events);
 }
 
 void CDialog::EndDialog(int nResult) {

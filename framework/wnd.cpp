@@ -18,12 +18,6 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
-bool CWnd::IsAttached() const {
-  if (m_pOwnerDialog != nullptr) return m_pOwnerDialog->Window() != nullptr;
-  const auto* dialog = dynamic_cast<const CDialog*>(this);
-  return dialog != nullptr && dialog->Window() != nullptr;
-}
-
 void CWnd::SetFocus() {
   if (m_pOwnerDialog == nullptr) return;
   if (platform::DialogWindow* window = m_pOwnerDialog->Window()) window->FocusItem(m_nControlId);

@@ -23,9 +23,6 @@ class CWnd : public CCmdTarget {
   // The messages this layer knows: EM_LIMITTEXT to an edit control.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-  // Whether the object is bound to a live control or dialog window.
-  bool IsAttached() const;
-
  protected:
   virtual void DoDataExchange(CDataExchange* pDX);
 
