@@ -27,7 +27,7 @@ Text Utf8ToUtf16(const std::string& bytes, int line) {
   for (std::size_t i = 0; i < bytes.size();) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= bytes.size() + (extra == 0 ? 1 : 0)) Fail(line, "text is not valid UTF-8");
+    if (extra < 0 || i + extra >= bytes.size()) Fail(line, "text is not valid UTF-8");
     char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
     for (int k = 1; k <= extra; ++k) {
       const auto cont = static_cast<unsigned char>(bytes[i + k]);
