@@ -16,3 +16,17 @@ int ComputeCheckDigit(const Text& base);
 // The 13-code-unit corporate number: the check digit as an ASCII digit,
 // followed by the base number unchanged.
 Text ComposeCorporateNumber(const Text& base);
+
+// The weighted sum rule, the one home of the arithmetic: weights 1, 2, 1, 2,
+// ... from the rightmost element, check digit 9 - (sum mod 9). `value` gives
+// each element's digit value.
+template <class Units, class ValueOf>
+constexpr int WeightedCheckDigit(const Units& units, ValueOf value) {
+  int sum = 0;
+  int weight = 1;  // position 1 is the rightmost element
+  for (auto it = units.rbegin(); it != units.rend(); ++it) {
+    sum += value(*it) * weight;
+    weight = 3 - weight;
+  }
+  return 9 - sum % 9;
+}

@@ -52,8 +52,13 @@ constexpr std::array<std::uint32_t, kBlockCount> MakeBlockZeros() {
 
 inline constexpr std::array<std::uint32_t, kBlockCount> kBlockZeros = MakeBlockZeros();
 
-constexpr int ValueOf(char16_t ch) {
+constexpr int DigitOrMinusOne(char16_t ch) {
   // Below the block's zero the difference wraps to a large unsigned value.
+  const std::uint32_t offset = static_cast<std::uint32_t>(ch) - kBlockZeros[ch >> kBlockShift];
+  return offset < 10 ? static_cast<int>(offset) : -1;
+}
+
+constexpr int ValueOf(char16_t ch) {
   const std::uint32_t offset = static_cast<std::uint32_t>(ch) - kBlockZeros[ch >> kBlockShift];
   return offset < 10 ? static_cast<int>(offset) : 0;
 }

@@ -1,0 +1,104 @@
+#include "cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+#ifndef PELINOR_VERSION
+#error "PELINOR_VERSION comes from the build"
+#endif
+
+namespace {
+
+struct CommandOptions {
+  std::vector<std::string> files;
+  std::string csv_column;
+  bool no_header = false;
+  std::string name;
+  std::string encoding;
+  bool all = false;
+};
+
+CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view description, const Messages& m,
+                     CommandOptions& options) {
+  CLI::App* sub = app.add_subcommand(command, std::string(description));
+  sub->set_help_flag("-h,--help", std::string(m.help_option));
+  sub->add_option("--csv", options.csv_column, std::string(m.csv_option))->type_name("COLUMN");
+  sub->add_flag("--no-header", options.no_header, std::string(m.no_header_option));
+  sub->add_option("--name", options.name, std::string(m.name_option))->type_name("NAME");
+  sub->add_option("--encoding", options.encoding, std::string(m.encoding_option))->type_name("ENCODING");
+  sub->add_option("files", options.files, std::string(m.files_option))->type_name("FILE");
+  return sub;
+}
+
+void Write(ByteSink& sink, const std::string& text) { sink.Write(text.data(), text.size()); }
+
+int UsageError(CliEnvironment& environment, const Messages& m, const std::string& text) {
+  Write(environment.err, "pelinor-cli: " + text + "\n" + std::string(m.usage_hint) + "\n");
+  return 2;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
+  const Messages& m = environment.japanese ? JapaneseMessages() : EnglishMessages();
+  CLI::App app(std::string(m.app_description), "pelinor-cli");
+  auto formatter = app.get_formatter();
+  formatter->label("Usage", std::string(m.usage_label));
+  formatter->label("Options", std::string(m.options_label));
+  formatter->label("Positionals", std::string(m.positionals_label));
+  formatter->label("Subcommands", std::string(m.subcommands_label));
+  formatter->column_width(24);
+  app.set_help_flag("-h,--help", std::string(m.help_option));
+  app.set_version_flag("--version", "pelinor-cli " PELINOR_VERSION, std::string(m.version_option));
+  app.require_subcommand(1, 1);
+
+  CommandOptions complete_options, check_options;
+  CLI::App* complete = AddCommand(app, "complete", m.complete_description, m, complete_options);
+  CLI::App* check = AddCommand(app, "check", m.check_description, m, check_options);
+  check->add_flag("--all", check_options.all, std::string(m.all_option));
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    std::ostringstream out, err;
+    const int status = app.exit(error, out, err);
+    Write(environment.out, out.str());
+    Write(environment.err, err.str());
+    if (status == 0) return 0;
+    return 2;
+  }
+
+  const bool checking = check->parsed();
+  const CLI::App& command = checking ? *check : *complete;
+  const CommandOptions& options = checking ? check_options : complete_options;
+  FilterOptions filter;
+  filter.form = checking ? NumberForm::kCorporate : NumberForm::kBase;
+  filter.all = options.all;
+  filter.header = !options.no_header;
+  filter.added_name = options.name.empty() ? (checking ? "check" : "corporate_number") : options.name;
+  if (!options.encoding.empty()) {
+    filter.encoding = EncodingNamed(options.encoding);
+    if (!filter.encoding) return UsageError(environment, m, Format(m.bad_encoding_name, {options.encoding}));
+  }
+  if (command.count("--csv") > 0) {
+    filter.csv = true;
+    const std::string& column = options.csv_column;
+    const bool numeric = !column.empty() && std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (column.empty() || (numeric && (column.size() > 9 || std::stoul(column) == 0))) {
+      return UsageError(environment, m, std::string(m.bad_column));
+    }
+    if (numeric) {
+      filter.column_index = std::stoul(column) - 1;
+    } else {
+      if (!filter.header) return UsageError(environment, m, std::string(m.name_needs_header));
+      filter.column_name = column;
+    }
+  }
+
+  FilterIo io{environment.out, environment.err, environment.open, m, environment.err_is_terminal, environment.seconds};
+  NumberFilter number_filter(filter, io);
+  return number_filter.Run(options.files);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// pelinor-cli's command line, apart from the operating system: main() on
+// each platform supplies the streams, the files and the language.
+
+#include <string>
+#include <vector>
+
+#include "number_filter.h"
+
+struct CliEnvironment {
+  ByteSink& out;
+  ByteSink& err;
+  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  bool japanese = false;
+  bool err_is_terminal = false;
+  std::function<double()> seconds;
+};
+
+// `args` without the program's name, in UTF-8. Returns the exit status.
+int RunCli(const std::vector<std::string>& args, CliEnvironment& environment);

@@ -1,0 +1,93 @@
+// pelinor-cli on Linux: files and standard streams through POSIX calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli.h"
+
+namespace {
+
+class FdSource : public ByteSource {
+ public:
+  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~FdSource() override {
+    if (owned_) close(fd_);
+  }
+  FdSource(const FdSource&) = delete;
+  FdSource& operator=(const FdSource&) = delete;
+
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = read(fd_, buffer, size);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
+  std::optional<std::uint64_t> Size() const override {
+    struct stat info {};
+    if (fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) return static_cast<std::uint64_t>(info.st_size);
+    return std::nullopt;
+  }
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t done = write(fd_, data, size);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return false;
+      data += done;
+      size -= static_cast<std::size_t>(done);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
+  if (name == "-") return std::make_unique<FdSource>(STDIN_FILENO, false);
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error = std::strerror(EISDIR);
+    return nullptr;
+  }
+  return std::make_unique<FdSource>(fd, true);
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set decides.
+bool JapaneseLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return std::strncmp(value, "ja", 2) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FdSink out(STDOUT_FILENO), err(STDERR_FILENO);
+  const auto start = std::chrono::steady_clock::now();
+  CliEnvironment environment{out, err, Open, JapaneseLocale(), isatty(STDERR_FILENO) == 1, [start] {
+                               return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                             }};
+  return RunCli(std::vector<std::string>(argv + 1, argv + argc), environment);
+}

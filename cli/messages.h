@@ -1,0 +1,50 @@
+#pragma once
+
+// Every text the command line shows a person, in English and Japanese. The
+// verdict keywords are not here: they stay the same in both languages.
+
+#include <string>
+#include <string_view>
+
+struct Messages {
+  std::string_view app_description;
+  std::string_view complete_description;
+  std::string_view check_description;
+  std::string_view files_option;
+  std::string_view csv_option;
+  std::string_view no_header_option;
+  std::string_view name_option;
+  std::string_view encoding_option;
+  std::string_view all_option;
+  std::string_view help_option;
+  std::string_view version_option;
+  std::string_view usage_label;
+  std::string_view options_label;
+  std::string_view positionals_label;
+  std::string_view subcommands_label;
+
+  std::string_view expected_check_digit;  // "(expected {})"
+  std::string_view broken_quote;
+  std::string_view missing_column;        // "(no column {})"
+  std::string_view record_too_long;
+  std::string_view summary;               // "{} records read, {} invalid"
+
+  std::string_view cannot_open;           // "{}: cannot open: {}"
+  std::string_view read_failed;           // "{}: read error"
+  std::string_view write_failed;
+  std::string_view mixed_encodings;       // "{}: its encoding {} differs from the first input's {}; check it on its own"
+  std::string_view no_such_column;        // "{}: the header has no column named {}"
+  std::string_view name_not_encodable;    // "{}: the column name {} cannot be written in {}"
+  std::string_view name_needs_header;
+  std::string_view bad_column;            // "--csv takes a column number from 1 or a header name"
+  std::string_view bad_encoding_name;     // "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932"
+  std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
+  std::string_view progress;              // "{} of {} MB, {} MB/s"
+  std::string_view progress_unknown;      // "{} MB, {} MB/s"
+};
+
+const Messages& EnglishMessages();
+const Messages& JapaneseMessages();
+
+// Fills each {} of `pattern` with the next argument.
+std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);

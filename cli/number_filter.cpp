@@ -1,0 +1,361 @@
+#include "number_filter.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kHeadBytes = 64 * 1024;
+constexpr std::size_t kOutFlushBytes = 1 << 20;
+constexpr std::size_t kErrFlushBytes = 64 * 1024;
+constexpr std::size_t kShownCharacters = 100;
+constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
+
+bool AllAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+// Appends ASCII text in the output's encoding.
+void AppendAscii(Encoding encoding, std::string_view ascii, std::string& out) {
+  if (UnitWidth(encoding) == 1) {
+    out += ascii;
+    return;
+  }
+  for (const char c : ascii) {
+    if (encoding == Encoding::kUtf16Be) out += '\0', out += c;
+    else out += c, out += '\0';
+  }
+}
+
+bool ValidIn(Encoding encoding, std::string_view bytes) {
+  if (UnitWidth(encoding) == 1 && AllAscii(bytes)) return true;
+  return Decode(encoding, bytes, [](char32_t) {});
+}
+
+void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader) {
+  if (UnitWidth(encoding) == 1 && AllAscii(bytes)) {
+    for (const char c : bytes) reader.Feed(static_cast<char16_t>(c));
+    return;
+  }
+  Decode(encoding, bytes, [&](char32_t cp) {
+    if (cp == kInvalid) {
+      reader.Feed(u'\uFFFD');
+    } else if (cp < 0x10000) {
+      reader.Feed(static_cast<char16_t>(cp));
+    } else {
+      reader.Feed(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      reader.Feed(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+  });
+}
+
+// The text of a record or field for a person to read: invalid bytes as
+// U+FFFD, control characters escaped so that they cannot act on a terminal,
+// cut after 100 characters.
+std::string Shown(Encoding encoding, std::string_view bytes) {
+  std::string shown;
+  std::size_t count = 0;
+  bool cut = false;
+  Decode(encoding, bytes, [&](char32_t cp) {
+    if (cut) return;
+    if (count == kShownCharacters) {
+      cut = true;
+      return;
+    }
+    ++count;
+    if (cp == kInvalid) cp = 0xFFFD;
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
+      shown += escaped;
+    } else {
+      AppendUtf8(cp, shown);
+    }
+  });
+  if (cut) shown += "\u2026";
+  return shown;
+}
+
+// Unit `ch` (ASCII) at byte offset `at` of `bytes`.
+bool UnitIs(Encoding encoding, std::string_view bytes, std::size_t at, char ch) {
+  if (UnitWidth(encoding) == 1) return at < bytes.size() && bytes[at] == ch;
+  if (at + 2 > bytes.size()) return false;
+  return encoding == Encoding::kUtf16Be ? bytes[at] == '\0' && bytes[at + 1] == ch
+                                        : bytes[at] == ch && bytes[at + 1] == '\0';
+}
+
+// A raw CSV field without its surrounding quotes. Doubled quotes inside stay
+// doubled: a quote is never part of a number, so they judge alike.
+std::string_view Unquoted(Encoding encoding, std::string_view field) {
+  const std::size_t w = UnitWidth(encoding);
+  if (field.size() >= 2 * w && UnitIs(encoding, field, 0, '"') && UnitIs(encoding, field, field.size() - w, '"')) {
+    return field.substr(w, field.size() - 2 * w);
+  }
+  return field;
+}
+
+// A header field's text as UTF-8, with doubled quotes made single.
+std::string HeaderText(Encoding encoding, std::string_view field) {
+  std::string text;
+  bool quote_pending = false;
+  Decode(encoding, Unquoted(encoding, field), [&](char32_t cp) {
+    if (cp == '"' && quote_pending) {
+      quote_pending = false;
+      return;
+    }
+    quote_pending = cp == '"';
+    AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
+  });
+  return text;
+}
+
+std::string CsvQuoted(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+struct NumberFilter::Judgement {
+  Verdict verdict = Verdict::kOk;
+  NumberResult number;
+  std::string detail;      // shown after the keyword, in parentheses
+  std::string_view shown;  // the bytes a report shows
+};
+
+NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io) : options_(options), io_(io) {}
+
+NumberFilter::~NumberFilter() = default;
+
+void NumberFilter::Error(const std::string& text) {
+  err_buffer_ += "pelinor-cli: " + text + "\n";
+  io_error_ = true;
+}
+
+void NumberFilter::Flush(bool force) {
+  if ((force || out_buffer_.size() >= kOutFlushBytes) && !out_buffer_.empty()) {
+    if (!write_failed_ && !io_.out.Write(out_buffer_.data(), out_buffer_.size())) write_failed_ = true;
+    out_buffer_.clear();
+  }
+  if ((force || err_buffer_.size() >= kErrFlushBytes) && !err_buffer_.empty()) {
+    ClearProgress();
+    io_.err.Write(err_buffer_.data(), err_buffer_.size());
+    err_buffer_.clear();
+  }
+}
+
+void NumberFilter::ClearProgress() {
+  if (!progress_shown_) return;
+  const std::string clear = "\r" + std::string(60, ' ') + "\r";
+  io_.err.Write(clear.data(), clear.size());
+  progress_shown_ = false;
+}
+
+void NumberFilter::ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size) {
+  if (!io_.err_is_terminal || !io_.seconds) return;
+  const double now = io_.seconds();
+  if (now - started_ < 1.0 || now - last_progress_ < 0.25) return;
+  last_progress_ = now;
+  char done[32], total[32], rate[32];
+  const double megabytes = static_cast<double>(reader.bytes_read()) / 1e6;
+  std::snprintf(done, sizeof done, "%.1f", megabytes);
+  std::snprintf(rate, sizeof rate, "%.0f", megabytes / (now - started_));
+  std::string line = "\r";
+  if (size) {
+    std::snprintf(total, sizeof total, "%.1f", static_cast<double>(*size) / 1e6);
+    line += Format(io_.messages.progress, {done, total, rate});
+  } else {
+    line += Format(io_.messages.progress_unknown, {done, rate});
+  }
+  line += "   ";
+  Flush(false);
+  io_.err.Write(line.data(), line.size());
+  progress_shown_ = true;
+}
+
+int NumberFilter::Run(const std::vector<std::string>& names) {
+  started_ = io_.seconds ? io_.seconds() : 0;
+  const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
+  for (const std::string& name : inputs) {
+    std::string why;
+    const std::unique_ptr<ByteSource> source = io_.open(name, why);
+    if (!source) {
+      Error(Format(io_.messages.cannot_open, {name, why}));
+      continue;
+    }
+    RunInput(name, *source);
+    if (write_failed_) break;
+  }
+  ClearProgress();
+  if (write_failed_) Error(std::string(io_.messages.write_failed));
+  if (options_.form == NumberForm::kCorporate) {
+    err_buffer_ += Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)}) + "\n";
+  }
+  Flush(true);
+  if (io_error_ || write_failed_) return 2;
+  return invalid_ > 0 ? 1 : 0;
+}
+
+bool NumberFilter::StartOutput(const std::string& name, const DetectedEncoding& detected) {
+  const bool writes_records = options_.csv || options_.form == NumberForm::kBase || options_.all;
+  if (!writes_records) return true;
+  if (!output_encoding_) {
+    output_encoding_ = detected.encoding;
+    io_.out.SetEncoding(detected.encoding);
+    if (detected.bom_length > 0) out_buffer_ += BomOf(detected.encoding);
+    AppendAscii(detected.encoding, "\n", last_ending_);
+    return true;
+  }
+  if (*output_encoding_ == detected.encoding) return true;
+  Error(Format(io_.messages.mixed_encodings, {name, NameOf(detected.encoding), NameOf(*output_encoding_)}));
+  return false;
+}
+
+bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding) {
+  if (!reader.Next(record)) return false;
+  std::string header_bytes(record.bytes);
+  if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
+  column_ = options_.column_index;
+  if (!options_.column_name.empty()) {
+    std::size_t i = 0;
+    while (i < record.fields.size() &&
+           HeaderText(encoding, record.bytes.substr(record.fields[i].first,
+                                                    record.fields[i].second - record.fields[i].first)) !=
+               options_.column_name) {
+      ++i;
+    }
+    if (record.overlong || i == record.fields.size()) {
+      Error(Format(io_.messages.no_such_column, {name, options_.column_name}));
+      return false;
+    }
+    column_ = i;
+  }
+  if (header_written_) return true;  // later inputs: one header row for all
+  std::string added;
+  if (!EncodeText(encoding, "," + CsvQuoted(options_.added_name), added)) {
+    Error(Format(io_.messages.name_not_encodable, {name, options_.added_name, NameOf(encoding)}));
+    return false;
+  }
+  out_buffer_ += header_bytes;
+  out_buffer_ += added;
+  out_buffer_ += record.ending;
+  header_written_ = true;
+  return true;
+}
+
+void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
+  RecordReader reader(source, Encoding::kUtf8, options_.csv);
+  bool complete = false;
+  const std::string_view head = reader.Head(kHeadBytes, complete);
+  DetectedEncoding detected;
+  if (options_.encoding) detected = {*options_.encoding, BomLengthIn(head, *options_.encoding)};
+  else detected = DetectEncoding(head, complete);
+  if (head.empty() && reader.failed()) {
+    Error(Format(io_.messages.read_failed, {name}));
+    return;
+  }
+  const Encoding encoding = detected.encoding;
+  reader.SetEncoding(encoding);
+  reader.Skip(detected.bom_length);
+  if (head.size() == detected.bom_length && complete) return;  // nothing in it
+  if (!StartOutput(name, detected)) return;
+
+  Record record;
+  if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
+  const std::optional<std::uint64_t> size = source.Size();
+  unsigned until_progress = kProgressEvery;
+  while (!write_failed_ && reader.Next(record)) {
+    const Judgement judgement = Judge(record, encoding);
+    Emit(name, record, reader, judgement, encoding);
+    Flush(false);
+    if (--until_progress == 0) {
+      until_progress = kProgressEvery;
+      ShowProgress(reader, size);
+    }
+  }
+  if (reader.failed()) Error(Format(io_.messages.read_failed, {name}));
+}
+
+NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encoding) const {
+  Judgement judgement;
+  std::string_view text = record.bytes;
+  judgement.shown = text;
+  if (options_.csv) {
+    if (record.overlong || record.broken_quote || column_ >= record.fields.size()) {
+      judgement.verdict = Verdict::kBadCsv;
+      judgement.detail = record.overlong       ? std::string(io_.messages.record_too_long)
+                         : record.broken_quote ? std::string(io_.messages.broken_quote)
+                                               : Format(io_.messages.missing_column, {std::to_string(column_ + 1)});
+      return judgement;
+    }
+    const auto [from, to] = record.fields[column_];
+    text = Unquoted(encoding, record.bytes.substr(from, to - from));
+    judgement.shown = text;
+  }
+  if (!ValidIn(encoding, record.bytes)) {
+    judgement.verdict = Verdict::kBadEncoding;
+    return judgement;
+  }
+  StrictNumberReader reader(options_.form);
+  FeedText(encoding, text, reader);
+  judgement.number = reader.Finish();
+  judgement.verdict = judgement.number.verdict;
+  if (record.overlong) {
+    // Only the start was read; no number is that long.
+    if (judgement.verdict != Verdict::kNotANumber) judgement.verdict = Verdict::kWrongLength;
+    judgement.detail = io_.messages.record_too_long;
+  } else if (judgement.verdict == Verdict::kWrongCheckDigit) {
+    judgement.detail = Format(io_.messages.expected_check_digit, {std::to_string(judgement.number.expected_check_digit)});
+  }
+  return judgement;
+}
+
+void NumberFilter::Report(std::string& to, const std::string& name, const Record& record, const Judgement& judgement,
+                          Encoding encoding) {
+  to += name;
+  to += ':';
+  to += std::to_string(record.line);
+  to += ": ";
+  to += KeywordOf(judgement.verdict);
+  if (!judgement.detail.empty()) to += " " + judgement.detail;
+  to += ": ";
+  to += Shown(encoding, judgement.shown);
+  to += '\n';
+}
+
+void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement,
+                        Encoding encoding) {
+  ++records_;
+  const bool valid = judgement.verdict == Verdict::kOk;
+  if (!valid) ++invalid_;
+  const bool completing = options_.form == NumberForm::kBase;
+  const bool echo = options_.csv || (!completing && options_.all);  // the record goes out as it came
+  // Reported from the record before draining, while its bytes are still there.
+  if (!valid) Report(options_.csv || completing ? err_buffer_ : (options_.all ? err_buffer_ : out_buffer_), name,
+                     record, judgement, encoding);
+  if (echo) out_buffer_ += record.bytes;
+  if (record.overlong) {
+    reader.DrainOverlong(record, [&](std::string_view rest) {
+      if (!echo) return;
+      out_buffer_ += rest;
+      Flush(false);
+    });
+  }
+  if (!echo && !completing) return;  // check: only reports
+  if (options_.csv) AppendAscii(encoding, ",", out_buffer_);
+  else if (!completing) AppendAscii(encoding, "\t", out_buffer_);
+  if (completing) {
+    if (valid) AppendAscii(encoding, judgement.number.Digits(), out_buffer_);
+  } else {
+    AppendAscii(encoding, KeywordOf(judgement.verdict), out_buffer_);
+  }
+  if (!record.ending.empty()) last_ending_.assign(record.ending);
+  else if (options_.csv) return;  // the last record stays without a line ending, as it came
+  out_buffer_ += record.ending.empty() ? std::string_view(last_ending_) : record.ending;
+}

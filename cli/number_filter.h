@@ -1,0 +1,75 @@
+#pragma once
+
+// The scanning loop of `complete` and `check`: reads each input's records,
+// judges the number in each, and writes the output and the reports.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "core/strict_number.h"
+#include "encoding.h"
+#include "messages.h"
+#include "record_reader.h"
+
+struct FilterOptions {
+  NumberForm form = NumberForm::kBase;  // kBase: complete; kCorporate: check
+  bool all = false;                     // check: every record, TEXT<TAB>VERDICT
+  bool csv = false;
+  std::size_t column_index = 0;         // 0-based, where column_name is empty
+  std::string column_name;
+  bool header = true;
+  std::string added_name;
+  std::optional<Encoding> encoding;
+};
+
+struct FilterIo {
+  ByteSink& out;
+  ByteSink& err;
+  // Opens an input by its name ("-" is standard input); on failure returns
+  // null and says why in `error`.
+  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  const Messages& messages;
+  bool err_is_terminal = false;
+  std::function<double()> seconds;  // a steady clock, for the progress line
+};
+
+class NumberFilter {
+ public:
+  NumberFilter(const FilterOptions& options, FilterIo& io);
+  ~NumberFilter();
+
+  // Runs over every input in turn; returns the exit status.
+  int Run(const std::vector<std::string>& names);
+
+ private:
+  struct Judgement;
+  void RunInput(const std::string& name, ByteSource& source);
+  bool StartOutput(const std::string& name, const DetectedEncoding& detected);
+  bool ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding);
+  Judgement Judge(const Record& record, Encoding encoding) const;
+  void Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement, Encoding encoding);
+  void Report(std::string& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);
+  void Error(const std::string& text);
+  void Flush(bool force);
+  void ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size);
+  void ClearProgress();
+
+  const FilterOptions& options_;
+  FilterIo& io_;
+  std::optional<Encoding> output_encoding_;
+  bool output_started_ = false;
+  bool header_written_ = false;
+  std::string out_buffer_, err_buffer_;
+  std::string last_ending_;
+  std::uint64_t records_ = 0, invalid_ = 0;
+  bool io_error_ = false;
+  bool write_failed_ = false;
+  double started_ = 0, last_progress_ = 0;
+  bool progress_shown_ = false;
+  std::size_t column_ = 0;  // this input's number column, 0-based
+};

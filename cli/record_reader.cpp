@@ -1,0 +1,189 @@
+#include "record_reader.h"
+
+#include <cstring>
+
+namespace {
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22, kComma = 0x2C;
+}  // namespace
+
+RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
+    : source_(source), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
+  buffer_.resize(kMaxRecordBytes + 2 * kChunk);
+}
+
+bool RecordReader::Fill() {
+  if (eof_) return false;
+  if (begin_ > 0 && (buffer_.size() - end_ < kChunk)) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    scan_ -= begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const std::ptrdiff_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  if (got <= 0) {
+    failed_ = got < 0;
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(got);
+  bytes_read_ += static_cast<std::uint64_t>(got);
+  return true;
+}
+
+std::string_view RecordReader::Head(std::size_t size, bool& complete) {
+  while (end_ - begin_ < size && Fill()) {
+  }
+  complete = eof_;
+  return {buffer_.data() + begin_, std::min(size, end_ - begin_)};
+}
+
+void RecordReader::Skip(std::size_t count) {
+  begin_ += count;
+  scan_ = begin_;
+}
+
+unsigned RecordReader::UnitAt(std::size_t offset) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + offset);
+  if (width_ == 1) return p[0];
+  return big_endian_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+}
+
+std::size_t RecordReader::FindEnd(Record& record) {
+  if (!csv_) {
+    if (width_ == 1) {
+      const void* lf = std::memchr(buffer_.data() + scan_, '\n', end_ - scan_);
+      if (lf != nullptr) return static_cast<const char*>(lf) - buffer_.data();
+      scan_ = end_;
+      return npos;
+    }
+    for (; scan_ + width_ <= end_; scan_ += width_) {
+      if (UnitAt(scan_) == kLf) return scan_;
+    }
+    return npos;
+  }
+  for (; scan_ + width_ <= end_; scan_ += width_) {
+    const unsigned unit = UnitAt(scan_);
+    const auto offset = static_cast<std::uint32_t>(scan_ - begin_);
+    auto close_field = [&] {
+      if (!draining_) record.fields.emplace_back(field_start_, offset);
+      field_start_ = offset + static_cast<std::uint32_t>(width_);
+      state_ = CsvState::kFieldStart;
+      cr_after_quote_ = false;
+    };
+    switch (state_) {
+      case CsvState::kFieldStart:
+        if (unit == kQuote) state_ = CsvState::kQuoted;
+        else if (unit == kComma) close_field();
+        else if (unit == kLf) return scan_;
+        else state_ = CsvState::kUnquoted;
+        break;
+      case CsvState::kUnquoted:
+        if (unit == kComma) close_field();
+        else if (unit == kLf) return scan_;
+        else if (unit == kQuote || cr_after_quote_) record.broken_quote = true;  // a quote inside a bare field
+        break;
+      case CsvState::kQuoted:
+        if (unit == kQuote) state_ = CsvState::kQuoteInQuoted;
+        else if (unit == kLf) ++newlines_in_record_;
+        break;
+      case CsvState::kQuoteInQuoted:
+        if (unit == kQuote) {
+          state_ = CsvState::kQuoted;  // "" stands for one quote
+        } else if (unit == kComma) {
+          close_field();
+        } else if (unit == kLf) {
+          return scan_;
+        } else {
+          // Text after the closing quote breaks the format, unless it is the
+          // CR of a CR LF ending.
+          if (unit == kCr) cr_after_quote_ = true;
+          else record.broken_quote = true;
+          state_ = CsvState::kUnquoted;
+        }
+        break;
+    }
+  }
+  return npos;
+}
+
+void RecordReader::Begin(Record& record) {
+  record.fields.clear();
+  record.broken_quote = false;
+  record.overlong = false;
+  record.ending = {};
+  record.line = line_;
+  newlines_in_record_ = 0;
+  state_ = CsvState::kFieldStart;
+  field_start_ = 0;
+  cr_after_quote_ = false;
+  draining_ = false;
+  scan_ = begin_;
+}
+
+std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) const {
+  return lf_offset >= from + width_ && UnitAt(lf_offset - width_) == kCr ? 2 * width_ : width_;
+}
+
+void RecordReader::Finish(Record& record, std::size_t content_end, std::size_t ending_length) {
+  record.bytes = {buffer_.data() + begin_, content_end - begin_};
+  record.ending = {buffer_.data() + content_end, ending_length};
+  if (csv_) {
+    record.fields.emplace_back(field_start_, static_cast<std::uint32_t>(content_end - begin_));
+    if (state_ == CsvState::kQuoted) record.broken_quote = true;  // the input ended inside quotes
+  }
+  begin_ = scan_ = content_end + ending_length;
+  line_ += 1 + newlines_in_record_;
+}
+
+bool RecordReader::Next(Record& record) {
+  Begin(record);
+  for (;;) {
+    const std::size_t lf = FindEnd(record);
+    if (lf != npos) {
+      const std::size_t ending = EndingLength(lf, begin_);
+      Finish(record, lf + width_ - ending, ending);
+      return true;
+    }
+    if (end_ - begin_ > kMaxRecordBytes) {
+      record.overlong = true;
+      draining_ = true;
+      record.bytes = {buffer_.data() + begin_, kMaxRecordBytes};
+      return true;
+    }
+    if (!Fill()) {
+      if (begin_ == end_) return false;
+      scan_ = end_;
+      Finish(record, end_, 0);  // the last record, with no line ending
+      return true;
+    }
+  }
+}
+
+void RecordReader::DrainOverlong(Record& record, const std::function<void(std::string_view)>& rest) {
+  std::size_t emit = begin_ + kMaxRecordBytes;
+  for (;;) {
+    const std::size_t lf = FindEnd(record);
+    if (lf != npos) {
+      const std::size_t ending = EndingLength(lf, emit);
+      const std::size_t content_end = lf + width_ - ending;
+      rest({buffer_.data() + emit, content_end - emit});
+      record.ending = {buffer_.data() + content_end, ending};
+      begin_ = scan_ = content_end + ending;
+      line_ += 1 + newlines_in_record_;
+      return;
+    }
+    // Hand on all but the last unit, which may be the CR of a CR LF.
+    const std::size_t keep_from = scan_ >= emit + width_ ? scan_ - width_ : emit;
+    rest({buffer_.data() + emit, keep_from - emit});
+    begin_ = emit = keep_from;
+    if (!Fill()) {
+      rest({buffer_.data() + emit, end_ - emit});
+      begin_ = scan_ = end_;
+      record.ending = {};
+      return;
+    }
+    emit = begin_;
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Splits an input into records, either lines or RFC 4180 CSV records (whose
+// quoted fields may hold commas and line breaks), without decoding them: a
+// record is the very bytes it came in, so that it can be written out
+// unchanged. Works on 1- and 2-byte code units (UTF-16), reads in large
+// blocks and keeps at most one record of up to kMaxRecordBytes in memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+#include "encoding.h"
+
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+
+struct Record {
+  std::string_view bytes;   // without the line ending; only its start when overlong
+  std::string_view ending;  // CR LF or LF in the input's units; empty at the end of input
+  std::uint64_t line = 0;   // the line the record starts on
+  bool overlong = false;    // longer than kMaxRecordBytes: the rest comes from DrainOverlong
+  // CSV only: where each field starts and ends within `bytes` (raw, quotes
+  // included), and whether a quote broke the format.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
+  bool broken_quote = false;
+};
+
+class RecordReader {
+ public:
+  RecordReader(ByteSource& source, Encoding encoding, bool csv);
+
+  // Skips `count` bytes at the start (a BOM), after Head.
+  void Skip(std::size_t count);
+  // Peeks at up to `size` bytes of the start of the input, for detection;
+  // `complete` says whether that is the whole input.
+  std::string_view Head(std::size_t size, bool& complete);
+  // Detection may change the unit width after Head.
+  void SetEncoding(Encoding encoding) { width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be; }
+
+  // The next record, valid until the next call; false at the end of input
+  // or on a read error (see failed()).
+  bool Next(Record& record);
+  // For an overlong record: passes the rest of its bytes to `rest` and sets
+  // its line ending.
+  void DrainOverlong(Record& record, const std::function<void(std::string_view)>& rest);
+
+  bool failed() const { return failed_; }
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  enum class CsvState : std::uint8_t { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+  bool Fill();  // reads more at the end of the buffer; false at the end of input
+  unsigned UnitAt(std::size_t offset) const;
+  // Scans from scan_ for the end of the record that starts at begin_;
+  // returns the offset of its LF unit, or npos where the buffer ends first.
+  std::size_t FindEnd(Record& record);
+  void Begin(Record& record);
+  // CR LF or LF, for the LF at `lf_offset`, looking back no further than `from`.
+  std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;
+  void Finish(Record& record, std::size_t content_end, std::size_t ending_length);
+
+  ByteSource& source_;
+  std::size_t width_;
+  bool big_endian_;
+  bool csv_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, scan_ = 0, end_ = 0;
+  bool eof_ = false, failed_ = false;
+  std::uint64_t bytes_read_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t newlines_in_record_ = 0;
+  CsvState state_ = CsvState::kFieldStart;
+  std::uint32_t field_start_ = 0;
+  bool cr_after_quote_ = false;
+  bool draining_ = false;
+};

@@ -1,0 +1,50 @@
+#include "strict_number.h"
+
+#include <algorithm>
+
+std::string_view KeywordOf(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kOk: return "ok";
+    case Verdict::kWrongLength: return "wrong-length";
+    case Verdict::kNotANumber: return "not-a-number";
+    case Verdict::kWrongCheckDigit: return "wrong-check-digit";
+    case Verdict::kBadEncoding: return "bad-encoding";
+    case Verdict::kBadCsv: return "bad-csv";
+  }
+  return "?";
+}
+
+NumberResult StrictNumberReader::Finish() const {
+  NumberResult result;
+  if (not_a_number_) {
+    result.verdict = Verdict::kNotANumber;
+    return result;
+  }
+  const std::uint32_t wanted = form_ == NumberForm::kBase ? 12 : 13;
+  if (count_ != wanted) {
+    result.verdict = Verdict::kWrongLength;
+    return result;
+  }
+  std::array<std::uint8_t, 12> base{};
+  std::copy_n(values_.begin() + (wanted - 12), 12, base.begin());
+  const int check = WeightedCheckDigit(base, [](std::uint8_t v) { return int{v}; });
+  result.digit_count = 13;
+  result.digits[0] = static_cast<char>('0' + (form_ == NumberForm::kBase ? check : values_[0]));
+  for (std::size_t i = 0; i < 12; ++i) result.digits[i + 1] = static_cast<char>('0' + base[i]);
+  if (form_ == NumberForm::kCorporate && values_[0] != check) {
+    result.verdict = Verdict::kWrongCheckDigit;
+    result.expected_check_digit = check;
+  }
+  return result;
+}
+
+namespace {
+NumberResult Read(std::u16string_view record, NumberForm form) {
+  StrictNumberReader reader(form);
+  for (const char16_t unit : record) reader.Feed(unit);
+  return reader.Finish();
+}
+}  // namespace
+
+NumberResult CompleteBaseNumber(std::u16string_view record) { return Read(record, NumberForm::kBase); }
+NumberResult CheckCorporateNumber(std::u16string_view record) { return Read(record, NumberForm::kCorporate); }
