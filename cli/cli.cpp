@@ -59,6 +59,10 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
   CLI::App* check = AddCommand(app, "check", m.check_description, m, check_options);
   check->add_flag("--all", check_options.all, std::string(m.all_option));
 
+  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' && args.front() != "complete" &&
+      args.front() != "check") {
+    return UsageError(environment, m, Format(m.unknown_command, {args.front()}));
+  }
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
     app.parse(reversed);

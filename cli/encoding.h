@@ -71,24 +71,29 @@ bool DecodeUtf8(std::string_view bytes, Sink& sink) {
       ++i;
       continue;
     }
+    // Lead byte: the length, and the range its first continuation byte must
+    // be in (which rules out overlong forms, surrogates and values past
+    // U+10FFFF). A sequence that breaks off counts as one invalid sequence.
     std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2, cp = b0 & 0x1F, min = 0x80;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, cp = b0 & 0x0F, min = 0x800;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, cp = b0 & 0x07, min = 0x10000;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+    else if (b0 == 0xE0) length = 3, low = 0xA0;
+    else if (b0 == 0xED) length = 3, high = 0x9F;
+    else if (b0 >= 0xE1 && b0 <= 0xEF) length = 3;
+    else if (b0 == 0xF0) length = 4, low = 0x90;
+    else if (b0 == 0xF4) length = 4, high = 0x8F;
+    else if (b0 >= 0xF1 && b0 <= 0xF3) length = 4;
+    char32_t cp = b0 & (0x7F >> length);
     std::size_t k = 1;
-    if (length != 0) {
-      for (; k < length && i + k < n; ++k) {
-        const unsigned char b = Byte(bytes, i + k);
-        if ((b & 0xC0) != 0x80) break;
-        cp = cp << 6 | (b & 0x3F);
-      }
+    for (; k < length && i + k < n; ++k) {
+      const unsigned char b = Byte(bytes, i + k);
+      if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) break;
+      cp = cp << 6 | (b & 0x3F);
     }
-    if (length == 0 || k != length || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (length == 0 || k != length) {
       valid = false;
       sink(kInvalid);
-      i += length == 0 ? 1 : k;  // resume at the first byte that did not fit
+      i += k;  // resume at the first byte that did not fit
       continue;
     }
     sink(cp);

@@ -38,6 +38,7 @@ struct Messages {
   std::string_view name_needs_header;
   std::string_view bad_column;            // "--csv takes a column number from 1 or a header name"
   std::string_view bad_encoding_name;     // "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932"
+  std::string_view unknown_command;       // "unknown command {}: use complete or check"
   std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
   std::string_view progress;              // "{} of {} MB, {} MB/s"
   std::string_view progress_unknown;      // "{} MB, {} MB/s"

@@ -221,7 +221,6 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   if (!reader.Next(record)) return false;
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
-  column_ = options_.column_index;
   if (!options_.column_name.empty()) {
     std::size_t i = 0;
     while (i < record.fields.size() &&
@@ -267,6 +266,7 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (!StartOutput(name, detected)) return;
 
   Record record;
+  column_ = options_.column_index;
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
@@ -337,8 +337,10 @@ void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& r
   const bool completing = options_.form == NumberForm::kBase;
   const bool echo = options_.csv || (!completing && options_.all);  // the record goes out as it came
   // Reported from the record before draining, while its bytes are still there.
-  if (!valid) Report(options_.csv || completing ? err_buffer_ : (options_.all ? err_buffer_ : out_buffer_), name,
-                     record, judgement, encoding);
+  // Reports go beside the output, or are the output of a plain check;
+  // check --all gives every verdict in its output instead.
+  if (!valid && (options_.csv || completing)) Report(err_buffer_, name, record, judgement, encoding);
+  if (!valid && !options_.csv && !completing && !options_.all) Report(out_buffer_, name, record, judgement, encoding);
   if (echo) out_buffer_ += record.bytes;
   if (record.overlong) {
     reader.DrainOverlong(record, [&](std::string_view rest) {

@@ -1,0 +1,71 @@
+#include "cli_harness.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(std::string bytes, std::size_t read_size) : bytes_(std::move(bytes)), read_size_(read_size) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, read_size_, bytes_.size() - at_});
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::optional<std::uint64_t> Size() const override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t read_size_;
+  std::size_t at_ = 0;
+};
+
+class MemorySink : public ByteSink {
+ public:
+  explicit MemorySink(std::string& to) : to_(to) {}
+  bool Write(const char* data, std::size_t size) override {
+    to_.append(data, size);
+    return true;
+  }
+
+ private:
+  std::string& to_;
+};
+
+}  // namespace
+
+CliRun CliHarness::Run(const std::vector<std::string>& args) const {
+  CliRun run;
+  MemorySink out(run.out), err(run.err);
+  CliEnvironment environment{
+      out, err,
+      [this](const std::string& name, std::string& error) -> std::unique_ptr<ByteSource> {
+        if (name == "-") return std::make_unique<MemorySource>(stdin_bytes, read_size);
+        const auto file = files.find(name);
+        if (file == files.end()) {
+          error = "No such file or directory";
+          return nullptr;
+        }
+        return std::make_unique<MemorySource>(file->second, read_size);
+      },
+      japanese, false, nullptr};
+  run.status = RunCli(args, environment);
+  return run;
+}
+
+#include <gtest/gtest.h>
+
+CliRun RunAtEveryReadSize(CliHarness harness, const std::vector<std::string>& args) {
+  harness.read_size = 1 << 16;
+  const CliRun reference = harness.Run(args);
+  for (const std::size_t read_size : {std::size_t{1}, std::size_t{7}}) {
+    harness.read_size = read_size;
+    const CliRun run = harness.Run(args);
+    EXPECT_EQ(run.status, reference.status) << "reads of " << read_size;
+    EXPECT_EQ(run.out, reference.out) << "reads of " << read_size;
+    EXPECT_EQ(run.err, reference.err) << "reads of " << read_size;
+  }
+  return reference;
+}

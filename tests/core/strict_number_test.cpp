@@ -1,0 +1,113 @@
+#include "core/strict_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  const char16_t* record;
+  Verdict verdict;
+  const char* digits;  // the 13 ASCII digits where the shape is right
+  int expected = 0;    // the check digit called for, on kWrongCheckDigit
+};
+
+TEST(StrictNumber, CompletesBaseNumbersInEveryAcceptedForm) {
+  const std::vector<Case> cases = {
+      {u"123456789012", Verdict::kOk, "7123456789012"},
+      {u"835678256246", Verdict::kOk, "5835678256246"},
+      {u"000012050002", Verdict::kOk, "7000012050002"},
+      {u"011001098993", Verdict::kOk, "4011001098993"},
+      {u"１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
+      {u"0104-01-012345", Verdict::kOk, "9010401012345"},  // a registry's 会社法人等番号
+      {u"  1234 5678 9012\t\r", Verdict::kOk, "7123456789012"},
+      {u"1234\u2010 5678\u2212 9012", Verdict::kOk, "7123456789012"},
+      {u"\u3000１２３４－５６７８－９０１２\u3000", Verdict::kOk, "7123456789012"},
+      {u"٣٤٥٦٧٨٩٠١٢٣٤", Verdict::kOk, "1345678901234"},  // Arabic-Indic
+      {u"1２٣४৫੬૭୮౯೦൧๒", Verdict::kOk, "7123456789012"},  // one digit of each of twelve scripts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.digits));
+    const NumberResult result = CompleteBaseNumber(c.record);
+    EXPECT_EQ(result.verdict, c.verdict);
+    EXPECT_EQ(result.Digits(), c.digits);
+  }
+}
+
+TEST(StrictNumber, ChecksCorporateAndRegistrationNumbers) {
+  const std::vector<Case> cases = {
+      {u"7123456789012", Verdict::kOk, "7123456789012"},
+      {u"5-8356-7825-6246", Verdict::kOk, "5835678256246"},
+      {u"T7000012050002", Verdict::kOk, "7000012050002"},
+      {u"t4011001098993", Verdict::kOk, "4011001098993"},
+      {u"Ｔ７１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
+      {u" T 7123-4567-89012 ", Verdict::kOk, "7123456789012"},
+      {u"7123456789013", Verdict::kWrongCheckDigit, "7123456789013", 6},
+      {u"6123456789012", Verdict::kWrongCheckDigit, "6123456789012", 7},
+      {u"0123456789012", Verdict::kWrongCheckDigit, "0123456789012", 7},  // 0 is never a check digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.digits));
+    const NumberResult result = CheckCorporateNumber(c.record);
+    EXPECT_EQ(result.verdict, c.verdict);
+    EXPECT_EQ(result.Digits(), c.digits);
+    if (c.verdict == Verdict::kWrongCheckDigit) {
+      EXPECT_EQ(result.expected_check_digit, c.expected);
+    }
+  }
+}
+
+// Anything that is neither digit nor separator is never read as a number,
+// and only digits and separators can have the wrong length.
+TEST(StrictNumber, RefusesWhatIsNotANumber) {
+  struct Refusal {
+    const char16_t* record;
+    NumberForm form;
+    Verdict verdict;
+  };
+  const std::vector<Refusal> cases = {
+      {u"12345678901a", NumberForm::kBase, Verdict::kNotANumber},
+      {u"abcdefghijkl", NumberForm::kBase, Verdict::kNotANumber},  // the dialog would say 9abcdefghijkl
+      {u"一二三四五六七八九〇一二", NumberForm::kBase, Verdict::kNotANumber},
+      {u"123456ー789012", NumberForm::kBase, Verdict::kNotANumber},  // katakana long vowel mark
+      {u"௧௨௩௪௫௬௭௮௯௧௨௩", NumberForm::kBase, Verdict::kNotANumber},  // Tamil: not one of the runs
+      {u"\U0001D7CE" u"23456789012", NumberForm::kBase, Verdict::kNotANumber},  // outside the BMP
+      {u"12345678901²", NumberForm::kBase, Verdict::kNotANumber},
+      {u"+123456789012", NumberForm::kBase, Verdict::kNotANumber},
+      {u"T123456789012", NumberForm::kBase, Verdict::kNotANumber},  // a T belongs to check only
+      {u"TT7123456789012", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"7123456789012T", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"71234T56789012", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"7123456789012\uFFFD", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"", NumberForm::kBase, Verdict::kWrongLength},
+      {u" - ", NumberForm::kCorporate, Verdict::kWrongLength},
+      {u"12345678901", NumberForm::kBase, Verdict::kWrongLength},
+      {u"1234567890123", NumberForm::kBase, Verdict::kWrongLength},
+      {u"712345678901", NumberForm::kCorporate, Verdict::kWrongLength},
+      {u"T712345678901", NumberForm::kCorporate, Verdict::kWrongLength},
+      {u"71234567890123", NumberForm::kCorporate, Verdict::kWrongLength},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(std::u16string(c.record).size());
+    StrictNumberReader reader(c.form);
+    for (const char16_t unit : std::u16string_view(c.record)) reader.Feed(unit);
+    const NumberResult result = reader.Finish();
+    EXPECT_EQ(result.verdict, c.verdict);
+    EXPECT_TRUE(result.Digits().empty());
+  }
+  // A very long run of digits stays wrong-length, however long.
+  EXPECT_EQ(CheckCorporateNumber(std::u16string(100000, u'7')).verdict, Verdict::kWrongLength);
+}
+
+TEST(StrictNumber, KeywordsAreStable) {
+  EXPECT_EQ(KeywordOf(Verdict::kOk), "ok");
+  EXPECT_EQ(KeywordOf(Verdict::kWrongLength), "wrong-length");
+  EXPECT_EQ(KeywordOf(Verdict::kNotANumber), "not-a-number");
+  EXPECT_EQ(KeywordOf(Verdict::kWrongCheckDigit), "wrong-check-digit");
+  EXPECT_EQ(KeywordOf(Verdict::kBadEncoding), "bad-encoding");
+  EXPECT_EQ(KeywordOf(Verdict::kBadCsv), "bad-csv");
+}
+
+}  // namespace
