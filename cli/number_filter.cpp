@@ -1,6 +1,8 @@
 #include "number_filter.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -66,7 +68,7 @@ std::string Shown(Encoding encoding, std::string_view bytes) {
     ++count;
     if (cp == kInvalid) cp = 0xFFFD;
     if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
-      char escaped[8];
+      char escaped[12];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
       shown += escaped;
     } else {
@@ -165,7 +167,8 @@ void NumberFilter::ShowProgress(const RecordReader& reader, std::optional<std::u
   char done[32], total[32], rate[32];
   const double megabytes = static_cast<double>(reader.bytes_read()) / 1e6;
   std::snprintf(done, sizeof done, "%.1f", megabytes);
-  std::snprintf(rate, sizeof rate, "%.0f", megabytes / (now - started_));
+  const double per_second = megabytes / (now - started_);
+  std::snprintf(rate, sizeof rate, per_second < 10 ? "%.1f" : "%.0f", per_second);
   std::string line = "\r";
   if (size) {
     std::snprintf(total, sizeof total, "%.1f", static_cast<double>(*size) / 1e6);
@@ -236,8 +239,9 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     column_ = i;
   }
   if (header_written_) return true;  // later inputs: one header row for all
-  std::string added;
-  if (!EncodeText(encoding, "," + CsvQuoted(options_.added_name), added)) {
+  std::string added, name_field(",");
+  name_field += CsvQuoted(options_.added_name);
+  if (!EncodeText(encoding, name_field, added)) {
     Error(Format(io_.messages.name_not_encodable, {name, options_.added_name, NameOf(encoding)}));
     return false;
   }
@@ -270,6 +274,14 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
+  const bool fast_lane = !options_.csv && UnitWidth(encoding) == 1;
+  while (fast_lane && !write_failed_) {
+    const std::string_view lines = reader.WholeLines();
+    if (lines.empty()) break;
+    RunWholeLines(name, lines, reader, encoding);
+    Flush(false);
+    ShowProgress(reader, size);
+  }
   while (!write_failed_ && reader.Next(record)) {
     const Judgement judgement = Judge(record, encoding);
     Emit(name, record, reader, judgement, encoding);
@@ -282,14 +294,76 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (reader.failed()) Error(Format(io_.messages.read_failed, {name}));
 }
 
+namespace {
+
+// Whether the 8 bytes at `p` are all ASCII digits: each byte's high nibble
+// is 3, and stays 3 when 6 is added (which carries 0x3A-0x3F into 0x4_).
+bool EightDigits(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030, kSixes = 0x0606060606060606;
+  return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+}
+
+}  // namespace
+
+bool NumberFilter::TakeSimpleLine(const char*& at, const char* end) {
+  const bool checking = options_.form == NumberForm::kCorporate;
+  const char* digits = at + (checking && *at == 'T');
+  const std::size_t count = checking ? 13 : 12;
+  if (end - digits < static_cast<std::ptrdiff_t>(count + 1)) return false;
+  if (!EightDigits(digits) || !EightDigits(digits + count - 8)) return false;
+  const char* after = digits + count;
+  const std::size_t ending = after[0] == '\n' ? 1 : (after[0] == '\r' && after + 1 < end && after[1] == '\n') ? 2 : 0;
+  if (ending == 0) return false;
+  const char* base = after - 12;
+  const int check = CheckDigitOfAsciiDigits(base);
+  if (checking) {
+    if (digits[0] - '0' != check) return false;  // the general way reports it
+    if (options_.all) {
+      out_buffer_.append(at, after);
+      out_buffer_ += "\tok";
+      out_buffer_.append(after, ending);
+    }
+  } else {
+    out_buffer_ += static_cast<char>('0' + check);
+    out_buffer_.append(base, 12 + ending);
+  }
+  if (last_ending_.size() != ending) last_ending_.assign(after, ending);
+  ++records_;
+  at = after + ending;
+  return true;
+}
+
+void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader,
+                                 Encoding encoding) {
+  const char* at = lines.data();
+  const char* const end = at + lines.size();
+  std::uint64_t count = 0;
+  Record record;
+  while (at < end) {
+    ++count;
+    if (TakeSimpleLine(at, end)) continue;
+    const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* content_end = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
+    record.bytes = {at, static_cast<std::size_t>(content_end - at)};
+    record.ending = {content_end, static_cast<std::size_t>(lf + 1 - content_end)};
+    record.line = reader.line() + count - 1;
+    Emit(name, record, reader, Judge(record, encoding), encoding);
+    at = lf + 1;
+  }
+  reader.Consume(lines.size(), count);
+}
+
 NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encoding) const {
   Judgement judgement;
   std::string_view text = record.bytes;
   judgement.shown = text;
+  const bool too_long = record.overlong || record.bytes.size() > kMaxRecordBytes;
   if (options_.csv) {
-    if (record.overlong || record.broken_quote || column_ >= record.fields.size()) {
+    if (too_long || record.broken_quote || column_ >= record.fields.size()) {
       judgement.verdict = Verdict::kBadCsv;
-      judgement.detail = record.overlong       ? std::string(io_.messages.record_too_long)
+      judgement.detail = too_long       ? std::string(io_.messages.record_too_long)
                          : record.broken_quote ? std::string(io_.messages.broken_quote)
                                                : Format(io_.messages.missing_column, {std::to_string(column_ + 1)});
       return judgement;
@@ -306,8 +380,8 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
   FeedText(encoding, text, reader);
   judgement.number = reader.Finish();
   judgement.verdict = judgement.number.verdict;
-  if (record.overlong) {
-    // Only the start was read; no number is that long.
+  if (too_long) {
+    // Perhaps only the start was read; no number is that long.
     if (judgement.verdict != Verdict::kNotANumber) judgement.verdict = Verdict::kWrongLength;
     judgement.detail = io_.messages.record_too_long;
   } else if (judgement.verdict == Verdict::kWrongCheckDigit) {
@@ -357,7 +431,7 @@ void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& r
   } else {
     AppendAscii(encoding, KeywordOf(judgement.verdict), out_buffer_);
   }
-  if (!record.ending.empty()) last_ending_.assign(record.ending);
-  else if (options_.csv) return;  // the last record stays without a line ending, as it came
+  if (record.ending.empty() && options_.csv) return;  // the last record stays without a line ending, as it came
+  if (!record.ending.empty() && last_ending_ != record.ending) last_ending_.assign(record.ending);
   out_buffer_ += record.ending.empty() ? std::string_view(last_ending_) : record.ending;
 }

@@ -51,6 +51,10 @@ class NumberFilter {
   void RunInput(const std::string& name, ByteSource& source);
   bool StartOutput(const std::string& name, const DetectedEncoding& detected);
   bool ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding);
+  // The fast lane for whole lines of 1-byte units: a line that is just the
+  // digits of a valid number is handled here; any other goes the general way.
+  void RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader, Encoding encoding);
+  bool TakeSimpleLine(const char*& at, const char* end);
   Judgement Judge(const Record& record, Encoding encoding) const;
   void Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement, Encoding encoding);
   void Report(std::string& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);

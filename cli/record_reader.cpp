@@ -10,18 +10,19 @@ constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22, kComma = 0x2C;
 
 RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
     : source_(source), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
-  buffer_.resize(kMaxRecordBytes + 2 * kChunk);
+  capacity_ = kMaxRecordBytes + 2 * kChunk;
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 bool RecordReader::Fill() {
   if (eof_) return false;
-  if (begin_ > 0 && (buffer_.size() - end_ < kChunk)) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     scan_ -= begin_;
     end_ -= begin_;
     begin_ = 0;
   }
-  const std::ptrdiff_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  const std::ptrdiff_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;
@@ -36,7 +37,7 @@ std::string_view RecordReader::Head(std::size_t size, bool& complete) {
   while (end_ - begin_ < size && Fill()) {
   }
   complete = eof_;
-  return {buffer_.data() + begin_, std::min(size, end_ - begin_)};
+  return {buffer_.get() + begin_, std::min(size, end_ - begin_)};
 }
 
 void RecordReader::Skip(std::size_t count) {
@@ -45,7 +46,7 @@ void RecordReader::Skip(std::size_t count) {
 }
 
 unsigned RecordReader::UnitAt(std::size_t offset) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + offset);
+  const auto* p = reinterpret_cast<const unsigned char*>(buffer_.get() + offset);
   if (width_ == 1) return p[0];
   return big_endian_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
 }
@@ -53,8 +54,8 @@ unsigned RecordReader::UnitAt(std::size_t offset) const {
 std::size_t RecordReader::FindEnd(Record& record) {
   if (!csv_) {
     if (width_ == 1) {
-      const void* lf = std::memchr(buffer_.data() + scan_, '\n', end_ - scan_);
-      if (lf != nullptr) return static_cast<const char*>(lf) - buffer_.data();
+      const void* lf = std::memchr(buffer_.get() + scan_, '\n', end_ - scan_);
+      if (lf != nullptr) return static_cast<const char*>(lf) - buffer_.get();
       scan_ = end_;
       return npos;
     }
@@ -127,8 +128,8 @@ std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) 
 }
 
 void RecordReader::Finish(Record& record, std::size_t content_end, std::size_t ending_length) {
-  record.bytes = {buffer_.data() + begin_, content_end - begin_};
-  record.ending = {buffer_.data() + content_end, ending_length};
+  record.bytes = {buffer_.get() + begin_, content_end - begin_};
+  record.ending = {buffer_.get() + content_end, ending_length};
   if (csv_) {
     record.fields.emplace_back(field_start_, static_cast<std::uint32_t>(content_end - begin_));
     if (state_ == CsvState::kQuoted) record.broken_quote = true;  // the input ended inside quotes
@@ -149,7 +150,7 @@ bool RecordReader::Next(Record& record) {
     if (end_ - begin_ > kMaxRecordBytes) {
       record.overlong = true;
       draining_ = true;
-      record.bytes = {buffer_.data() + begin_, kMaxRecordBytes};
+      record.bytes = {buffer_.get() + begin_, kMaxRecordBytes};
       return true;
     }
     if (!Fill()) {
@@ -168,22 +169,39 @@ void RecordReader::DrainOverlong(Record& record, const std::function<void(std::s
     if (lf != npos) {
       const std::size_t ending = EndingLength(lf, emit);
       const std::size_t content_end = lf + width_ - ending;
-      rest({buffer_.data() + emit, content_end - emit});
-      record.ending = {buffer_.data() + content_end, ending};
+      rest({buffer_.get() + emit, content_end - emit});
+      record.ending = {buffer_.get() + content_end, ending};
       begin_ = scan_ = content_end + ending;
       line_ += 1 + newlines_in_record_;
       return;
     }
     // Hand on all but the last unit, which may be the CR of a CR LF.
     const std::size_t keep_from = scan_ >= emit + width_ ? scan_ - width_ : emit;
-    rest({buffer_.data() + emit, keep_from - emit});
+    rest({buffer_.get() + emit, keep_from - emit});
     begin_ = emit = keep_from;
     if (!Fill()) {
-      rest({buffer_.data() + emit, end_ - emit});
+      rest({buffer_.get() + emit, end_ - emit});
       begin_ = scan_ = end_;
       record.ending = {};
       return;
     }
     emit = begin_;
   }
+}
+
+std::string_view RecordReader::WholeLines() {
+  for (;;) {
+    const std::size_t size = end_ - begin_;
+    const char* start = buffer_.get() + begin_;
+    // The last LF is near the end, unless lines are long.
+    std::size_t last = size;
+    while (last > 0 && start[last - 1] != '\n') --last;
+    if (last > 0) return {start, last};
+    if (size > kMaxRecordBytes || !Fill()) return {};
+  }
+}
+
+void RecordReader::Consume(std::size_t bytes, std::uint64_t lines) {
+  begin_ = scan_ = begin_ + bytes;
+  line_ += lines;
 }

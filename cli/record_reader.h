@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,14 @@ class RecordReader {
   // The next record, valid until the next call; false at the end of input
   // or on a read error (see failed()).
   bool Next(Record& record);
+  // Lines of 1-byte units only, the fast lane: the whole lines now in the
+  // buffer, through the last LF, reading more if there is none; empty where
+  // no whole line is left (Next then takes the last or an overlong record).
+  // Consume() then accounts for them.
+  std::string_view WholeLines();
+  void Consume(std::size_t bytes, std::uint64_t lines);
+  std::uint64_t line() const { return line_; }
+
   // For an overlong record: passes the rest of its bytes to `rest` and sets
   // its line ending.
   void DrainOverlong(Record& record, const std::function<void(std::string_view)>& rest);
@@ -67,7 +76,8 @@ class RecordReader {
   std::size_t width_;
   bool big_endian_;
   bool csv_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not zeroed: only what was read is looked at
+  std::size_t capacity_;
   std::size_t begin_ = 0, scan_ = 0, end_ = 0;
   bool eof_ = false, failed_ = false;
   std::uint64_t bytes_read_ = 0;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "text.h"
 
 // Value 0-9 of one UTF-16 code unit, read the way the C runtime's wide
@@ -20,6 +24,8 @@ Text ComposeCorporateNumber(const Text& base);
 // The weighted sum rule, the one home of the arithmetic: weights 1, 2, 1, 2,
 // ... from the rightmost element, check digit 9 - (sum mod 9). `value` gives
 // each element's digit value.
+constexpr int CheckDigitOfSum(int weighted_sum) { return 9 - weighted_sum % 9; }
+
 template <class Units, class ValueOf>
 constexpr int WeightedCheckDigit(const Units& units, ValueOf value) {
   int sum = 0;
@@ -28,5 +34,23 @@ constexpr int WeightedCheckDigit(const Units& units, ValueOf value) {
     sum += value(*it) * weight;
     weight = 3 - weight;
   }
-  return 9 - sum % 9;
+  return CheckDigitOfSum(sum);
+}
+
+// The same for twelve ASCII digits the caller has checked, eight at a time:
+// the hot loop of checking millions of numbers. In a little-endian word the
+// leftmost digit is the lowest byte and has weight 2, as every second byte
+// after it; adding the masked word to itself doubles those, and multiplying
+// by 0x0101...01 sums all bytes into the top one (at most 8 * 18 = 144).
+inline int CheckDigitOfAsciiDigits(const char* twelve) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kZeros = 0x3030303030303030, kEven = 0x00FF00FF00FF00FF, kSum = 0x0101010101010101;
+  std::uint64_t left, right;
+  std::memcpy(&left, twelve, 8);
+  std::memcpy(&right, twelve + 4, 8);
+  left -= kZeros;
+  right = (right - kZeros) >> 32;  // digits 8 to 11
+  left += left & kEven;
+  right += right & kEven;
+  return CheckDigitOfSum(static_cast<int>((left * kSum) >> 56) + static_cast<int>((right * kSum) >> 56));
 }

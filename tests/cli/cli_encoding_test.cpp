@@ -10,7 +10,9 @@ namespace {
 
 std::string Utf16(std::u16string_view text, bool big_endian) {
   std::string bytes;
-  for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+  std::u16string units(1, u'\uFEFF');
+  units += text;
+  for (const char16_t unit : units) {
     const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
     bytes += big_endian ? hi : lo;
     bytes += big_endian ? lo : hi;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,3 +96,16 @@ TEST(CheckDigit, NeverZeroNorAboveNine) {
 }
 
 }  // namespace
+
+// The word-at-a-time form for ASCII digits agrees with the rule everywhere.
+TEST(CheckDigit, AsciiDigitsWordAtATimeAgrees) {
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    char digits[13];
+    std::snprintf(digits, sizeof digits, "%012llu", static_cast<unsigned long long>((state >> 16) % 1000000000000u));
+    if (i == 0) std::memcpy(digits, "000000000000", 12);
+    if (i == 1) std::memcpy(digits, "999999999999", 12);
+    ASSERT_EQ(CheckDigitOfAsciiDigits(digits), ComputeCheckDigit(Text(digits, digits + 12))) << digits;
+  }
+}

@@ -18,12 +18,14 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/Pelinor usr/share/applications/org.pelinor.Pelinor.desktop \
+for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/share/man/man1/pelinor-cli.1.gz \
+  usr/share/bash-completion/completions/pelinor-cli usr/share/applications/org.pelinor.Pelinor.desktop \
   usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg; do
   [[ -e "$root/$file" ]] || fail "missing /$file"
 done
 [[ -x "$root/usr/bin/Pelinor" ]] || fail "the program is not executable"
-unexpected=$(cd "$root" && find . -type f | grep -vE '^\./usr/(bin/Pelinor|share/(applications|metainfo|icons)/)')
+unexpected=$(cd "$root" && find . -type f |
+  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli)|share/(applications|metainfo|icons|man/man1|bash-completion/completions)/)')
 [[ -z "$unexpected" ]] || fail "unexpected files: $unexpected"
 
 desktop="$root/usr/share/applications/org.pelinor.Pelinor.desktop"
@@ -35,5 +37,11 @@ grep -qx 'Exec=Pelinor' "$desktop" || fail "desktop entry command"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml" >/dev/null || fail "AppStream metadata"
 echo "ok: $(basename "$deb"): files, Depends ($depends) and metadata"
 
-# The unpacked program opens, computes and closes.
+# The manual page reads, and the completion offers the commands.
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/pelinor-cli.1.gz" 2>&1 >/dev/null | grep . && fail "manual page warnings"
+[[ $(bash -c "source '$root/usr/share/bash-completion/completions/pelinor-cli'; COMP_WORDS=(pelinor-cli c); COMP_CWORD=1; _pelinor_cli; echo \${COMPREPLY[*]}") == "complete check" ]] ||
+  fail "bash completion"
+
+# The unpacked programs run.
+bash "$source/tests/cli/cli_program_test.sh" "$root/usr/bin/pelinor-cli" || exit 1
 bash "$source/tests/e2e/program_test.sh" "$root/usr/bin/Pelinor"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The built pelinor-cli on real files as a user runs it: file names (a
+# Japanese one too), standard input, exit statuses, a Shift_JIS CSV saved the
+# way Excel saves it, and output bytes exactly as they went in.
+# Usage: cli_program_test.sh <pelinor-cli> [wine-run]
+set -uo pipefail
+program=$(realpath "$1")
+runner=${2:+$(realpath "$2")}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cli() { ${runner:+"$runner"} "$program" "$@"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Exit statuses, several files and standard input, a missing file.
+printf '123456789012\n835678256246\n' >good.txt
+printf '7123456789012\r\nT5835678256246\r\n' >numbers.txt
+printf '7123456789013\n' >bad.txt
+cli check numbers.txt >out.txt 2>err.txt; status=$?
+[[ $status == 0 && ! -s out.txt ]] || fail "check of valid numbers: status $status, $(cat out.txt)"
+cli complete good.txt - <good.txt >out.txt 2>err.txt; status=$?
+[[ $status == 0 && $(cat out.txt) == $'7123456789012\n5835678256246\n7123456789012\n5835678256246' ]] ||
+  fail "complete of two inputs: status $status, $(cat out.txt)"
+cli check numbers.txt bad.txt >out.txt 2>err.txt; status=$?
+[[ $status == 1 && $(cat out.txt) == "bad.txt:1: wrong-check-digit (expected 6): 7123456789013" ]] ||
+  fail "check of a wrong number: status $status, $(cat out.txt)"
+cli check numbers.txt missing.txt bad.txt >out.txt 2>err.txt; status=$?
+[[ $status == 2 && $(cat out.txt) == bad.txt:1:* ]] || fail "a missing file: status $status, $(cat out.txt)"
+grep -q '^pelinor-cli: missing.txt: cannot open: ' err.txt || fail "a missing file is not named: $(cat err.txt)"
+cli check --bogus >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] || fail "a usage error gives status $status"
+[[ $(cli --version) == "pelinor-cli "[0-9]* ]] || fail "--version"
+echo "ok: exit statuses, files and standard input"
+
+# A Shift_JIS CSV with CR LF, as Excel saves it, under a Japanese file name;
+# every byte but the added column comes back unchanged.
+printf '取引先名,会社法人等番号,住所\r\n"株式会社　テスト, 本社",0104-01-012345,東京都千代田区\r\n有限会社サンプル,１２３４５６７８９０１２,"大阪府\r\n大阪市"\r\n' |
+  iconv -f UTF-8 -t CP932 >'取引先.csv' || fail "iconv"
+cli complete --csv 会社法人等番号 --name 法人番号 '取引先.csv' >out.csv 2>err.txt; status=$?
+expected=$(printf '取引先名,会社法人等番号,住所,法人番号\r\n"株式会社　テスト, 本社",0104-01-012345,東京都千代田区,9010401012345\r\n有限会社サンプル,１２３４５６７８９０１２,"大阪府\r\n大阪市",7123456789012\r\n' |
+  iconv -f UTF-8 -t CP932 | od -An -tx1)
+[[ $status == 0 && $(od -An -tx1 out.csv) == "$expected" ]] || fail "Shift_JIS CSV: status $status, $(iconv -f CP932 out.csv)"
+echo "ok: Shift_JIS CSV with a Japanese file name"
