@@ -14,8 +14,9 @@ test: deps
 
 bench: deps
 	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux --target compose_bench
+	@cmake --build --preset linux --target compose_bench pelinor-cli
 	@build/linux/bench/compose_bench
+	@bash bench/cli_bench.sh build/linux/cli/pelinor-cli
 
 windows: deps
 	@cmake --preset windows >/dev/null

@@ -46,6 +46,10 @@ inline constexpr char32_t kInvalid = 0xFFFFFFFF;
 template <class Sink>
 bool Decode(Encoding encoding, std::string_view bytes, Sink&& sink);
 
+// Whether `bytes` is valid text in the encoding: the same answer as
+// Decode's, faster, for checking every record.
+bool IsValidText(Encoding encoding, std::string_view bytes);
+
 // Appends `utf8` (valid UTF-8) to `out` in `encoding`. False, with nothing
 // appended, where a character has no code in the encoding.
 bool EncodeText(Encoding encoding, std::string_view utf8, std::string& out);

@@ -19,7 +19,8 @@ bool AllAscii(std::string_view bytes) {
 }
 
 // Appends ASCII text in the output's encoding.
-void AppendAscii(Encoding encoding, std::string_view ascii, std::string& out) {
+template <class Out>
+void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
   if (UnitWidth(encoding) == 1) {
     out += ascii;
     return;
@@ -28,11 +29,6 @@ void AppendAscii(Encoding encoding, std::string_view ascii, std::string& out) {
     if (encoding == Encoding::kUtf16Be) out += '\0', out += c;
     else out += c, out += '\0';
   }
-}
-
-bool ValidIn(Encoding encoding, std::string_view bytes) {
-  if (UnitWidth(encoding) == 1 && AllAscii(bytes)) return true;
-  return Decode(encoding, bytes, [](char32_t) {});
 }
 
 void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader) {
@@ -136,7 +132,9 @@ NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io) : options
 NumberFilter::~NumberFilter() = default;
 
 void NumberFilter::Error(const std::string& text) {
-  err_buffer_ += "pelinor-cli: " + text + "\n";
+  err_buffer_ += "pelinor-cli: ";
+  err_buffer_ += text;
+  err_buffer_ += '\n';
   io_error_ = true;
 }
 
@@ -198,7 +196,8 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
   ClearProgress();
   if (write_failed_) Error(std::string(io_.messages.write_failed));
   if (options_.form == NumberForm::kCorporate) {
-    err_buffer_ += Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)}) + "\n";
+    err_buffer_ += Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});
+    err_buffer_ += '\n';
   }
   Flush(true);
   if (io_error_ || write_failed_) return 2;
@@ -307,33 +306,45 @@ bool EightDigits(const char* p) {
 
 }  // namespace
 
-bool NumberFilter::TakeSimpleLine(const char*& at, const char* end) {
-  const bool checking = options_.form == NumberForm::kCorporate;
-  const char* digits = at + (checking && *at == 'T');
-  const std::size_t count = checking ? 13 : 12;
-  if (end - digits < static_cast<std::ptrdiff_t>(count + 1)) return false;
-  if (!EightDigits(digits) || !EightDigits(digits + count - 8)) return false;
-  const char* after = digits + count;
-  const std::size_t ending = after[0] == '\n' ? 1 : (after[0] == '\r' && after + 1 < end && after[1] == '\n') ? 2 : 0;
-  if (ending == 0) return false;
-  const char* base = after - 12;
-  const int check = CheckDigitOfAsciiDigits(base);
-  if (checking) {
-    if (digits[0] - '0' != check) return false;  // the general way reports it
-    if (options_.all) {
-      out_buffer_.append(at, after);
-      out_buffer_ += "\tok";
-      out_buffer_.append(after, ending);
+namespace {
+
+// Takes the lines from `at` on that are just the digits of a valid number
+// (a corporate number, with or without T, for check; a base number for
+// complete), up to the first other line; returns where it stopped.
+template <bool kChecking>
+const char* TakeSimpleLines(const char* at, const char* end, bool all, OutputBuffer& out, std::uint64_t& taken,
+                            std::size_t& last_ending) {
+  constexpr std::ptrdiff_t kDigits = kChecking ? 13 : 12;
+  for (;;) {
+    const char* digits = at;
+    if constexpr (kChecking) digits += *at == 'T';
+    if (end - digits <= kDigits || !EightDigits(digits) || !EightDigits(digits + kDigits - 8)) return at;
+    const char* after = digits + kDigits;
+    std::size_t ending;
+    if (after[0] == '\n') ending = 1;
+    else if (after[0] == '\r' && after + 1 < end && after[1] == '\n') ending = 2;
+    else return at;
+    const int check = CheckDigitOfAsciiDigits(after - 12);
+    if constexpr (kChecking) {
+      if (digits[0] - '0' != check) return at;  // the general way reports it
+      if (all) {
+        out.append(at, after);
+        out += "\tok";
+        out.append(after, ending);
+      }
+    } else {
+      char* to = out.Extend(13 + ending);
+      to[0] = static_cast<char>('0' + check);
+      std::memcpy(to + 1, after - 12, 12);
+      std::memcpy(to + 13, after, ending);
     }
-  } else {
-    out_buffer_ += static_cast<char>('0' + check);
-    out_buffer_.append(base, 12 + ending);
+    last_ending = ending;
+    ++taken;
+    at = after + ending;
   }
-  if (last_ending_.size() != ending) last_ending_.assign(after, ending);
-  ++records_;
-  at = after + ending;
-  return true;
 }
+
+}  // namespace
 
 void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader,
                                  Encoding encoding) {
@@ -341,9 +352,18 @@ void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines
   const char* const end = at + lines.size();
   std::uint64_t count = 0;
   Record record;
+  const bool checking = options_.form == NumberForm::kCorporate;
   while (at < end) {
+    std::uint64_t taken = 0;
+    std::size_t last_ending = 0;
+    at = checking ? TakeSimpleLines<true>(at, end, options_.all, out_buffer_, taken, last_ending)
+                  : TakeSimpleLines<false>(at, end, options_.all, out_buffer_, taken, last_ending);
+    count += taken;
+    records_ += taken;
+    if (last_ending == 1) last_ending_ = "\n";
+    if (last_ending == 2) last_ending_ = "\r\n";
+    if (at == end) break;
     ++count;
-    if (TakeSimpleLine(at, end)) continue;
     const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
     const char* content_end = lf > at && lf[-1] == '\r' ? lf - 1 : lf;
     record.bytes = {at, static_cast<std::size_t>(content_end - at)};
@@ -372,7 +392,7 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
     text = Unquoted(encoding, record.bytes.substr(from, to - from));
     judgement.shown = text;
   }
-  if (!ValidIn(encoding, record.bytes)) {
+  if (!IsValidText(encoding, record.bytes)) {
     judgement.verdict = Verdict::kBadEncoding;
     return judgement;
   }
@@ -390,16 +410,19 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
   return judgement;
 }
 
-void NumberFilter::Report(std::string& to, const std::string& name, const Record& record, const Judgement& judgement,
+void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement,
                           Encoding encoding) {
   to += name;
   to += ':';
-  to += std::to_string(record.line);
+  to += std::string_view(std::to_string(record.line));
   to += ": ";
   to += KeywordOf(judgement.verdict);
-  if (!judgement.detail.empty()) to += " " + judgement.detail;
+  if (!judgement.detail.empty()) {
+    to += ' ';
+    to += judgement.detail;
+  }
   to += ": ";
-  to += Shown(encoding, judgement.shown);
+  to += std::string_view(Shown(encoding, judgement.shown));
   to += '\n';
 }
 

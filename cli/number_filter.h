@@ -14,6 +14,7 @@
 #include "core/strict_number.h"
 #include "encoding.h"
 #include "messages.h"
+#include "output_buffer.h"
 #include "record_reader.h"
 
 struct FilterOptions {
@@ -54,10 +55,9 @@ class NumberFilter {
   // The fast lane for whole lines of 1-byte units: a line that is just the
   // digits of a valid number is handled here; any other goes the general way.
   void RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader, Encoding encoding);
-  bool TakeSimpleLine(const char*& at, const char* end);
   Judgement Judge(const Record& record, Encoding encoding) const;
   void Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement, Encoding encoding);
-  void Report(std::string& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);
+  void Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);
   void Error(const std::string& text);
   void Flush(bool force);
   void ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size);
@@ -68,7 +68,7 @@ class NumberFilter {
   std::optional<Encoding> output_encoding_;
   bool output_started_ = false;
   bool header_written_ = false;
-  std::string out_buffer_, err_buffer_;
+  OutputBuffer out_buffer_, err_buffer_;
   std::string last_ending_;
   std::uint64_t records_ = 0, invalid_ = 0;
   bool io_error_ = false;

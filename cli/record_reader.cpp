@@ -1,11 +1,33 @@
 #include "record_reader.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22, kComma = 0x2C;
+
+// The first comma, quote or LF from `at` on, or `end`: everything between
+// them is field text, which CSV scanning passes over sixteen bytes at a time.
+const char* NextCsvSpecial(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n');
+  for (; end - at >= 16; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, quote)),
+                                      _mm_cmpeq_epi8(block, lf));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return at + std::countr_zero(mask);
+  }
+#endif
+  while (at < end && *at != ',' && *at != '"' && *at != '\n') ++at;
+  return at;
+}
+
 }  // namespace
 
 RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
@@ -64,49 +86,82 @@ std::size_t RecordReader::FindEnd(Record& record) {
     }
     return npos;
   }
-  for (; scan_ + width_ <= end_; scan_ += width_) {
-    const unsigned unit = UnitAt(scan_);
-    const auto offset = static_cast<std::uint32_t>(scan_ - begin_);
-    auto close_field = [&] {
-      if (!draining_) record.fields.emplace_back(field_start_, offset);
-      field_start_ = offset + static_cast<std::uint32_t>(width_);
-      state_ = CsvState::kFieldStart;
-      cr_after_quote_ = false;
-    };
-    switch (state_) {
+  if (width_ == 1) return ScanCsv<1>(record);
+  return big_endian_ ? ScanCsv<2, true>(record) : ScanCsv<2, false>(record);
+}
+
+template <std::size_t kWidth, bool kBigEndian>
+std::size_t RecordReader::ScanCsv(Record& record) {
+  // The state lives in locals while scanning and goes back when it stops.
+  const char* const base = buffer_.get();
+  const char* at = base + scan_;
+  const char* const end = base + end_;
+  CsvState state = state_;
+  bool cr_after_quote = cr_after_quote_;
+  bool broken = record.broken_quote;
+  std::uint32_t field_start = field_start_;
+  std::uint64_t newlines = newlines_in_record_;
+  std::size_t found = npos;
+  auto unit_at = [](const char* p) -> unsigned {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if constexpr (kWidth == 1) return u[0];
+    else return kBigEndian ? (u[0] << 8 | u[1]) : (u[1] << 8 | u[0]);
+  };
+  for (; at + kWidth <= end; at += kWidth) {
+    if constexpr (kWidth == 1) {
+      if ((state == CsvState::kUnquoted && !cr_after_quote) || state == CsvState::kQuoted) {
+        at = NextCsvSpecial(at, end);
+        if (at == end) break;
+      }
+    }
+    const unsigned unit = unit_at(at);
+    bool close_field = false;
+    switch (state) {
       case CsvState::kFieldStart:
-        if (unit == kQuote) state_ = CsvState::kQuoted;
-        else if (unit == kComma) close_field();
-        else if (unit == kLf) return scan_;
-        else state_ = CsvState::kUnquoted;
+        if (unit == kQuote) state = CsvState::kQuoted;
+        else if (unit == kComma) close_field = true;
+        else if (unit != kLf) state = CsvState::kUnquoted;
         break;
       case CsvState::kUnquoted:
-        if (unit == kComma) close_field();
-        else if (unit == kLf) return scan_;
-        else if (unit == kQuote || cr_after_quote_) record.broken_quote = true;  // a quote inside a bare field
+        if (unit == kComma) close_field = true;
+        else if (unit == kQuote || (cr_after_quote && unit != kLf)) broken = true;  // a quote inside a bare field
         break;
       case CsvState::kQuoted:
-        if (unit == kQuote) state_ = CsvState::kQuoteInQuoted;
-        else if (unit == kLf) ++newlines_in_record_;
-        break;
+        if (unit == kQuote) state = CsvState::kQuoteInQuoted;
+        else if (unit == kLf) ++newlines;
+        continue;
       case CsvState::kQuoteInQuoted:
         if (unit == kQuote) {
-          state_ = CsvState::kQuoted;  // "" stands for one quote
+          state = CsvState::kQuoted;  // "" stands for one quote
         } else if (unit == kComma) {
-          close_field();
-        } else if (unit == kLf) {
-          return scan_;
-        } else {
+          close_field = true;
+        } else if (unit != kLf) {
           // Text after the closing quote breaks the format, unless it is the
           // CR of a CR LF ending.
-          if (unit == kCr) cr_after_quote_ = true;
-          else record.broken_quote = true;
-          state_ = CsvState::kUnquoted;
+          if (unit == kCr) cr_after_quote = true;
+          else broken = true;
+          state = CsvState::kUnquoted;
         }
         break;
     }
+    if (close_field) {
+      const auto offset = static_cast<std::uint32_t>(at - base - begin_);
+      if (!draining_) record.fields.emplace_back(field_start, offset);
+      field_start = offset + static_cast<std::uint32_t>(kWidth);
+      state = CsvState::kFieldStart;
+      cr_after_quote = false;
+    } else if (unit == kLf && state != CsvState::kQuoted) {
+      found = static_cast<std::size_t>(at - base);
+      break;
+    }
   }
-  return npos;
+  scan_ = static_cast<std::size_t>((at < end ? at : end) - base);
+  state_ = state;
+  cr_after_quote_ = cr_after_quote;
+  record.broken_quote = broken;
+  field_start_ = field_start;
+  newlines_in_record_ = newlines;
+  return found;
 }
 
 void RecordReader::Begin(Record& record) {

@@ -67,6 +67,8 @@ class RecordReader {
   // Scans from scan_ for the end of the record that starts at begin_;
   // returns the offset of its LF unit, or npos where the buffer ends first.
   std::size_t FindEnd(Record& record);
+  template <std::size_t kWidth, bool kBigEndian = false>
+  std::size_t ScanCsv(Record& record);
   void Begin(Record& record);
   // CR LF or LF, for the LF at `lf_offset`, looking back no further than `from`.
   std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;

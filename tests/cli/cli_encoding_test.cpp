@@ -128,6 +128,16 @@ TEST(CliEncoding, RandomBytesGiveVerdictsNotCrashes) {
       EXPECT_FALSE(run.err.empty());
     }
   }
+  // The quick validity check answers as the decoder does, slice by slice.
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp932, Encoding::kUtf16Le}) {
+    for (std::size_t at = 0; at + 64 < noise.size(); at += 61) {
+      std::string slice = noise.substr(at, at % 64);
+      for (std::size_t i = 0; i < slice.size(); i += 3) slice[i] &= 0x7F;  // some ASCII among the noise
+      ASSERT_EQ(IsValidText(encoding, slice), Decode(encoding, slice, [](char32_t) {})) << NameOf(encoding) << " " << at;
+    }
+  }
+  EXPECT_TRUE(IsValidText(Encoding::kUtf8, "株式会社 ABC\xF0\x9F\x98\x80"));
+  EXPECT_TRUE(IsValidText(Encoding::kCp932, "\x8a\x94\x8e\xae ABC \xb6\xcc"));
 }
 
 }  // namespace
