@@ -12,7 +12,7 @@ int DigitValueOf(char16_t ch) { return digit_table::ValueOf(ch); }
 
 int ComputeCheckDigit(const Text& base) {
   assert(base.size() == kBaseLength);
-  return WeightedCheckDigit(base, digit_table::ValueOf);
+  return WeightedCheckDigit(base, [](char16_t ch) { return digit_table::ValueOf(ch); });
 }
 
 Text ComposeCorporateNumber(const Text& base) {
