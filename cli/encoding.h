@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "cp932_table.h"
 
 enum class Encoding : std::uint8_t { kUtf8, kUtf16Le, kUtf16Be, kCp932 };
@@ -53,9 +54,6 @@ bool IsValidText(Encoding encoding, std::string_view bytes);
 // Appends `utf8` (valid UTF-8) to `out` in `encoding`. False, with nothing
 // appended, where a character has no code in the encoding.
 bool EncodeText(Encoding encoding, std::string_view utf8, std::string& out);
-
-// Appends one code point as UTF-8.
-void AppendUtf8(char32_t cp, std::string& out);
 
 // ---------------------------------------------------------------------------
 

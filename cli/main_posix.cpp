@@ -9,52 +9,9 @@
 #include <cstring>
 
 #include "cli.h"
+#include "fd_stream.h"
 
 namespace {
-
-class FdSource : public ByteSource {
- public:
-  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~FdSource() override {
-    if (owned_) close(fd_);
-  }
-  FdSource(const FdSource&) = delete;
-  FdSource& operator=(const FdSource&) = delete;
-
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t got = read(fd_, buffer, size);
-      if (got >= 0 || errno != EINTR) return got;
-    }
-  }
-  std::optional<std::uint64_t> Size() const override {
-    struct stat info {};
-    if (fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) return static_cast<std::uint64_t>(info.st_size);
-    return std::nullopt;
-  }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-class FdSink : public ByteSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  bool Write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t done = write(fd_, data, size);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return false;
-      data += done;
-      size -= static_cast<std::size_t>(done);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
   if (name == "-") return std::make_unique<FdSource>(STDIN_FILENO, false);

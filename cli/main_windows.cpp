@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "fd_stream.h"
 
 namespace {
 
@@ -26,50 +27,6 @@ std::wstring ToWide(const std::string& utf8) {
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   return wide;
 }
-
-class CrtSource : public ByteSource {
- public:
-  CrtSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  ~CrtSource() override {
-    if (owned_) _close(fd_);
-  }
-  CrtSource(const CrtSource&) = delete;
-  CrtSource& operator=(const CrtSource&) = delete;
-
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    const unsigned chunk = static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size);
-    const int got = _read(fd_, buffer, chunk);
-    if (got < 0 && errno == EPIPE) return 0;  // a pipe whose writer has gone: its end
-    return got;
-  }
-  std::optional<std::uint64_t> Size() const override {
-    struct _stati64 info {};
-    if (_fstati64(fd_, &info) == 0 && (info.st_mode & _S_IFREG)) return static_cast<std::uint64_t>(info.st_size);
-    return std::nullopt;
-  }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-// Redirected: the bytes as they are.
-class CrtSink : public ByteSink {
- public:
-  explicit CrtSink(int fd) : fd_(fd) {}
-  bool Write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const int done = _write(fd_, data, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
-      if (done <= 0) return false;
-      data += done;
-      size -= static_cast<std::size_t>(done);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 // On the console: text, decoded from the output's encoding, as UTF-16.
 class ConsoleSink : public ByteSink {
@@ -100,17 +57,17 @@ std::unique_ptr<ByteSink> SinkFor(DWORD standard_handle, int fd) {
   const HANDLE handle = GetStdHandle(standard_handle);
   DWORD mode = 0;
   if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) return std::make_unique<ConsoleSink>(handle);
-  return std::make_unique<CrtSink>(fd);
+  return std::make_unique<FdSink>(fd);
 }
 
 std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
-  if (name == "-") return std::make_unique<CrtSource>(0, false);
+  if (name == "-") return std::make_unique<FdSource>(0, false);
   const int fd = _wopen(ToWide(name).c_str(), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<CrtSource>(fd, true);
+  return std::make_unique<FdSource>(fd, true);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ constexpr std::size_t kOutFlushBytes = 1 << 20;
 constexpr std::size_t kErrFlushBytes = 64 * 1024;
 constexpr std::size_t kShownCharacters = 100;
 constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
+const std::string kLf = "\n", kCrLf = "\r\n";
 
 bool AllAscii(std::string_view bytes) {
   unsigned char any = 0;
@@ -360,8 +361,7 @@ void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines
                   : TakeSimpleLines<false>(at, end, options_.all, out_buffer_, taken, last_ending);
     count += taken;
     records_ += taken;
-    if (last_ending == 1) last_ending_ = "\n";
-    if (last_ending == 2) last_ending_ = "\r\n";
+    if (last_ending != 0 && last_ending != last_ending_.size()) last_ending_ = last_ending == 1 ? kLf : kCrLf;
     if (at == end) break;
     ++count;
     const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));

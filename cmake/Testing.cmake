@@ -14,9 +14,14 @@ endif()
 
 # One test executable; natively each test case becomes a CTest test, under the
 # cross build the whole executable is one test run through the emulator (Wine).
+# OWN_MAIN: the sources bring their own main (one that starts Qt, say).
 function(pelinor_add_gtest name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN" "" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE GTest::gtest)
+  if(NOT arg_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()

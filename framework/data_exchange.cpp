@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "dialog.h"
 #include "message_box.h"
 #include "platform.h"
+#include "wnd.h"
 
-CDataExchange::CDataExchange(CDialog& dialog, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_dialog(dialog) {}
-
-platform::DialogWindow& CDataExchange::Window() const { return *m_dialog.Window(); }
+CDataExchange::CDataExchange(CWnd& dialog, platform::DialogWindow& window, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(&dialog), m_window(window) {}
 
 void CDataExchange::PrepareEditCtrl(int nIDC) { m_idLastControl = nIDC; }
 
@@ -44,8 +42,6 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
-  if (rControl.m_pOwnerDialog == nullptr) {
-    rControl.m_pOwnerDialog = &pDX->Dialog();
-    rControl.m_nControlId = nIDC;
-  }
+  // Only the first exchange binds; later ones find it bound and change nothing.
+  rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd);
 }

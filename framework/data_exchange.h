@@ -2,7 +2,6 @@
 
 #include "win_types.h"
 
-class CDialog;
 class CWnd;
 
 namespace platform {
@@ -12,9 +11,10 @@ class DialogWindow;
 // One pass of data exchange between a dialog's controls and its members.
 class CDataExchange {
  public:
-  CDataExchange(CDialog& dialog, BOOL bSaveAndValidate);
+  CDataExchange(CWnd& dialog, platform::DialogWindow& window, BOOL bSaveAndValidate);
 
   const BOOL m_bSaveAndValidate;  // TRUE: controls to members
+  CWnd* const m_pDlgWnd;          // the dialog whose fields are exchanged
 
   // Remembers the edit control that the next validation applies to.
   void PrepareEditCtrl(int nIDC);
@@ -25,13 +25,12 @@ class CDataExchange {
   // What Fail throws; UpdateData catches it.
   struct Failed {};
 
-  CDialog& Dialog() const { return m_dialog; }
   // The dialog's live window (an exchange runs only while it exists).
-  platform::DialogWindow& Window() const;
+  platform::DialogWindow& Window() const { return m_window; }
   int LastControl() const { return m_idLastControl; }
 
  private:
-  CDialog& m_dialog;
+  platform::DialogWindow& m_window;
   int m_idLastControl = 0;
 };
 

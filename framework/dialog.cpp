@@ -1,14 +1,7 @@
 #include "dialog.h"
 
-#include "active_dialog.h"
 #include "platform.h"
 #include "win_app.h"
-
-namespace {
-platform::DialogWindow* g_activeDialogWindow = nullptr;
-}
-
-platform::DialogWindow* ActiveDialogWindow() { return g_activeDialogWindow; }
 
 // Connects the platform's dialog events to the dialog's virtual operations.
 class CDialog::Events final : public platform::DialogEvents {
@@ -16,8 +9,7 @@ class CDialog::Events final : public platform::DialogEvents {
   explicit Events(CDialog& dialog) : m_dialog(dialog) {}
 
   bool InitDialog(platform::DialogWindow& window) override {
-    m_dialog.m_pWindow = &window;
-    g_activeDialogWindow = &window;
+    m_dialog.m_pDialogWindow = &window;
     return m_dialog.OnInitDialog() != FALSE;
   }
 
@@ -46,10 +38,8 @@ INT_PTR CDialog::DoModal() {
   // the controls bound to it detach, and it no longer is the main window.
   struct WindowGone {
     CDialog& dialog;
-    platform::DialogWindow* const outer = g_activeDialogWindow;
     ~WindowGone() {
-      dialog.m_pWindow = nullptr;
-      g_activeDialogWindow = outer;
+      dialog.m_pDialogWindow = nullptr;
       if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == &dialog) app->m_pMainWnd = nullptr;
     }
   } windowGone{*this};
@@ -59,7 +49,7 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int nResult) {
-  if (m_pWindow != nullptr) m_pWindow->EndModal(nResult);
+  if (m_pDialogWindow != nullptr) m_pDialogWindow->EndModal(nResult);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -2,10 +2,6 @@
 
 #include "wnd.h"
 
-namespace platform {
-class DialogWindow;
-}
-
 // A dialog built from a dialog template and run modally.
 class CDialog : public CWnd {
  public:
@@ -28,14 +24,9 @@ class CDialog : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  friend class CWnd;
-  friend class CDataExchange;
   class Events;
 
-  platform::DialogWindow* Window() const { return m_pWindow; }
-
   UINT m_nIDTemplate;
-  platform::DialogWindow* m_pWindow = nullptr;  // the live window, during DoModal only
 };
 
 // The dialog of the program's look; nothing beyond CDialog is needed.

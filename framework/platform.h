@@ -11,10 +11,6 @@
 
 namespace platform {
 
-// The commands a dialog's own keys send: Enter (the default button) and Esc.
-inline constexpr int kOkCommand = 1;
-inline constexpr int kCancelCommand = 2;
-
 // A dialog window while it exists, as the layer sees it: its controls are
 // addressed by their ids from the dialog template.
 class DialogWindow {
@@ -41,7 +37,8 @@ class DialogEvents {
   // The window and its controls exist and are not shown yet. Returning true
   // asks the platform to give the focus to the first tab stop.
   virtual bool InitDialog(DialogWindow& window) = 0;
-  // A command from a button, Enter (the default button) or Esc (cancel).
+  // A command from a button, Enter (the default button, IDOK) or Esc
+  // (IDCANCEL); see win_constants.h.
   virtual void Command(int id) = 0;
 
  protected:
@@ -52,8 +49,9 @@ class DialogEvents {
 // it; returns the result given to EndModal.
 int RunModalDialog(int templateId, DialogEvents& events);
 
-// A modal message box owned by owner (may be null); type holds the Windows
-// MB_ bits. Returns the id of the button that closed it.
+// A modal message box owned by owner, or where that is null by the active
+// modal window, if any; type holds the Windows MB_ bits. Returns the id of
+// the button that closed it.
 int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, unsigned type);
 
 // The executable's file name without folder and extension.

@@ -1,12 +1,13 @@
 #pragma once
 
 // The basic types, command ids and message constants of the class-library
-// pattern the program is written in. Values are the documented Windows ones,
-// so that resource scripts and both back ends agree on them.
+// pattern the program is written in, under their Windows names; the values
+// come from win_constants.h, their one home.
 
 #include <cstdint>
 
 #include "core/text.h"
+#include "win_constants.h"
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -22,14 +23,14 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
 // Dialog commands.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+inline constexpr int IDOK = win::kIDOK;
+inline constexpr int IDCANCEL = win::kIDCANCEL;
 
 // Message box types.
-inline constexpr UINT MB_OK = 0x00000000;
-inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
-inline constexpr UINT MB_TYPEMASK = 0x0000000F;
-inline constexpr UINT MB_ICONMASK = 0x000000F0;
+inline constexpr UINT MB_OK = win::kMB_OK;
+inline constexpr UINT MB_ICONEXCLAMATION = win::kMB_ICONEXCLAMATION;
+inline constexpr UINT MB_TYPEMASK = win::kMB_TYPEMASK;
+inline constexpr UINT MB_ICONMASK = win::kMB_ICONMASK;
 
 // Edit control messages.
-inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_LIMITTEXT = win::kEM_LIMITTEXT;

@@ -1,13 +1,11 @@
 #include "wnd.h"
 
 #include "data_exchange.h"
-#include "dialog.h"
 #include "platform.h"
 
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
-  auto* dialog = dynamic_cast<CDialog*>(this);
-  if (dialog == nullptr || dialog->Window() == nullptr) return FALSE;
-  CDataExchange dx(*dialog, bSaveAndValidate);
+  if (m_pDialogWindow == nullptr) return FALSE;
+  CDataExchange dx(*this, *m_pDialogWindow, bSaveAndValidate);
   try {
     DoDataExchange(&dx);
   } catch (const CDataExchange::Failed&) {
@@ -18,15 +16,25 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 
+platform::DialogWindow* CWnd::DialogWindow() const {
+  return m_pParent != nullptr ? m_pParent->m_pDialogWindow : m_pDialogWindow;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  if (m_pParent != nullptr || pParent == nullptr) return FALSE;
+  m_pParent = pParent;
+  m_nControlId = static_cast<int>(nID);
+  return TRUE;
+}
+
 void CWnd::SetFocus() {
-  if (m_pOwnerDialog == nullptr) return;
-  if (platform::DialogWindow* window = m_pOwnerDialog->Window()) window->FocusItem(m_nControlId);
+  platform::DialogWindow* window = DialogWindow();
+  if (m_pParent != nullptr && window != nullptr) window->FocusItem(m_nControlId);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM) {
-  if (m_pOwnerDialog == nullptr) return 0;
-  platform::DialogWindow* window = m_pOwnerDialog->Window();
-  if (window == nullptr) return 0;
+  platform::DialogWindow* window = DialogWindow();
+  if (m_pParent == nullptr || window == nullptr) return 0;
   if (message == EM_LIMITTEXT) window->LimitItemText(m_nControlId, static_cast<std::size_t>(wParam));
   return 0;
 }

@@ -4,10 +4,14 @@
 #include "win_types.h"
 
 class CDataExchange;
-class CDialog;
 
-// A window: either a dialog (see CDialog) or one control of a dialog, which
-// the object reaches through its dialog while that dialog's window exists.
+namespace platform {
+class DialogWindow;
+}
+
+// A window: a dialog, or one control of a dialog. A dialog holds its live
+// window while it runs; a control holds the dialog it belongs to (bound by
+// DDX_Control) and its id, and reaches the window through that dialog.
 class CWnd : public CCmdTarget {
  public:
   CWnd() = default;
@@ -23,13 +27,21 @@ class CWnd : public CCmdTarget {
   // The messages this layer knows: EM_LIMITTEXT to an edit control.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+  // Makes this object control nID of the dialog pParent; FALSE, changing
+  // nothing, when it already is a control.
+  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+
+  // The window of the dialog this object is, or belongs to, while that
+  // window exists; null otherwise.
+  platform::DialogWindow* DialogWindow() const;
+
  protected:
   virtual void DoDataExchange(CDataExchange* pDX);
 
- private:
-  friend class CDialog;
-  friend void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+  // A dialog's own window while it runs (set by CDialog).
+  platform::DialogWindow* m_pDialogWindow = nullptr;
 
-  CDialog* m_pOwnerDialog = nullptr;  // the dialog this control belongs to
+ private:
+  CWnd* m_pParent = nullptr;  // for a control: its dialog
   int m_nControlId = 0;
 };

@@ -21,6 +21,6 @@ int DialogUnits::ToPixelsX(int units) const { return MulDiv(units, m_baseX, 4); 
 
 int DialogUnits::ToPixelsY(int units) const { return MulDiv(units, m_baseY, 8); }
 
-QRect DialogUnits::ToPixels(const resource_script::DialogUnitRect& rect) const {
+QRect DialogUnits::ToPixels(const resources::DialogUnitRect& rect) const {
   return QRect(ToPixelsX(rect.x), ToPixelsY(rect.y), ToPixelsX(rect.width), ToPixelsY(rect.height));
 }

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QRect>
 
-#include "framework/resource_script/dialog_template.h"
+#include "framework/dialog_template.h"
 
 // Maps dialog units to pixels the way the Windows dialog manager does: from
 // the dialog font's average character width and height, so the layout follows
@@ -17,7 +17,7 @@ class DialogUnits {
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
-  QRect ToPixels(const resource_script::DialogUnitRect& rect) const;
+  QRect ToPixels(const resources::DialogUnitRect& rect) const;
 
  private:
   int m_baseX;

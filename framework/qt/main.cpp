@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/resource_script/dialog_template.h"
 #include "framework/startup.h"
 
 namespace {
@@ -28,10 +27,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
-  try {
-    return AfxWinMain();
-  } catch (const resource_script::ScriptError& error) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-    return 1;
-  }
+  return AfxWinMain();
 }

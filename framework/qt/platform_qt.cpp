@@ -4,29 +4,23 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "embedded_resources.h"
+#include <stdexcept>
+
+#include "framework/dialog_template.h"
 #include "framework/platform.h"
+#include "framework/win_constants.h"
 #include "template_dialog.h"
 
 namespace platform {
 
 namespace {
 
-// Message box type bits, as the layer passes them.
-constexpr unsigned kTypeMask = 0x0F;
-constexpr unsigned kOkCancel = 0x01;
-constexpr unsigned kIconMask = 0xF0;
-constexpr unsigned kIconHand = 0x10;
-constexpr unsigned kIconQuestion = 0x20;
-constexpr unsigned kIconExclamation = 0x30;
-constexpr unsigned kIconAsterisk = 0x40;
-
 QMessageBox::Icon IconOf(unsigned type) {
-  switch (type & kIconMask) {
-    case kIconHand: return QMessageBox::Critical;
-    case kIconQuestion: return QMessageBox::Question;
-    case kIconExclamation: return QMessageBox::Warning;
-    case kIconAsterisk: return QMessageBox::Information;
+  switch (type & win::kMB_ICONMASK) {
+    case win::kMB_ICONHAND: return QMessageBox::Critical;
+    case win::kMB_ICONQUESTION: return QMessageBox::Question;
+    case win::kMB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case win::kMB_ICONASTERISK: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
 }
@@ -34,23 +28,25 @@ QMessageBox::Icon IconOf(unsigned type) {
 }  // namespace
 
 int RunModalDialog(int templateId, DialogEvents& events) {
-  TemplateDialog dialog(EmbeddedDialogTemplate(templateId), events);
+  const resources::DialogTemplate* dialogTemplate = resources::FindDialogTemplate(templateId);
+  if (dialogTemplate == nullptr) throw std::logic_error("no dialog template " + std::to_string(templateId));
+  TemplateDialog dialog(*dialogTemplate, events);
   if (events.InitDialog(dialog)) dialog.FocusFirstTabStop();
   dialog.PlaceOnPrimaryScreen();
   return dialog.exec();
 }
 
 int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, unsigned type) {
-  QWidget* parent = dynamic_cast<TemplateDialog*>(owner);
+  QWidget* parent = owner != nullptr ? dynamic_cast<TemplateDialog*>(owner) : QApplication::activeModalWidget();
   const QMessageBox::StandardButtons buttons =
-      (type & kTypeMask) == kOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+      (type & win::kMB_TYPEMASK) == win::kMB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
   QMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   const int button = box.exec();
   // As with an owned box on Windows, closing it hands the activation back to
   // its owner, whatever the window manager does (or whether there is one).
   if (parent != nullptr && parent->isVisible()) parent->activateWindow();
-  return button == QMessageBox::Cancel ? kCancelCommand : kOkCommand;
+  return static_cast<int>(button == QMessageBox::Cancel ? win::kIDCANCEL : win::kIDOK);
 }
 
 Text ModuleBaseName() {

@@ -7,23 +7,19 @@
 #include <QScreen>
 
 #include "dialog_units.h"
+#include "framework/win_constants.h"
 #include "length_limit_validator.h"
-#include "framework/resource_script/window_styles.h"
+#include "qt_text.h"
 
 namespace {
 
-using resource_script::ControlKind;
-using resource_script::ControlTemplate;
-using resource_script::DialogTemplate;
-namespace styles = resource_script::styles;
-
-QString ToQString(const Text& text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using resources::ControlKind;
+using resources::ControlTemplate;
+using resources::DialogTemplate;
 
 // The template's face first; where it is not installed, a Japanese Gothic
 // font that is, so that every text of the dialog renders in one face.
-QFont DialogFont(const resource_script::DialogFont& requested) {
+QFont DialogFont(const resources::DialogFont& requested) {
   QFont font;
   font.setFamilies({ToQString(requested.face), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                     QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")});
@@ -40,7 +36,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   // A top-level window of its own (taskbar entry) with a title and nothing
   // else: no system menu, close, minimise or maximise box, no sizing border.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (dialogTemplate.style & styles::WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (dialogTemplate.style & win::kWS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
   setWindowTitle(ToQString(dialogTemplate.caption));
   setFont(DialogFont(dialogTemplate.font));
@@ -54,7 +50,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     widget->setGeometry(units.ToPixels(control.rect));
     widget->setProperty("controlId", control.id);
     if (control.id != -1) m_items.emplace(control.id, widget);
-    if (control.style & styles::WS_TABSTOP) {
+    if (control.style & win::kWS_TABSTOP) {
       widget->setFocusPolicy(Qt::StrongFocus);
       if (!m_tabStops.empty()) QWidget::setTabOrder(m_tabStops.back(), widget);
       m_tabStops.push_back(widget);
@@ -78,8 +74,8 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(this);
-      edit->setFrame(control.style & styles::WS_BORDER);
-      edit->setReadOnly(control.style & styles::ES_READONLY);
+      edit->setFrame(control.style & win::kWS_BORDER);
+      edit->setReadOnly(control.style & win::kES_READONLY);
       auto* limit = new LengthLimitValidator(*edit);
       edit->setValidator(limit);
       m_limits.emplace(control.id, limit);
@@ -89,7 +85,7 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       auto* button = new QPushButton(ToQString(control.text), this);
       // Enter presses the focused button, else the default one.
       button->setAutoDefault(true);
-      button->setDefault(control.style & styles::BS_DEFPUSHBUTTON);
+      button->setDefault(control.style & win::kBS_DEFPUSHBUTTON);
       const int id = control.id;
       connect(button, &QPushButton::clicked, this, [this, id] { m_events.Command(id); });
       return button;
@@ -123,13 +119,7 @@ void TemplateDialog::PlaceOnPrimaryScreen() {
   move(frame.topLeft());
 }
 
-Text TemplateDialog::ItemText(int id) const {
-  const QWidget* item = Item(id);
-  if (const auto* edit = qobject_cast<const QLineEdit*>(item)) return edit->text().toStdU16String();
-  if (const auto* label = qobject_cast<const QLabel*>(item)) return label->text().toStdU16String();
-  if (const auto* button = qobject_cast<const QPushButton*>(item)) return button->text().toStdU16String();
-  return {};
-}
+Text TemplateDialog::ItemText(int id) const { return WidgetText(Item(id)); }
 
 void TemplateDialog::SetItemText(int id, const Text& text) {
   QWidget* item = Item(id);
@@ -156,4 +146,4 @@ void TemplateDialog::SelectAllItemText(int id) {
 
 void TemplateDialog::EndModal(int result) { done(result); }
 
-void TemplateDialog::reject() { m_events.Command(platform::kCancelCommand); }
+void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL); }

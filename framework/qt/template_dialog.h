@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/platform.h"
-#include "framework/resource_script/dialog_template.h"
+#include "framework/dialog_template.h"
 
 class LengthLimitValidator;
 class QLineEdit;
@@ -16,7 +16,7 @@ class QLineEdit;
 // close request cancel).
 class TemplateDialog final : public QDialog, public platform::DialogWindow {
  public:
-  TemplateDialog(const resource_script::DialogTemplate& dialogTemplate, platform::DialogEvents& events);
+  TemplateDialog(const resources::DialogTemplate& dialogTemplate, platform::DialogEvents& events);
 
   // The control with this id, or null; labels with id -1 are not addressable.
   QWidget* Item(int id) const;
@@ -39,7 +39,7 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   void reject() override;
 
  private:
-  QWidget* CreateControl(const resource_script::ControlTemplate& control);
+  QWidget* CreateControl(const resources::ControlTemplate& control);
   QLineEdit* Edit(int id) const;
 
   platform::DialogEvents& m_events;

@@ -8,7 +8,14 @@
 #include <string>
 
 #include "framework/platform.h"
+#include "framework/win_constants.h"
 #include "win32_dialog_window.h"
+#include "win32_text.h"
+
+// The one list of values agrees with the system's headers.
+static_assert(win::kIDOK == IDOK && win::kIDCANCEL == IDCANCEL && win::kMB_ICONEXCLAMATION == MB_ICONEXCLAMATION &&
+              win::kEM_LIMITTEXT == EM_LIMITTEXT && win::kWS_TABSTOP == WS_TABSTOP && win::kDS_MODALFRAME == DS_MODALFRAME &&
+              win::kES_AUTOHSCROLL == ES_AUTOHSCROLL && win::kBS_DEFPUSHBUTTON == BS_DEFPUSHBUTTON);
 
 namespace {
 
@@ -69,8 +76,7 @@ int RunModalDialog(int templateId, DialogEvents& events) {
 
 int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, unsigned type) {
   const auto* window = dynamic_cast<Win32DialogWindow*>(owner);
-  return MessageBoxW(window != nullptr ? window->Handle() : nullptr, reinterpret_cast<const wchar_t*>(text.c_str()),
-                     reinterpret_cast<const wchar_t*>(title.c_str()), type);
+  return MessageBoxW(window != nullptr ? window->Handle() : GetActiveWindow(), Wide(text), Wide(title), type);
 }
 
 Text ModuleBaseName() {
@@ -87,7 +93,7 @@ Text ModuleBaseName() {
   std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
   // The name before the last dot, as "Pelinor" of "Pelinor.exe".
   if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.resize(dot);
-  return Text(reinterpret_cast<const char16_t*>(name.data()), name.size());
+  return ToText(name);
 }
 
 }  // namespace platform

@@ -3,19 +3,11 @@
 #include <string>
 
 #include "surrogate_safe_edit.h"
-
-namespace {
-
-const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-}  // namespace
+#include "win32_text.h"
 
 Text Win32DialogWindow::ItemText(int id) const {
   const HWND item = GetDlgItem(m_dialog, id);
-  if (item == nullptr) return {};
-  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
-  const int length = GetWindowTextW(item, buffer.data(), static_cast<int>(buffer.size()));
-  return Text(reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(length));
+  return item != nullptr ? WindowText(item) : Text();
 }
 
 void Win32DialogWindow::SetItemText(int id, const Text& text) { SetDlgItemTextW(m_dialog, id, Wide(text)); }

@@ -6,7 +6,7 @@
 set -uo pipefail
 program=$(realpath "$1")
 runner=${2:+$(realpath "$2")}
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cli() { ${runner:+"$runner"} "$program" "$@"; }
 
 work=$(mktemp -d)

@@ -7,7 +7,7 @@ set -uo pipefail
 program=$(realpath "$1")
 limit_kib=$2
 input_bytes=$(($3 << 20))
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

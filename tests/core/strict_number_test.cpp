@@ -8,49 +8,42 @@
 namespace {
 
 struct Case {
+  NumberForm form;
   const char16_t* record;
   Verdict verdict;
   const char* digits;  // the 13 ASCII digits where the shape is right
   int expected = 0;    // the check digit called for, on kWrongCheckDigit
 };
 
-TEST(StrictNumber, CompletesBaseNumbersInEveryAcceptedForm) {
+TEST(StrictNumber, ReadsNumbersInEveryAcceptedForm) {
+  constexpr NumberForm kBase = NumberForm::kBase, kCorporate = NumberForm::kCorporate;
   const std::vector<Case> cases = {
-      {u"123456789012", Verdict::kOk, "7123456789012"},
-      {u"835678256246", Verdict::kOk, "5835678256246"},
-      {u"000012050002", Verdict::kOk, "7000012050002"},
-      {u"011001098993", Verdict::kOk, "4011001098993"},
-      {u"１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
-      {u"0104-01-012345", Verdict::kOk, "9010401012345"},  // a registry's 会社法人等番号
-      {u"  1234 5678 9012\t\r", Verdict::kOk, "7123456789012"},
-      {u"1234\u2010 5678\u2212 9012", Verdict::kOk, "7123456789012"},
-      {u"\u3000１２３４－５６７８－９０１２\u3000", Verdict::kOk, "7123456789012"},
-      {u"٣٤٥٦٧٨٩٠١٢٣٤", Verdict::kOk, "1345678901234"},  // Arabic-Indic
-      {u"1２٣४৫੬૭୮౯೦൧๒", Verdict::kOk, "7123456789012"},  // one digit of each of twelve scripts
+      // complete: base numbers, written out with their check digit
+      {kBase, u"123456789012", Verdict::kOk, "7123456789012"},
+      {kBase, u"835678256246", Verdict::kOk, "5835678256246"},
+      {kBase, u"000012050002", Verdict::kOk, "7000012050002"},
+      {kBase, u"011001098993", Verdict::kOk, "4011001098993"},
+      {kBase, u"１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
+      {kBase, u"0104-01-012345", Verdict::kOk, "9010401012345"},  // a registry's 会社法人等番号
+      {kBase, u"  1234 5678 9012\t\r", Verdict::kOk, "7123456789012"},
+      {kBase, u"1234\u2010 5678\u2212 9012", Verdict::kOk, "7123456789012"},
+      {kBase, u"\u3000１２３４－５６７８－９０１２\u3000", Verdict::kOk, "7123456789012"},
+      {kBase, u"٣٤٥٦٧٨٩٠١٢٣٤", Verdict::kOk, "1345678901234"},  // Arabic-Indic
+      {kBase, u"1２٣४৫੬૭୮౯೦൧๒", Verdict::kOk, "7123456789012"},  // one digit of each of twelve scripts
+      // check: corporate and registration numbers
+      {kCorporate, u"7123456789012", Verdict::kOk, "7123456789012"},
+      {kCorporate, u"5-8356-7825-6246", Verdict::kOk, "5835678256246"},
+      {kCorporate, u"T7000012050002", Verdict::kOk, "7000012050002"},
+      {kCorporate, u"t4011001098993", Verdict::kOk, "4011001098993"},
+      {kCorporate, u"Ｔ７１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
+      {kCorporate, u" T 7123-4567-89012 ", Verdict::kOk, "7123456789012"},
+      {kCorporate, u"7123456789013", Verdict::kWrongCheckDigit, "7123456789013", 6},
+      {kCorporate, u"6123456789012", Verdict::kWrongCheckDigit, "6123456789012", 7},
+      {kCorporate, u"0123456789012", Verdict::kWrongCheckDigit, "0123456789012", 7},  // 0 is never a check digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.digits));
-    const NumberResult result = CompleteBaseNumber(c.record);
-    EXPECT_EQ(result.verdict, c.verdict);
-    EXPECT_EQ(result.Digits(), c.digits);
-  }
-}
-
-TEST(StrictNumber, ChecksCorporateAndRegistrationNumbers) {
-  const std::vector<Case> cases = {
-      {u"7123456789012", Verdict::kOk, "7123456789012"},
-      {u"5-8356-7825-6246", Verdict::kOk, "5835678256246"},
-      {u"T7000012050002", Verdict::kOk, "7000012050002"},
-      {u"t4011001098993", Verdict::kOk, "4011001098993"},
-      {u"Ｔ７１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
-      {u" T 7123-4567-89012 ", Verdict::kOk, "7123456789012"},
-      {u"7123456789013", Verdict::kWrongCheckDigit, "7123456789013", 6},
-      {u"6123456789012", Verdict::kWrongCheckDigit, "6123456789012", 7},
-      {u"0123456789012", Verdict::kWrongCheckDigit, "0123456789012", 7},  // 0 is never a check digit
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.digits));
-    const NumberResult result = CheckCorporateNumber(c.record);
+    const NumberResult result = c.form == kBase ? CompleteBaseNumber(c.record) : CheckCorporateNumber(c.record);
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.Digits(), c.digits);
     if (c.verdict == Verdict::kWrongCheckDigit) {

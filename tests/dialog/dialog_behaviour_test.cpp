@@ -5,49 +5,28 @@
 #include <chrono>
 #include <string>
 
+#include "core/text.h"
 #include "dialog_driver.h"
+#include "framework/platform.h"
+#include "framework/win_constants.h"
 #include "res/resource.h"
 
 namespace {
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr std::intptr_t kCancelled = 2;
+constexpr int kIdOk = win::kIDOK;
+constexpr int kIdCancel = win::kIDCANCEL;
 
 const Text kLengthMessage = u"12桁で入力してください";
 const Text kTooLongMessage = u"12 文字以内で入力してください。";
 
-std::string Utf8(const Text& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-#define EXPECT_TEXT(actual, expected) EXPECT_EQ(Utf8(actual), Utf8(expected))
+// Compared as UTF-8, so that a failure shows the texts readably.
+#define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
 
 void ExpectLengthMessage(DialogDriver& dialog) {
   const auto boxes = dialog.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u) << "one length message expected";
   EXPECT_TEXT(boxes[0].text, kLengthMessage);
-  EXPECT_TEXT(boxes[0].title, dialog.ExecutableBaseName());
+  EXPECT_TEXT(boxes[0].title, platform::ModuleBaseName());
   EXPECT_TRUE(boxes[0].exclamationIcon);
   EXPECT_EQ(boxes[0].buttons.size(), 1u);
   EXPECT_TRUE(boxes[0].ownedByDialog);
@@ -98,7 +77,7 @@ TEST(MainDialog, ComputesWhateverTheUserTypes) {
   };
   RunMainDialog([&](DialogDriver& dialog) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(Utf8(c.typed));
+      SCOPED_TRACE(ToUtf8(c.typed));
       dialog.Press(Key::End);
       while (!dialog.ItemText(IDC_BASE_NUMBER).empty()) dialog.Press(Key::Backspace);
       dialog.Type(c.typed);
@@ -136,7 +115,7 @@ TEST(MainDialog, WrongLengthShowsTheMessageAndKeepsBothFields) {
     dialog.Press(Key::BackTab);
 
     for (const Text& input : {Text(u""), Text(u"12345678901")}) {
-      SCOPED_TRACE(Utf8(input));
+      SCOPED_TRACE(ToUtf8(input));
       dialog.SetItemTextAsProgram(IDC_BASE_NUMBER, input);
       dialog.Click(kIdOk);
       ExpectLengthMessage(dialog);
@@ -219,7 +198,7 @@ TEST(MainDialog, OverlongTextFromTheProgramFailsTheReadWithItsOwnMessage) {
     const auto boxes = dialog.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TEXT(boxes[0].text, kTooLongMessage);
-    EXPECT_TEXT(boxes[0].title, dialog.ExecutableBaseName());
+    EXPECT_TEXT(boxes[0].title, platform::ModuleBaseName());
     EXPECT_TRUE(boxes[0].exclamationIcon);
     EXPECT_EQ(dialog.FocusedItem(), IDC_BASE_NUMBER);
     EXPECT_EQ(dialog.SelectionOf(IDC_BASE_NUMBER), (Selection{0, 13})) << "the whole text is selected";
@@ -288,7 +267,7 @@ TEST(MainDialog, EveryWayOfClosingEndsTheDialogAsClose) {
       EXPECT_TRUE(dialog.TakeMessageBoxes().empty());
     });
     EXPECT_TRUE(run.closedDuringScenario);
-    EXPECT_EQ(run.result, kCancelled);
+    EXPECT_EQ(run.result, kIdCancel);
   }
 }
 

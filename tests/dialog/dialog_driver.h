@@ -54,9 +54,6 @@ class DialogDriver {
   // The message boxes shown since the last call, oldest first. Each was
   // dismissed with Enter as soon as it appeared.
   virtual std::vector<MessageBoxSeen> TakeMessageBoxes() = 0;
-
-  // The executable's file name without folder and extension.
-  virtual Text ExecutableBaseName() = 0;
 };
 
 struct DialogRun {

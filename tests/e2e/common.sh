@@ -3,7 +3,7 @@
 
 [[ -n "${DISPLAY:-}" ]] || { echo "SKIP: no X display (run through scripts/with-xvfb)"; exit 77; }
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 # Waits for a visible window whose title is exactly $1; prints its id.
 wait_window() {

@@ -1,4 +1,5 @@
-#include "framework/resource_script/dialog_template.h"
+#include "tools/resource_compiler/resource_script.h"
+#include "tools/resource_compiler/emit_cpp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "framework/resource_script/window_styles.h"
+#include "framework/win_constants.h"
 
 namespace {
 
 using namespace resource_script;
-using namespace resource_script::styles;
+using namespace resources;
+using namespace win;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -24,20 +26,21 @@ const std::string kScript = ReadFile(PELINOR_RES_DIR "/Pelinor.rc");
 const std::string kHeader = ReadFile(PELINOR_RES_DIR "/resource.h");
 
 TEST(ResourceScript, MainDialogIsTheProgramsTemplate) {
-  const DialogTemplate dialog = ParseDialogTemplate(kScript, kHeader, 102);
+  const ParsedDialog parsed = ParseDialogTemplate(kScript, kHeader, 102);
+  const DialogTemplate& dialog = parsed.dialog;
   EXPECT_EQ(dialog.language, 1041u);
   EXPECT_EQ(dialog.rect, (DialogUnitRect{0, 0, 177, 113}));
   EXPECT_EQ(dialog.caption, u"Pelinor");
-  EXPECT_EQ(dialog.style, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
-  EXPECT_EQ(dialog.exStyle, WS_EX_APPWINDOW);
+  EXPECT_EQ(dialog.style, kWS_POPUP | kWS_VISIBLE | kWS_CAPTION | kDS_MODALFRAME | kDS_SETFONT);
+  EXPECT_EQ(dialog.exStyle, kWS_EX_APPWINDOW);
   EXPECT_EQ(dialog.font.face, u"MS UI Gothic");
   EXPECT_EQ(dialog.font.pointSize, 9);
   EXPECT_EQ(dialog.font.weight, 0);
   EXPECT_FALSE(dialog.font.italic);
   EXPECT_EQ(dialog.font.charset, 1);
 
-  const std::uint32_t base = WS_CHILD | WS_VISIBLE;
-  const std::uint32_t edit = base | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  const std::uint32_t base = kWS_CHILD | kWS_VISIBLE;
+  const std::uint32_t edit = base | kWS_BORDER | kWS_TABSTOP | kES_AUTOHSCROLL;
   const struct {
     ControlKind kind;
     int id;
@@ -45,12 +48,12 @@ TEST(ResourceScript, MainDialogIsTheProgramsTemplate) {
     DialogUnitRect rect;
     std::uint32_t style;
   } expected[] = {
-      {ControlKind::Label, -1, u"法人番号(12桁の入力)", {7, 7, 111, 8}, base | WS_GROUP},
+      {ControlKind::Label, -1, u"法人番号(12桁の入力)", {7, 7, 111, 8}, base | kWS_GROUP},
       {ControlKind::Edit, 1000, u"", {7, 18, 101, 14}, edit},
-      {ControlKind::Label, 1001, u"計算結果（13桁）", {7, 47, 57, 8}, base | WS_GROUP},
+      {ControlKind::Label, 1001, u"計算結果（13桁）", {7, 47, 57, 8}, base | kWS_GROUP},
       {ControlKind::Edit, 1002, u"", {7, 60, 101, 14}, edit},
-      {ControlKind::PushButton, 1, u"チェックディジット計算", {7, 92, 100, 14}, base | WS_TABSTOP | BS_DEFPUSHBUTTON},
-      {ControlKind::PushButton, 2, u"閉じる", {123, 7, 47, 14}, base | WS_TABSTOP | BS_PUSHBUTTON},
+      {ControlKind::PushButton, 1, u"チェックディジット計算", {7, 92, 100, 14}, base | kWS_TABSTOP | kBS_DEFPUSHBUTTON},
+      {ControlKind::PushButton, 2, u"閉じる", {123, 7, 47, 14}, base | kWS_TABSTOP | kBS_PUSHBUTTON},
   };
   ASSERT_EQ(dialog.controls.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -100,6 +103,50 @@ TEST(ResourceScript, AWrongTemplateFailsLoudly) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the program has compiled in is what the script says, field by field.
+TEST(ResourceCompiler, TheCompiledInTemplateIsTheScripts) {
+  const ParsedDialog parsed = ParseDialogTemplate(kScript, kHeader, 102);
+  const DialogTemplate* compiled = FindDialogTemplate(102);
+  ASSERT_NE(compiled, nullptr);
+  EXPECT_EQ(FindDialogTemplate(103), nullptr);
+  const DialogTemplate& d = parsed.dialog;
+  EXPECT_EQ(compiled->id, d.id);
+  EXPECT_EQ(compiled->language, d.language);
+  EXPECT_EQ(compiled->rect, d.rect);
+  EXPECT_EQ(compiled->style, d.style);
+  EXPECT_EQ(compiled->exStyle, d.exStyle);
+  EXPECT_EQ(compiled->caption, d.caption);
+  EXPECT_EQ(compiled->font.face, d.font.face);
+  EXPECT_EQ(compiled->font.pointSize, d.font.pointSize);
+  EXPECT_EQ(compiled->font.weight, d.font.weight);
+  EXPECT_EQ(compiled->font.italic, d.font.italic);
+  EXPECT_EQ(compiled->font.charset, d.font.charset);
+  ASSERT_EQ(compiled->controls.size(), d.controls.size());
+  for (std::size_t i = 0; i < d.controls.size(); ++i) {
+    SCOPED_TRACE("control " + std::to_string(i));
+    EXPECT_EQ(compiled->controls[i].kind, d.controls[i].kind);
+    EXPECT_EQ(compiled->controls[i].id, d.controls[i].id);
+    EXPECT_EQ(compiled->controls[i].text, d.controls[i].text);
+    EXPECT_EQ(compiled->controls[i].rect, d.controls[i].rect);
+    EXPECT_EQ(compiled->controls[i].style, d.controls[i].style);
+    EXPECT_EQ(compiled->controls[i].exStyle, d.controls[i].exStyle);
+  }
+}
+
+// Every text survives as a C++ literal: quotes, backslashes, trigraph marks,
+// control characters, characters outside the BMP, and a lone surrogate.
+TEST(ResourceCompiler, WritesAnyTextAsAnExactLiteral) {
+  EXPECT_EQ(Utf16Literal(u"Pelinor"), "u\"Pelinor\"");
+  EXPECT_EQ(Utf16Literal(u"\"a\\b\"?" u"?="), "u\"\\\"a\\\\b\\\"\\?\\?=\"");
+  EXPECT_EQ(Utf16Literal(u"閉じる"), "u\"\\u9589\\u3058\\u308B\"");
+  EXPECT_EQ(Utf16Literal(u"\U0001D7CE1"), "u\"\\U0001D7CE1\"");
+  EXPECT_EQ(Utf16Literal(u"a\x0001" u"1\xD800" u"2"), "u\"a\\x0001\" u\"1\\xD800\" u\"2\"");
 }
 
 }  // namespace

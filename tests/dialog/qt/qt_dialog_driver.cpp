@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 #include <QTimer>
 
 #include "framework/platform.h"
+#include "framework/qt/qt_text.h"
 #include "tests/dialog/dialog_driver.h"
 #include "tests/dialog/main_dialog_runner.h"
 
@@ -25,8 +25,6 @@
 #include <utility>
 
 namespace {
-
-QString ToQString(const Text& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 Qt::Key QtKeyOf(Key key) {
   switch (key) {
@@ -90,13 +88,7 @@ class QtDialogDriver final : public DialogDriver {
     Settle();
   }
 
-  Text ItemText(int controlId) override {
-    QWidget* item = Item(controlId);
-    if (auto* edit = qobject_cast<QLineEdit*>(item)) return edit->text().toStdU16String();
-    if (auto* label = qobject_cast<QLabel*>(item)) return label->text().toStdU16String();
-    if (auto* button = qobject_cast<QPushButton*>(item)) return button->text().toStdU16String();
-    return {};
-  }
+  Text ItemText(int controlId) override { return WidgetText(Item(controlId)); }
 
   void SetItemTextAsProgram(int controlId, const Text& text) override {
     dynamic_cast<platform::DialogWindow&>(*m_dialog).SetItemText(controlId, text);
@@ -117,10 +109,6 @@ class QtDialogDriver final : public DialogDriver {
   bool IsOpen() override { return !m_dialog.isNull() && m_dialog->isVisible(); }
 
   std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
-
-  Text ExecutableBaseName() override {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdU16String();
-  }
 
  private:
   // Lets the window system finish what the action started (a message box

@@ -14,18 +14,11 @@
 #include <string>
 #include <utility>
 
+#include "framework/win32/win32_text.h"
 #include "tests/dialog/dialog_driver.h"
 #include "tests/dialog/main_dialog_runner.h"
 
 namespace {
-
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-Text ToText(const std::wstring& text) { return Text(reinterpret_cast<const char16_t*>(text.data()), text.size()); }
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
@@ -125,10 +118,10 @@ class Win32DialogDriver final : public DialogDriver {
     Settle();
   }
 
-  Text ItemText(int controlId) override { return ToText(WindowText(Item(controlId))); }
+  Text ItemText(int controlId) override { return WindowText(Item(controlId)); }
 
   void SetItemTextAsProgram(int controlId, const Text& text) override {
-    SetWindowTextW(Item(controlId), reinterpret_cast<const wchar_t*>(text.c_str()));
+    SetWindowTextW(Item(controlId), Wide(text));
   }
 
   int FocusedItem() override {
@@ -146,13 +139,6 @@ class Win32DialogDriver final : public DialogDriver {
   bool IsOpen() override { return IsWindow(m_dialog) && IsWindowVisible(m_dialog); }
 
   std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
-
-  Text ExecutableBaseName() override {
-    wchar_t path[MAX_PATH] = {};
-    std::wstring name(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return ToText(name.substr(0, name.rfind(L'.')));
-  }
 
   void WatchMessageBoxes() {
     EnumThreadWindows(
@@ -220,18 +206,18 @@ class Win32DialogDriver final : public DialogDriver {
     if (window == m_dialog || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return;
     if (!m_dismissed.insert(window).second) return;  // already read, closing
     MessageBoxSeen seen;
-    seen.title = ToText(WindowText(window));
+    seen.title = WindowText(window);
     seen.ownedByDialog = GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog);
     const HICON exclamation = LoadIconW(nullptr, IDI_EXCLAMATION);
     for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       const std::wstring kind = ClassOf(child);
       if (_wcsicmp(kind.c_str(), L"Button") == 0 && IsWindowVisible(child)) {
-        seen.buttons.push_back(ToText(WindowText(child)));
+        seen.buttons.push_back(WindowText(child));
       } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
           seen.exclamationIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation;
         } else if (GetWindowTextLengthW(child) > 0) {
-          seen.text = ToText(WindowText(child));
+          seen.text = WindowText(child);
         }
       }
     }
@@ -254,7 +240,7 @@ HWND FindMainDialog() {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM result) {
-        if (IsWindowVisible(window) && WindowText(window) == L"Pelinor") {
+        if (IsWindowVisible(window) && WindowText(window) == u"Pelinor") {
           *reinterpret_cast<HWND*>(result) = window;
           return FALSE;
         }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "framework/win32/win32_text.h"
 #include "res/resource.h"
 #include "tests/dialog/dialog_driver.h"
 
@@ -37,9 +38,7 @@ TEST(Win32Window, CaptionOnlyWindowWithATaskbarButtonInItsFont) {
   RunMainDialog([](DialogDriver&) {
     const HWND dialog = TheDialog();
     ASSERT_NE(dialog, nullptr);
-    wchar_t caption[32] = {};
-    GetWindowTextW(dialog, caption, 32);
-    EXPECT_STREQ(caption, L"Pelinor");
+    EXPECT_EQ(WindowText(dialog), u"Pelinor");
     const auto style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));
     EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
     EXPECT_EQ(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
@@ -57,13 +56,10 @@ TEST(Win32Window, EachFieldComesRightAfterItsLabel) {
     const HWND dialog = TheDialog();
     ASSERT_NE(dialog, nullptr);
     const auto textBefore = [&](int id) {
-      const HWND previous = GetWindow(GetDlgItem(dialog, id), GW_HWNDPREV);
-      wchar_t text[64] = {};
-      GetWindowTextW(previous, text, 64);
-      return std::wstring(text);
+      return WindowText(GetWindow(GetDlgItem(dialog, id), GW_HWNDPREV));
     };
-    EXPECT_EQ(textBefore(IDC_BASE_NUMBER), L"法人番号(12桁の入力)");
-    EXPECT_EQ(textBefore(IDC_RESULT), L"計算結果（13桁）");
+    EXPECT_EQ(textBefore(IDC_BASE_NUMBER), u"法人番号(12桁の入力)");
+    EXPECT_EQ(textBefore(IDC_RESULT), u"計算結果（13桁）");
   });
 }
 

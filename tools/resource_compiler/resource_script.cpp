@@ -1,15 +1,24 @@
-#include "dialog_template.h"
+#include "resource_script.h"
 
 #include <cctype>
-#include <map>
 #include <optional>
 
-#include "window_styles.h"
+#include "framework/win_constants.h"
 
 namespace resource_script {
+
+ScriptError::ScriptError(Source source, int line, const std::string& message)
+    : std::runtime_error(std::string(source == Source::Script ? "resource script" : "resource header") +
+                         (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + message),
+      m_source(source),
+      m_line(line),
+      m_message(message) {}
+
 namespace {
 
-using namespace styles;
+using resources::ControlKind;
+using resources::ControlTemplate;
+using resources::DialogUnitRect;
 
 struct Token {
   enum class Kind { Word, Number, String, Punct, End } kind = Kind::End;
@@ -19,7 +28,7 @@ struct Token {
 };
 
 [[noreturn]] void Fail(int line, const std::string& what) {
-  throw ScriptError("resource script, line " + std::to_string(line) + ": " + what);
+  throw ScriptError(ScriptError::Source::Script, line, what);
 }
 
 Text Utf8ToUtf16(const std::string& bytes, int line) {
@@ -143,40 +152,12 @@ class Lexer {
 };
 
 // Names a script may use beyond its own header's: the platform's command ids,
-// languages and styles.
+// languages and styles, from the one list of their values.
 const std::map<std::string, std::int64_t>& BuiltInSymbols() {
   static const std::map<std::string, std::int64_t> symbols = {
-      {"IDOK", 1},
-      {"IDCANCEL", 2},
-      {"LANG_NEUTRAL", 0x00},
-      {"LANG_ENGLISH", 0x09},
-      {"LANG_JAPANESE", 0x11},
-      {"SUBLANG_NEUTRAL", 0x00},
-      {"SUBLANG_DEFAULT", 0x01},
-      {"SUBLANG_ENGLISH_US", 0x01},
-      {"WS_POPUP", WS_POPUP},
-      {"WS_CHILD", WS_CHILD},
-      {"WS_VISIBLE", WS_VISIBLE},
-      {"WS_DISABLED", WS_DISABLED},
-      {"WS_CAPTION", WS_CAPTION},
-      {"WS_BORDER", WS_BORDER},
-      {"WS_SYSMENU", WS_SYSMENU},
-      {"WS_THICKFRAME", WS_THICKFRAME},
-      {"WS_GROUP", WS_GROUP},
-      {"WS_TABSTOP", WS_TABSTOP},
-      {"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
-      {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
-      {"WS_EX_APPWINDOW", WS_EX_APPWINDOW},
-      {"DS_SETFONT", DS_SETFONT},
-      {"DS_MODALFRAME", DS_MODALFRAME},
-      {"DS_CENTER", DS_CENTER},
-      {"SS_LEFT", SS_LEFT},
-      {"ES_LEFT", ES_LEFT},
-      {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
-      {"ES_READONLY", ES_READONLY},
-      {"ES_NUMBER", ES_NUMBER},
-      {"BS_PUSHBUTTON", BS_PUSHBUTTON},
-      {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+#define PELINOR_NAMED_CONSTANT(name, value) {#name, value},
+      PELINOR_WIN_CONSTANTS(PELINOR_NAMED_CONSTANT)
+#undef PELINOR_NAMED_CONSTANT
   };
   return symbols;
 }
@@ -193,8 +174,8 @@ class Parser {
     return value;
   }
 
-  std::optional<DialogTemplate> FindDialog(int dialogId) {
-    std::optional<DialogTemplate> found;
+  std::map<int, ParsedDialog> Dialogs() {
+    std::map<int, ParsedDialog> dialogs;
     unsigned language = 0;
     while (!AtEnd()) {
       if (Accept("LANGUAGE")) {
@@ -208,12 +189,11 @@ class Parser {
       if (name.kind != Token::Kind::Word && name.kind != Token::Kind::Number) Fail(name.line, "a resource name was expected, not '" + name.text + "'");
       const std::int64_t id = name.kind == Token::Kind::Number ? name.value : Symbol(name);
       if (Accept("DIALOGEX")) {
-        DialogTemplate dialog = Dialog();
-        dialog.id = static_cast<int>(id);
-        dialog.language = language;
-        if (dialog.id == dialogId) {
-          if (found) Fail(name.line, "dialog " + std::to_string(dialogId) + " is defined twice");
-          found = std::move(dialog);
+        ParsedDialog parsed = Dialog();
+        parsed.dialog.id = static_cast<int>(id);
+        parsed.dialog.language = language;
+        if (!dialogs.emplace(parsed.dialog.id, std::move(parsed)).second) {
+          Fail(name.line, "dialog " + std::to_string(id) + " is defined twice");
         }
       } else if (Peek().text == "DIALOG") {
         Fail(Peek().line, "only DIALOGEX templates are supported");
@@ -221,7 +201,7 @@ class Parser {
         SkipResource();
       }
     }
-    return found;
+    return dialogs;
   }
 
  private:
@@ -270,10 +250,11 @@ class Parser {
   int Int() { return static_cast<int>(Expression()); }
   std::uint32_t Style() { return static_cast<std::uint32_t>(Expression()); }
 
-  Text String() {
+  // A quoted text, kept in `texts`, which the template points into.
+  std::u16string_view String(std::deque<Text>& texts) {
     const Token& token = Take();
     if (token.kind != Token::Kind::String) Fail(token.line, "a quoted text was expected, not '" + token.text + "'");
-    return Utf8ToUtf16(token.text, token.line);
+    return texts.emplace_back(Utf8ToUtf16(token.text, token.line));
   }
 
   DialogUnitRect Rect() {
@@ -288,8 +269,9 @@ class Parser {
     return rect;
   }
 
-  DialogTemplate Dialog() {
-    DialogTemplate dialog;
+  ParsedDialog Dialog() {
+    ParsedDialog parsed;
+    resources::DialogTemplate& dialog = parsed.dialog;
     dialog.rect = Rect();
     if (Accept(",")) Int();  // help id
     while (!Accept("BEGIN")) {
@@ -299,11 +281,11 @@ class Parser {
       } else if (statement.text == "EXSTYLE") {
         dialog.exStyle = Style();
       } else if (statement.text == "CAPTION") {
-        dialog.caption = String();
+        dialog.caption = String(parsed.texts);
       } else if (statement.text == "FONT") {
         dialog.font.pointSize = Int();
         Expect(",");
-        dialog.font.face = String();
+        dialog.font.face = String(parsed.texts);
         if (Accept(",")) dialog.font.weight = Int();
         if (Accept(",")) dialog.font.italic = Int() != 0;
         if (Accept(",")) dialog.font.charset = Int();
@@ -311,39 +293,40 @@ class Parser {
         Fail(statement.line, "unsupported dialog statement '" + statement.text + "'");
       }
     }
-    while (!Accept("END")) dialog.controls.push_back(Control());
-    return dialog;
+    while (!Accept("END")) parsed.controls.push_back(Control(parsed.texts));
+    dialog.controls = parsed.controls;  // now that the list is complete
+    return parsed;
   }
 
-  ControlTemplate Control() {
+  ControlTemplate Control(std::deque<Text>& texts) {
     const Token& statement = Take();
     ControlTemplate control;
     std::uint32_t defaults = 0;
     bool hasText = true;
     if (statement.text == "LTEXT") {
       control.kind = ControlKind::Label;
-      defaults = SS_LEFT | WS_GROUP;
+      defaults = win::kSS_LEFT | win::kWS_GROUP;
     } else if (statement.text == "EDITTEXT") {
       control.kind = ControlKind::Edit;
-      defaults = ES_LEFT | WS_BORDER | WS_TABSTOP;
+      defaults = win::kES_LEFT | win::kWS_BORDER | win::kWS_TABSTOP;
       hasText = false;
     } else if (statement.text == "PUSHBUTTON") {
       control.kind = ControlKind::PushButton;
-      defaults = BS_PUSHBUTTON | WS_TABSTOP;
+      defaults = win::kBS_PUSHBUTTON | win::kWS_TABSTOP;
     } else if (statement.text == "DEFPUSHBUTTON") {
       control.kind = ControlKind::PushButton;
-      defaults = BS_DEFPUSHBUTTON | WS_TABSTOP;
+      defaults = win::kBS_DEFPUSHBUTTON | win::kWS_TABSTOP;
     } else {
       Fail(statement.line, "unsupported control statement '" + statement.text + "'");
     }
     if (hasText) {
-      control.text = String();
+      control.text = String(texts);
       Expect(",");
     }
     control.id = Int();
     Expect(",");
     control.rect = Rect();
-    control.style = WS_CHILD | WS_VISIBLE | defaults;
+    control.style = win::kWS_CHILD | win::kWS_VISIBLE | defaults;
     if (Accept(",")) control.style |= Style();
     if (Accept(",")) control.exStyle = Style();
     return control;
@@ -381,14 +364,14 @@ std::map<std::string, std::int64_t> ReadDefines(std::string_view header) {
   for (const auto& [define, lineNo] : defines) {
     std::vector<Token> tokens = Lexer(define).Tokenize([](const std::string&, int) {});
     if (tokens.front().kind != Token::Kind::Word) {
-      throw ScriptError("resource header, line " + std::to_string(lineNo) + ": #define without a name");
+      throw ScriptError(ScriptError::Source::Header, lineNo, "#define without a name");
     }
     const std::string name = tokens.front().text;
     tokens.erase(tokens.begin());
     try {
       symbols[name] = Parser(std::move(tokens), symbols).Constant();
     } catch (const ScriptError& error) {
-      throw ScriptError("resource header, line " + std::to_string(lineNo) + ": #define " + name + ": " + error.what());
+      throw ScriptError(ScriptError::Source::Header, lineNo, "#define " + name + ": " + error.message());
     }
   }
   return symbols;
@@ -396,7 +379,7 @@ std::map<std::string, std::int64_t> ReadDefines(std::string_view header) {
 
 }  // namespace
 
-DialogTemplate ParseDialogTemplate(std::string_view script, std::string_view header, int dialogId) {
+std::map<int, ParsedDialog> ParseDialogTemplates(std::string_view script, std::string_view header) {
   bool utf8 = false;
   std::vector<Token> tokens = Lexer(script).Tokenize([&](const std::string& line, int lineNo) {
     if (line.rfind("#pragma", 0) == 0) {
@@ -406,11 +389,15 @@ DialogTemplate ParseDialogTemplate(std::string_view script, std::string_view hea
       Fail(lineNo, "unsupported directive '" + line + "'");
     }
   });
-  if (!utf8) throw ScriptError("resource script: #pragma code_page(65001) is missing, so its texts would not be read as UTF-8");
-  Parser parser(std::move(tokens), ReadDefines(header));
-  std::optional<DialogTemplate> dialog = parser.FindDialog(dialogId);
-  if (!dialog) throw ScriptError("resource script: dialog " + std::to_string(dialogId) + " is not defined");
-  return *std::move(dialog);
+  if (!utf8) Fail(0, "#pragma code_page(65001) is missing, so its texts would not be read as UTF-8");
+  return Parser(std::move(tokens), ReadDefines(header)).Dialogs();
+}
+
+ParsedDialog ParseDialogTemplate(std::string_view script, std::string_view header, int dialogId) {
+  std::map<int, ParsedDialog> dialogs = ParseDialogTemplates(script, header);
+  const auto found = dialogs.find(dialogId);
+  if (found == dialogs.end()) Fail(0, "dialog " + std::to_string(dialogId) + " is not defined");
+  return std::move(found->second);
 }
 
 }  // namespace resource_script

@@ -1,0 +1,23 @@
+#pragma once
+
+// The program's UTF-16 text to and from Qt's, and the text a control shows:
+// one home for the back end and its tests alike.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <string>
+#include <string_view>
+
+inline QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a label, edit or push button shows; empty for any other widget.
+inline std::u16string WidgetText(const QWidget* widget) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdU16String();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdU16String();
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) return button->text().toStdU16String();
+  return {};
+}

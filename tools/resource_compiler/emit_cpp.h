@@ -1,0 +1,17 @@
+#pragma once
+
+// Writes dialog templates as C++ constant data: the source file that the Qt
+// back end compiles in, defining resources::FindDialogTemplate.
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "resource_script.h"
+
+// A u"" literal (possibly in pieces) that stands for `text` exactly.
+std::string Utf16Literal(std::u16string_view text);
+
+void EmitDialogTemplates(const std::map<int, resource_script::ParsedDialog>& dialogs, std::string_view source_name,
+                         std::ostream& out);
