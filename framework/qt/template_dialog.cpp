@@ -8,7 +8,7 @@
 
 #include "dialog_units.h"
 #include "framework/win_constants.h"
-#include "length_limit_validator.h"
+#include "limited_line_edit.h"
 #include "qt_text.h"
 
 namespace {
@@ -73,12 +73,9 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       return label;
     }
     case ControlKind::Edit: {
-      auto* edit = new QLineEdit(this);
+      auto* edit = new LimitedLineEdit(this);
       edit->setFrame(control.style & win::kWS_BORDER);
       edit->setReadOnly(control.style & win::kES_READONLY);
-      auto* limit = new LengthLimitValidator(*edit);
-      edit->setValidator(limit);
-      m_limits.emplace(control.id, limit);
       return edit;
     }
     case ControlKind::PushButton: {
@@ -99,7 +96,7 @@ QWidget* TemplateDialog::Item(int id) const {
   return it == m_items.end() ? nullptr : it->second;
 }
 
-QLineEdit* TemplateDialog::Edit(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
+LimitedLineEdit* TemplateDialog::Edit(int id) const { return dynamic_cast<LimitedLineEdit*>(Item(id)); }
 
 void TemplateDialog::FocusFirstTabStop() {
   if (!m_tabStops.empty()) m_tabStops.front()->setFocus(Qt::TabFocusReason);
@@ -122,9 +119,10 @@ void TemplateDialog::PlaceOnPrimaryScreen() {
 Text TemplateDialog::ItemText(int id) const { return WidgetText(Item(id)); }
 
 void TemplateDialog::SetItemText(int id, const Text& text) {
+  // As the program: an edit's typing limit does not apply.
   QWidget* item = Item(id);
-  if (const auto limit = m_limits.find(id); limit != m_limits.end()) {
-    limit->second->SetTextAsProgram(ToQString(text));
+  if (auto* edit = dynamic_cast<LimitedLineEdit*>(item)) {
+    edit->SetTextAsProgram(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
   } else if (auto* button = qobject_cast<QPushButton*>(item)) {
@@ -133,7 +131,7 @@ void TemplateDialog::SetItemText(int id, const Text& text) {
 }
 
 void TemplateDialog::LimitItemText(int id, std::size_t limit) {
-  if (const auto it = m_limits.find(id); it != m_limits.end()) it->second->SetLimit(static_cast<qsizetype>(limit));
+  if (LimitedLineEdit* edit = Edit(id)) edit->SetLimit(static_cast<qsizetype>(limit));
 }
 
 void TemplateDialog::FocusItem(int id) {

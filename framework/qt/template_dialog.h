@@ -7,8 +7,7 @@
 #include "framework/platform.h"
 #include "framework/dialog_template.h"
 
-class LengthLimitValidator;
-class QLineEdit;
+class LimitedLineEdit;
 
 // A dialog window built from a dialog template: labels, line edits and push
 // buttons at the template's positions, in its tab order, with the keyboard of
@@ -40,10 +39,9 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
 
  private:
   QWidget* CreateControl(const resources::ControlTemplate& control);
-  QLineEdit* Edit(int id) const;
+  LimitedLineEdit* Edit(int id) const;
 
   platform::DialogEvents& m_events;
   std::map<int, QWidget*> m_items;    // owned by the dialog as its children
   std::vector<QWidget*> m_tabStops;  // in tab order
-  std::map<int, LengthLimitValidator*> m_limits;  // each edit's typing limit
 };

@@ -1,19 +1,16 @@
 #include "surrogate_safe_edit.h"
 
+#include <algorithm>
 #include <string>
+
+#include "win32_text.h"
 
 namespace {
 
 constexpr wchar_t kOriginalProcProperty[] = L"Pelinor.EditProc";
 
-bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-std::wstring TextOf(HWND edit) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
+bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Code units that typing could still add: the limit less the text that stays.
 long long RoomLeft(HWND edit) {
@@ -28,21 +25,31 @@ bool HighSurrogateBeforeCaret(HWND edit) {
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const std::wstring text = TextOf(edit);
+  const Text text = WindowText(edit);
   return start > 0 && start <= text.size() && IsHighSurrogate(text[start - 1]);
 }
 
-// A paste cut at the limit can end in a first half: take that half out again.
-void DropLoneHighSurrogateBeforeCaret(HWND edit) {
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const std::wstring text = TextOf(edit);
-  if (start != end || end == 0 || end > text.size()) return;
-  const bool lone = IsHighSurrogate(text[end - 1]) && (end == text.size() || !IsLowSurrogate(text[end]));
-  if (!lone) return;
-  SendMessageW(edit, EM_SETSEL, end - 1, end);
-  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+// The clipboard's text as a single-line edit takes it: up to the first line
+// break (the clipboard's text already ends at its NUL), cut to the room left
+// without splitting a surrogate pair.
+std::wstring FittedClipboardText(HWND edit) {
+  std::wstring text;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(edit)) return text;
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  text = text.substr(0, text.find_first_of(L"\r\n"));
+  const long long room = RoomLeft(edit);
+  if (static_cast<long long>(text.size()) > room) {
+    std::size_t cut = static_cast<std::size_t>(std::max(0LL, room));
+    if (cut > 0 && IsLowSurrogate(text[cut]) && IsHighSurrogate(text[cut - 1])) --cut;
+    text.resize(cut);
+  }
+  return text;
 }
 
 LRESULT CALLBACK SurrogateSafeEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -50,6 +57,12 @@ LRESULT CALLBACK SurrogateSafeEditProc(HWND edit, UINT message, WPARAM wParam, L
   switch (message) {
     case WM_CHAR: {
       const auto unit = static_cast<wchar_t>(wParam);
+      // A character with no room is refused here, before the control, so
+      // that its undo stays as it was.
+      if (unit >= 0x20 && unit != 0x7F && !IsLowSurrogate(unit) && RoomLeft(edit) < 1) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
       // No room for both halves: refuse the first, and then the second, which
       // would otherwise stand alone.
       if (IsHighSurrogate(unit) && RoomLeft(edit) < 2) return 0;
@@ -57,9 +70,12 @@ LRESULT CALLBACK SurrogateSafeEditProc(HWND edit, UINT message, WPARAM wParam, L
       break;
     }
     case WM_PASTE: {
-      const LRESULT result = CallWindowProcW(original, edit, message, wParam, lParam);
-      DropLoneHighSurrogateBeforeCaret(edit);
-      return result;
+      // One replacement that can be undone, cut or not; nothing to paste
+      // leaves the field and its undo as they were.
+      if (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) return 0;
+      const std::wstring text = FittedClipboardText(edit);
+      if (!text.empty()) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+      return 0;
     }
     case WM_NCDESTROY:
       SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));

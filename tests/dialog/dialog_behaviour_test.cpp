@@ -158,6 +158,64 @@ TEST(MainDialog, ANewInputReplacesTheResultAndTypedResultText) {
   });
 }
 
+// A paste takes what a single-line edit takes: the first line, up to a NUL,
+// as a spreadsheet's copied cell (its number and CR LF) shows.
+TEST(MainDialog, PasteTakesTheFirstLineUpToANul) {
+  const struct {
+    Text pasted;
+    Text field;
+  } cases[] = {
+      {u"123456789012\r\n", u"123456789012"},
+      {u"12345\r\n678", u"12345"},
+      {u"1234\n5678", u"1234"},
+      {Text(u"1234\0" u"5678", 9), u"1234"},
+      {u"\r\n123", u""},
+  };
+  RunMainDialog([&](DialogDriver& dialog) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(ToUtf8(c.field));
+      while (!dialog.ItemText(IDC_BASE_NUMBER).empty()) dialog.Press(Key::Backspace);
+      dialog.Paste(c.pasted);
+      EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), c.field);
+    }
+    dialog.Paste(u"123456789012\r\n");
+    dialog.Press(Key::Return);
+    EXPECT_TEXT(dialog.ItemText(IDC_RESULT), u"7123456789012");
+  });
+}
+
+// Undo (Ctrl+Z) takes back the last change, also when the limit cut it, and
+// a keystroke refused at the limit leaves it as it was. (Each paste goes
+// inside the text, where an edit control starts a new undo rather than
+// join it to the last insertion.)
+TEST(MainDialog, UndoOutlastsTheLimit) {
+  RunMainDialog([](DialogDriver& dialog) {
+    const auto caretAt = [&](int position) {
+      dialog.Press(Key::Home);
+      for (int i = 0; i < position; ++i) dialog.Press(Key::Right);
+    };
+    dialog.Paste(u"1234567890");
+    caretAt(5);
+    dialog.Paste(u"567");  // cut to "56"
+    EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), u"123455667890");
+    dialog.Type(u"3");  // refused: the field is full
+    dialog.Press(Key::Undo);
+    EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), u"1234567890");
+    dialog.Press(Key::Undo);  // one level, as an edit control keeps: undo again redoes
+    EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), u"123455667890");
+
+    // A paste cut before a surrogate pair that does not fit whole.
+    dialog.Press(Key::End);
+    dialog.Press(Key::Backspace);
+    dialog.Press(Key::Backspace);
+    caretAt(3);
+    dialog.Paste(u"9\U0001D7CE");
+    EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), u"12394556678");
+    dialog.Press(Key::Undo);
+    EXPECT_TEXT(dialog.ItemText(IDC_BASE_NUMBER), u"1234556678");
+  });
+}
+
 TEST(MainDialog, InputFieldTakesTwelveCodeUnitsAtMost) {
   RunMainDialog([](DialogDriver& dialog) {
     dialog.Type(u"1234567890123");

@@ -10,7 +10,8 @@
 
 #include "core/text.h"
 
-enum class Key { Return, Escape, Tab, BackTab, Space, F1, Home, End, Left, Right, Backspace };
+// Undo: Ctrl+Z.
+enum class Key { Return, Escape, Tab, BackTab, Space, F1, Home, End, Left, Right, Backspace, Undo };
 
 // A message box as it was shown, before the driver dismissed it with Enter.
 struct MessageBoxSeen {

@@ -39,6 +39,7 @@ Qt::Key QtKeyOf(Key key) {
     case Key::Left: return Qt::Key_Left;
     case Key::Right: return Qt::Key_Right;
     case Key::Backspace: return Qt::Key_Backspace;
+    case Key::Undo: return Qt::Key_Z;
   }
   return Qt::Key_unknown;
 }
@@ -65,7 +66,9 @@ class QtDialogDriver final : public DialogDriver {
 
   void Press(Key key) override {
     const Qt::Key qtKey = QtKeyOf(key);
-    const Qt::KeyboardModifiers modifiers = key == Key::BackTab ? Qt::ShiftModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = key == Key::BackTab ? Qt::ShiftModifier
+                                            : key == Key::Undo  ? Qt::ControlModifier
+                                                                : Qt::NoModifier;
     QTest::keyClick(Focus(), qtKey, modifiers);
     Settle();
   }

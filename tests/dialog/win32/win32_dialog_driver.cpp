@@ -38,6 +38,7 @@ UINT VirtualKeyOf(Key key) {
     case Key::Left: return VK_LEFT;
     case Key::Right: return VK_RIGHT;
     case Key::Backspace: return VK_BACK;
+    case Key::Undo: return 'Z';
   }
   return 0;
 }
@@ -93,7 +94,7 @@ class Win32DialogDriver final : public DialogDriver {
   }
 
   void Press(Key key) override {
-    const ModifierDown shift(key == Key::BackTab ? VK_SHIFT : 0);
+    const ModifierDown modifier(key == Key::BackTab ? VK_SHIFT : key == Key::Undo ? VK_CONTROL : 0);
     PressVirtualKey(VirtualKeyOf(key));
   }
 
