@@ -2,30 +2,75 @@
 // object's start-up routine.
 
 #include <QApplication>
+#include <QByteArray>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "framework/startup.h"
+#include "font_check.h"
 
 namespace {
 
-// Qt aborts with a long message when it cannot reach a display; say it in one
-// line instead, before Qt tries.
-bool DisplayAvailable() {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// What the program tried to reach, for the one line it says when it cannot.
+std::string DisplaysTried() {
+  std::string tried;
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const std::string value = Environment(name);
+    if (!value.empty()) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + value;
+  }
+  return tried;
+}
+
+const char* g_program = "Pelinor";
+QStringList g_startupMessages;  // Qt's words while it starts, kept back
+
+// While Qt starts, its messages are kept back: when it cannot reach a display
+// it ends in a fatal error (an abort and a core file); this says so in one
+// line instead, and ends with status 1.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: no display could be reached to open the window on (tried %s)\n", g_program,
+                 DisplaysTried().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  g_startupMessages << message;
+}
+
+bool DisplayNamed() {
+  return !Environment("QT_QPA_PLATFORM").empty() || !Environment("DISPLAY").empty() ||
+         !Environment("WAYLAND_DISPLAY").empty();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!DisplayAvailable()) {
+int main(int, char** argv) {
+  g_program = argv[0];
+  if (!DisplayNamed()) {
     std::fprintf(stderr, "%s: no display to open the window on (DISPLAY is not set)\n", argv[0]);
     return 1;
   }
-  QApplication application(argc, argv);
-  return AfxWinMain();
+  // The program reads no command line: Qt gets the program's name alone, so
+  // that options such as -stylesheet or -platformpluginpath change nothing.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  qInstallMessageHandler(StartupMessageHandler);
+  QApplication application(qtArgc, qtArgv);
+  qInstallMessageHandler(nullptr);
+  for (const QString& message : std::as_const(g_startupMessages)) std::fprintf(stderr, "%s\n", qPrintable(message));
+  WarnIfNoFontCoversTheTexts(argv[0]);
+
+  const int status = AfxWinMain();
+  // The dialog has closed: end the process here, with the application
+  // object's destruction and nothing of Qt's window-system teardown, which
+  // on Wayland (Qt 6.4) can wait forever on its event thread.
+  std::fflush(nullptr);
+  std::exit(status);
 }

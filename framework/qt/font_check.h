@@ -1,0 +1,5 @@
+#pragma once
+
+// Without a font that has Japanese, every caption of the dialog is empty
+// boxes. Says so once on stderr, naming the package to install.
+void WarnIfNoFontCoversTheTexts(const char* program);
