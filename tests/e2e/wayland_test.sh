@@ -50,13 +50,18 @@ ended_in_time() {
   return 1
 }
 
-start_on_wayland
-keys type --delay 40 123456789012
-keys key --clearmodifiers Return Tab
-sleep 0.3
-import -window "$compositor" "$runtime/calculated.png"
-keys key --clearmodifiers Escape
-ended_in_time || fail "the process did not end after Esc"
+# Typed into and read back as a screen reader reads it: Wayland offers no
+# way to read another program's field from outside but the accessibility bus.
+export -f start_on_wayland fail
+export runtime program
+dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_on_wayland
+  /usr/bin/python3 "$1" "$2" --calculate-only || exit 1
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || exit 0; sleep 0.1; done
+  fail "the process did not end after Esc"
+' wayland "$(dirname "$0")/screen_reader_check.py" "$compositor" 2> >(grep -v -e 'fd limit' -e 'Activating service' \
+  -e 'Successfully activated' -e 'SpiRegistry' >&2) || fail "the program did not calculate on Wayland"
 echo "ok: opened, calculated and closed on Wayland"
 
 # Without protocol tracing here: it slows the teardown, and the hang hides.
