@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
 
 #include "dialog_units.h"
 #include "framework/win_constants.h"
@@ -106,14 +109,37 @@ void TemplateDialog::PlaceOnPrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  QRect frame(QPoint(0, 0), size());
+  // The whole frame, title bar included, once the window manager has framed
+  // the window; until then the frame is the window itself.
+  const QMargins margins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  QRect frame(QPoint(0, 0), size().grownBy(margins));
   frame.moveCenter(area.center());
   // Wholly inside the area, top-left first if it is too small.
   frame.moveRight(std::min(frame.right(), area.right()));
   frame.moveBottom(std::min(frame.bottom(), area.bottom()));
   frame.moveLeft(std::max(frame.left(), area.left()));
   frame.moveTop(std::max(frame.top(), area.top()));
-  move(frame.topLeft());
+  // A window manager honours the window's (north-west) gravity and puts the
+  // frame's corner where the window asks to be, so the corner is asked for
+  // as the window's own position.
+  setGeometry(QRect(frame.topLeft(), size()));
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window manager frames the window after it is shown: place it again
+  // as soon as the frame is known (a few tries; without a window manager
+  // there is no frame and nothing moves).
+  auto tries = std::make_shared<int>(20);
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, [this, watch, tries] {
+    const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
+    if (framed) PlaceOnPrimaryScreen();
+    if (framed || --*tries == 0) watch->deleteLater();
+    else return;
+    watch->stop();
+  });
+  watch->start(25);
 }
 
 Text TemplateDialog::ItemText(int id) const { return WidgetText(Item(id)); }

@@ -22,7 +22,8 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
 
   // Gives the focus to the first tab stop, as a dialog does when it opens.
   void FocusFirstTabStop();
-  // Opens the dialog centred in the primary screen's available area.
+  // Centres the dialog's frame in the primary screen's available area, and
+  // wholly inside it.
   void PlaceOnPrimaryScreen();
 
   Text ItemText(int id) const override;
@@ -33,6 +34,7 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   void EndModal(int result) override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   // Esc and the window manager's close request arrive here; the dialog's
   // cancel command decides whether it closes.
   void reject() override;
