@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +77,31 @@ TEST(QtWindow, LaidOutInDialogUnitsOfAJapaneseGothicFont) {
       EXPECT_TRUE(near(actual.y(), expected.y * baseY / 8)) << actual.y();
       EXPECT_TRUE(near(actual.width(), expected.width * baseX / 4)) << actual.width();
       EXPECT_TRUE(near(actual.height(), expected.height * baseY / 8)) << actual.height();
+    }
+  });
+}
+
+// At every scale and font resolution (the suite runs again under
+// QT_SCALE_FACTOR and QT_FONT_DPI), each caption fits its control whole.
+TEST(QtWindow, EveryTextFitsItsControl) {
+  RunMainDialog([](DialogDriver&) {
+    QDialog* dialog = TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QFontMetrics metrics(dialog->font());
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+      EXPECT_LE(metrics.height(), label->contentsRect().height());
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      SCOPED_TRACE(button->text().toStdString());
+      // The caption, with the frame and margins the style draws around it.
+      EXPECT_LE(button->sizeHint().width() - button->style()->pixelMetric(QStyle::PM_ButtonMargin) * 2,
+                button->width());
+      EXPECT_LE(metrics.height(), button->height());
+    }
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      EXPECT_LE(metrics.height(), edit->height());
     }
   });
 }

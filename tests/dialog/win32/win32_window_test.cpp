@@ -34,6 +34,52 @@ TEST(Win32Window, OpensCentredInThePrimaryWorkArea) {
   });
 }
 
+// At every system DPI (the suite runs again at 120, 144 and 192 DPI), the
+// controls stand where the template puts them, in dialog units of the
+// dialog's font at that DPI, and each caption fits its control whole.
+TEST(Win32Window, LaidOutInDialogUnitsAndEveryTextFits) {
+  RunMainDialog([](DialogDriver&) {
+    const HWND dialog = TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+      int id;
+      RECT units;  // left, top, right, bottom in dialog units
+    } layout[] = {
+        {IDC_BASE_NUMBER, {7, 18, 108, 32}}, {IDC_RESULT_LABEL, {7, 47, 64, 55}}, {IDC_RESULT, {7, 60, 108, 74}},
+        {IDOK, {7, 92, 107, 106}},           {IDCANCEL, {123, 7, 170, 21}},
+    };
+    for (const auto& control : layout) {
+      SCOPED_TRACE(control.id);
+      const HWND item = GetDlgItem(dialog, control.id);
+      ASSERT_NE(item, nullptr);
+      RECT expected = control.units;
+      MapDialogRect(dialog, &expected);
+      RECT actual{};
+      GetWindowRect(item, &actual);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+      // The dialog manager maps a position and a size each on its own, so
+      // an edge may round one pixel away from the mapped rectangle's.
+      EXPECT_NEAR(actual.left, expected.left, 1);
+      EXPECT_NEAR(actual.top, expected.top, 1);
+      EXPECT_NEAR(actual.right, expected.right, 1);
+      EXPECT_NEAR(actual.bottom, expected.bottom, 1);
+
+      const Text text = WindowText(item);
+      if (text.empty()) continue;
+      const HDC dc = GetDC(item);
+      const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, Wide(text), static_cast<int>(text.size()), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(item, dc);
+      RECT client{};
+      GetClientRect(item, &client);
+      EXPECT_LE(extent.cx, client.right) << "the caption is clipped across";
+      EXPECT_LE(extent.cy, client.bottom) << "the caption is clipped down";
+    }
+  });
+}
+
 TEST(Win32Window, CaptionOnlyWindowWithATaskbarButtonInItsFont) {
   RunMainDialog([](DialogDriver&) {
     const HWND dialog = TheDialog();
