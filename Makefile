@@ -28,7 +28,8 @@ package: deps
 	@cd build/linux && cpack
 	@cmake --preset windows >/dev/null && cmake --build --preset windows
 	@cd build/windows && cpack
-	@echo "Packages:"; ls -1 build/linux/packages/*.deb build/windows/packages/*.zip
+	@cmake --build --preset windows --target msi
+	@echo "Packages:"; ls -1 build/linux/packages/*.deb build/windows/packages/*.zip build/windows/packages/*.msi
 
 clean:
 	rm -rf build

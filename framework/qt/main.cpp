@@ -68,9 +68,13 @@ int main(int, char** argv) {
   WarnIfNoFontCoversTheTexts(argv[0]);
 
   const int status = AfxWinMain();
-  // The dialog has closed: end the process here, with the application
-  // object's destruction and nothing of Qt's window-system teardown, which
-  // on Wayland (Qt 6.4) can wait forever on its event thread.
-  std::fflush(nullptr);
-  std::exit(status);
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    // The dialog has closed: on Wayland, end the process here, with the
+    // application object's destruction but without Qt's teardown of the
+    // display connection, which in Qt 6.4 can wait forever on its event
+    // thread. Elsewhere Qt tears down as usual.
+    std::fflush(nullptr);
+    std::exit(status);
+  }
+  return status;
 }

@@ -18,14 +18,15 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/share/man/man1/pelinor-cli.1.gz \
+for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/share/man/man1/Pelinor.1.gz usr/share/man/man1/pelinor-cli.1.gz \
+  usr/share/doc/pelinor/copyright usr/share/doc/pelinor/changelog.gz \
   usr/share/bash-completion/completions/pelinor-cli usr/share/applications/org.pelinor.Pelinor.desktop \
   usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg; do
   [[ -e "$root/$file" ]] || fail "missing /$file"
 done
 [[ -x "$root/usr/bin/Pelinor" ]] || fail "the program is not executable"
 unexpected=$(cd "$root" && find . -type f |
-  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli)|share/(applications|metainfo|icons|man/man1|bash-completion/completions)/)')
+  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli)|share/(applications|metainfo|icons|man/man1|bash-completion/completions|doc/pelinor)/)')
 [[ -z "$unexpected" ]] || fail "unexpected files: $unexpected"
 
 desktop="$root/usr/share/applications/org.pelinor.Pelinor.desktop"
@@ -37,8 +38,17 @@ grep -qx 'Exec=Pelinor' "$desktop" || fail "desktop entry command"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml" >/dev/null || fail "AppStream metadata"
 echo "ok: $(basename "$deb"): files, Depends ($depends) and metadata"
 
-# The manual page reads, and the completion offers the commands.
-MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/pelinor-cli.1.gz" 2>&1 >/dev/null | grep . && fail "manual page warnings"
+# Debian's own checker finds nothing to say, error or warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1 | grep -v 'root privileges' | grep . && fail "lintian"
+grep -q '^License: Expat' "$root/usr/share/doc/pelinor/copyright" || fail "copyright file"
+zcat "$root/usr/share/doc/pelinor/changelog.gz" | head -n 1 | grep -q "^pelinor ($(dpkg-deb -f "$deb" Version))" ||
+  fail "the changelog is not of this version"
+echo "ok: lintian accepts $(basename "$deb")"
+
+# The manual pages read, and the completion offers the commands.
+for page in Pelinor pelinor-cli; do
+  MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | grep . && fail "$page manual page warnings"
+done
 [[ $(bash -c "source '$root/usr/share/bash-completion/completions/pelinor-cli'; COMP_WORDS=(pelinor-cli c); COMP_CWORD=1; _pelinor_cli; echo \${COMPREPLY[*]}") == "complete check" ]] ||
   fail "bash completion"
 

@@ -1,6 +1,6 @@
 // The resources compiled into Pelinor.exe, read back from the executable
 // itself: the main dialog's template, its dynamic-layout record and the
-// application manifest.
+// application manifest; the icon and the version details.
 
 #include <windows.h>
 
@@ -181,6 +181,80 @@ TEST(ExecutableResources, ManifestAsInvokerAndDpiAwareOnly) {
   }
   EXPECT_EQ(elements, 7u) << "assembly's descendants: trustInfo security requestedPrivileges "
                              "requestedExecutionLevel application windowsSettings dpiAware, and no other";
+}
+
+// Explorer and the taskbar show the first icon group: the program's icon in
+// five sizes, the largest stored as PNG.
+TEST(ExecutableResources, FirstIconGroupHoldsTheIconInFiveSizes) {
+  const Executable exe;
+  ASSERT_NE(exe.Module(), nullptr);
+  std::vector<ULONG_PTR> groups;
+  EnumResourceNamesW(
+      exe.Module(), RT_GROUP_ICON,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+        reinterpret_cast<std::vector<ULONG_PTR>*>(list)->push_back(reinterpret_cast<ULONG_PTR>(name));
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&groups));
+  ASSERT_EQ(groups, std::vector<ULONG_PTR>{1}) << "one icon group, id 1";
+  const auto group = exe.Resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+  ASSERT_GE(group.size(), 6u);
+  const auto word = [&](std::size_t at) { return static_cast<unsigned>(group[at] | group[at + 1] << 8); };
+  EXPECT_EQ(word(2), 1u) << "an icon, not a cursor";
+  ASSERT_EQ(word(4), 5u);
+  ASSERT_EQ(group.size(), 6u + 5 * 14);
+  std::vector<unsigned> sizes;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::size_t entry = 6 + 14 * i;
+    const unsigned width = group[entry] == 0 ? 256 : group[entry];  // 0 stands for 256
+    sizes.push_back(width);
+    const auto image = exe.Resource(RT_ICON, MAKEINTRESOURCEW(word(entry + 12)), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    ASSERT_FALSE(image.empty()) << width;
+    const bool png = image.size() > 8 && std::memcmp(image.data(), "\x89PNG\r\n\x1A\n", 8) == 0;
+    EXPECT_EQ(png, width == 256) << width << "-pixel image";
+  }
+  EXPECT_EQ(sizes, (std::vector<unsigned>{16, 24, 32, 48, 256}));
+}
+
+// Properties, Details: the version from the project's one version number,
+// the names, a description in Japanese and English, the publisher and the
+// licence.
+TEST(ExecutableResources, VersionDetails) {
+  const Executable exe;
+  ASSERT_NE(exe.Module(), nullptr);
+  auto info = exe.Resource(RT_VERSION, MAKEINTRESOURCEW(1), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+  ASSERT_FALSE(info.empty());
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(PELINOR_VERSION_MAJOR << 16 | PELINOR_VERSION_MINOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(PELINOR_VERSION_PATCH << 16));
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+  struct Translation {
+    WORD language, codePage;
+  }* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+  EXPECT_EQ(translation->language, 1041);
+  EXPECT_EQ(translation->codePage, 1200) << "Unicode";
+
+  const auto value = [&](const wchar_t* name) {
+    wchar_t* text = nullptr;
+    UINT size = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+    if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &size) || text == nullptr) return std::wstring();
+    return std::wstring(text);
+  };
+  EXPECT_EQ(value(L"FileVersion"), PELINOR_VERSION_TEXT);
+  EXPECT_EQ(value(L"ProductVersion"), PELINOR_VERSION_TEXT);
+  EXPECT_EQ(value(L"ProductName"), L"Pelinor");
+  EXPECT_EQ(value(L"InternalName"), L"Pelinor");
+  EXPECT_EQ(value(L"OriginalFilename"), L"Pelinor.exe");
+  EXPECT_EQ(value(L"CompanyName"), L"The Pelinor developers");
+  EXPECT_NE(value(L"FileDescription").find(L"法人番号"), std::wstring::npos) << "Japanese";
+  EXPECT_NE(value(L"FileDescription").find(L"Corporate Numbers"), std::wstring::npos) << "English";
+  EXPECT_NE(value(L"LegalCopyright").find(L"MIT"), std::wstring::npos);
 }
 
 }  // namespace
