@@ -21,6 +21,10 @@ int CWinApp::ExitInstance() { return 0; }
 
 CWinApp* AfxGetApp() { return g_app; }
 
+void CWinApp::SetCurrentHandles() {
+  if (m_strAppName.empty()) m_strAppName = platform::ModuleBaseName();
+}
+
 CString AfxGetAppName() {
   if (g_app != nullptr && !g_app->AppName().empty()) return g_app->AppName();
   return platform::ModuleBaseName();
@@ -29,7 +33,7 @@ CString AfxGetAppName() {
 int AfxWinMain() {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;
-  if (app->m_strAppName.empty()) app->m_strAppName = platform::ModuleBaseName();
+  app->SetCurrentHandles();
   // This layer runs windows modally only and has no message loop of its own:
   // after InitInstance the program ends either way.
   app->InitInstance();

@@ -24,8 +24,11 @@ class CWinApp : public CCmdTarget {
 
   const CString& AppName() const { return m_strAppName; }
 
+ // Names the application after its executable where it was given no name;
+  // the start-up routine calls it before InitInstance.
+  void SetCurrentHandles();
+
  private:
-  friend int AfxWinMain();
   CString m_strAppName;
 };
 
