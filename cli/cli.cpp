@@ -23,6 +23,7 @@ struct CommandOptions {
 CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view description, const Messages& m,
                      CommandOptions& options) {
   CLI::App* sub = app.add_subcommand(command, std::string(description));
+  sub->allow_windows_style_options(false);
   sub->set_help_flag("-h,--help", std::string(m.help_option));
   sub->add_option("--csv", options.csv_column, std::string(m.csv_option))->type_name("COLUMN");
   sub->add_flag("--no-header", options.no_header, std::string(m.no_header_option));
@@ -53,6 +54,9 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
   app.set_help_flag("-h,--help", std::string(m.help_option));
   app.set_version_flag("--version", "pelinor-cli " PELINOR_VERSION, std::string(m.version_option));
   app.require_subcommand(1, 1);
+  // "/name" is a file, never an option, on Windows too (CLI11 would take it
+  // for a Windows-style option there).
+  app.allow_windows_style_options(false);
 
   CommandOptions complete_options, check_options;
   CLI::App* complete = AddCommand(app, "complete", m.complete_description, m, complete_options);

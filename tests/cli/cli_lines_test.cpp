@@ -71,12 +71,12 @@ TEST(CliLines, CheckReportsInvalidRecordsAndASummary) {
 TEST(CliLines, ReadsSeveralFilesAndStandardInputAndGoesOnPastAMissingOne) {
   CliHarness cli;
   cli.files["a.txt"] = "123456789012\n";
-  cli.files["b.txt"] = "12345678901\n835678256246\n";
+  cli.files["/data/b.txt"] = "12345678901\n835678256246\n";  // a name with a slash first is a file, on Windows too
   cli.stdin_bytes = "000012050002\n";
-  CliRun run = cli.Run({"complete", "a.txt", "-", "b.txt"});
+  CliRun run = cli.Run({"complete", "a.txt", "-", "/data/b.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "7123456789012\n7000012050002\n\n5835678256246\n");
-  EXPECT_EQ(run.err, "b.txt:1: wrong-length: 12345678901\n");
+  EXPECT_EQ(run.err, "/data/b.txt:1: wrong-length: 12345678901\n");
 
   run = cli.Run({"complete", "a.txt", "missing.txt", "a.txt"});
   EXPECT_EQ(run.status, 2);  // an input that cannot be read outweighs everything else
