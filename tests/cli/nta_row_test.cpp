@@ -1,0 +1,100 @@
+// Rows of the NTA register files, generated in their exact shape: read into
+// their fields in both encodings, and refused with a reason when broken.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "register/nta_row.h"
+
+namespace {
+
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, text_.size() - at_);
+    std::memcpy(buffer, text_.data() + at_, n);
+    at_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// A row as the NTA writes it; `number` and the fields that differ are given.
+std::string Row(const std::string& number, const std::string& process = "01", const std::string& close = ",",
+                const std::string& successor = "", const std::string& name = "株式会社サンプル") {
+  return "1," + number + "," + process + ",0,2024-04-01,2015-10-05,\"" + name +
+         "\",,301,\"東京都\",\"千代田区\",\"丸の内１丁目１－１\",,13,101,1000005,,,"  // close date and cause:
+         + close + "," + successor + ",,2015-10-05,1,\"Sample Co., Ltd.\",\"Tokyo\",\"1-1-1, Marunouchi, Chiyoda ku\",,\"サンプル\",0\r\n";
+}
+
+std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Encoding encoding, std::vector<NtaRow>& rows) {
+  TextSource source(text);
+  RecordReader reader(source, encoding, true);
+  Record record;
+  std::vector<std::pair<bool, std::string>> results;
+  while (reader.Next(record)) {
+    NtaRow row;
+    std::string why;
+    const bool ok = ReadNtaRow(record, encoding, row, why);
+    if (ok) rows.push_back(row);
+    results.emplace_back(ok, why);
+  }
+  return results;
+}
+
+TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
+  const std::string text = Row("7123456789012") +
+                           Row("5835678256246", "71", "2024-03-31,11", "7123456789012", "有限会社テスト, 本店");
+  std::string sjis;
+  ASSERT_TRUE(EncodeText(Encoding::kCp932, text, sjis));
+  for (const auto& [encoding, bytes] : {std::pair{Encoding::kUtf8, text}, std::pair{Encoding::kCp932, sjis}}) {
+    SCOPED_TRACE(std::string(NameOf(encoding)));
+    std::vector<NtaRow> rows;
+    const auto results = ReadRows(bytes, encoding, rows);
+    ASSERT_EQ(rows.size(), 2u) << results[0].second;
+    EXPECT_EQ(rows[0].corporate_number, "7123456789012");
+    EXPECT_EQ(rows[0].process, "01");
+    EXPECT_EQ(rows[0].name, "株式会社サンプル");
+    EXPECT_EQ(rows[0].kind, "301");
+    EXPECT_EQ(rows[0].prefecture + rows[0].city + rows[0].street, "東京都千代田区丸の内１丁目１－１");
+    EXPECT_EQ(rows[0].furigana, "サンプル");
+    EXPECT_TRUE(rows[0].latest);
+    EXPECT_EQ(rows[0].close_date, "");
+    EXPECT_EQ(rows[1].name, "有限会社テスト, 本店");
+    EXPECT_EQ(rows[1].process, "71");
+    EXPECT_EQ(rows[1].close_date, "2024-03-31");
+    EXPECT_EQ(rows[1].close_cause, "11");
+    EXPECT_EQ(rows[1].successor, "7123456789012");
+  }
+}
+
+TEST(NtaRow, RefusesBrokenRowsWithAReason) {
+  const struct {
+    std::string row;
+    const char* reason;
+  } cases[] = {
+      {Row("7123456789013"), "the corporate number '7123456789013' is not valid"},
+      {Row("712345678901"), "is not valid"},
+      {"1,7123456789012,01\r\n", "3 columns, not 30"},
+      {Row("7123456789012", "01", "2024/03/31,01"), "the date '2024/03/31' in column 19 is not YYYY-MM-DD"},
+      {Row("7123456789012", "71", "2024-03-31,11", "123"), "the successor's number '123' is not valid"},
+      {Row("7123456789012", "01", ",", "", "株式会社\"壊れた"), "a broken quote"},
+      {Row("7123456789012", "01", ",", "", "\xFF"), "bytes that are not utf-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::vector<NtaRow> rows;
+    const auto results = ReadRows(c.row, Encoding::kUtf8, rows);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].first);
+    EXPECT_NE(results[0].second.find(c.reason), std::string::npos) << results[0].second;
+  }
+}
+
+}  // namespace
