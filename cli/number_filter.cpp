@@ -76,39 +76,6 @@ std::string Shown(Encoding encoding, std::string_view bytes) {
   return shown;
 }
 
-// Unit `ch` (ASCII) at byte offset `at` of `bytes`.
-bool UnitIs(Encoding encoding, std::string_view bytes, std::size_t at, char ch) {
-  if (UnitWidth(encoding) == 1) return at < bytes.size() && bytes[at] == ch;
-  if (at + 2 > bytes.size()) return false;
-  return encoding == Encoding::kUtf16Be ? bytes[at] == '\0' && bytes[at + 1] == ch
-                                        : bytes[at] == ch && bytes[at + 1] == '\0';
-}
-
-// A raw CSV field without its surrounding quotes. Doubled quotes inside stay
-// doubled: a quote is never part of a number, so they judge alike.
-std::string_view Unquoted(Encoding encoding, std::string_view field) {
-  const std::size_t w = UnitWidth(encoding);
-  if (field.size() >= 2 * w && UnitIs(encoding, field, 0, '"') && UnitIs(encoding, field, field.size() - w, '"')) {
-    return field.substr(w, field.size() - 2 * w);
-  }
-  return field;
-}
-
-// A header field's text as UTF-8, with doubled quotes made single.
-std::string HeaderText(Encoding encoding, std::string_view field) {
-  std::string text;
-  bool quote_pending = false;
-  Decode(encoding, Unquoted(encoding, field), [&](char32_t cp) {
-    if (cp == '"' && quote_pending) {
-      quote_pending = false;
-      return;
-    }
-    quote_pending = cp == '"';
-    AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
-  });
-  return text;
-}
-
 std::string CsvQuoted(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -227,7 +194,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   if (!options_.column_name.empty()) {
     std::size_t i = 0;
     while (i < record.fields.size() &&
-           HeaderText(encoding, record.bytes.substr(record.fields[i].first,
+           CsvFieldText(encoding, record.bytes.substr(record.fields[i].first,
                                                     record.fields[i].second - record.fields[i].first)) !=
                options_.column_name) {
       ++i;
@@ -389,7 +356,7 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
       return judgement;
     }
     const auto [from, to] = record.fields[column_];
-    text = Unquoted(encoding, record.bytes.substr(from, to - from));
+    text = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
     judgement.shown = text;
   }
   if (!IsValidText(encoding, record.bytes)) {

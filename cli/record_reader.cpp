@@ -260,3 +260,37 @@ void RecordReader::Consume(std::size_t bytes, std::uint64_t lines) {
   begin_ = scan_ = begin_ + bytes;
   line_ += lines;
 }
+
+namespace {
+
+// Unit `ch` (ASCII) at byte offset `at` of `bytes`.
+bool UnitIs(Encoding encoding, std::string_view bytes, std::size_t at, char ch) {
+  if (UnitWidth(encoding) == 1) return at < bytes.size() && bytes[at] == ch;
+  if (at + 2 > bytes.size()) return false;
+  return encoding == Encoding::kUtf16Be ? bytes[at] == '\0' && bytes[at + 1] == ch
+                                        : bytes[at] == ch && bytes[at + 1] == '\0';
+}
+
+}  // namespace
+
+std::string_view CsvFieldUnquoted(Encoding encoding, std::string_view field) {
+  const std::size_t w = UnitWidth(encoding);
+  if (field.size() >= 2 * w && UnitIs(encoding, field, 0, '"') && UnitIs(encoding, field, field.size() - w, '"')) {
+    return field.substr(w, field.size() - 2 * w);
+  }
+  return field;
+}
+
+std::string CsvFieldText(Encoding encoding, std::string_view field) {
+  std::string text;
+  bool quote_pending = false;
+  Decode(encoding, CsvFieldUnquoted(encoding, field), [&](char32_t cp) {
+    if (cp == '"' && quote_pending) {
+      quote_pending = false;
+      return;
+    }
+    quote_pending = cp == '"';
+    AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
+  });
+  return text;
+}

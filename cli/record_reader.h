@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ struct Record {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
   bool broken_quote = false;
 };
+
+// A CSV field's raw bytes without the quotes around it; doubled quotes
+// inside stay doubled (a quote is never part of a number, so they judge
+// alike).
+std::string_view CsvFieldUnquoted(Encoding encoding, std::string_view field);
+// A CSV field's text as UTF-8: quotes off, doubled quotes made single,
+// bytes invalid in the encoding as U+FFFD.
+std::string CsvFieldText(Encoding encoding, std::string_view field);
 
 class RecordReader {
  public:

@@ -7,27 +7,6 @@
 
 namespace {
 
-// A field's text as UTF-8, its quotes taken off and doubled quotes made one.
-std::string FieldText(const Record& record, std::size_t column, Encoding encoding) {
-  const auto [from, to] = record.fields[column];
-  std::string_view raw = record.bytes.substr(from, to - from);
-  const std::size_t w = UnitWidth(encoding);
-  if (raw.size() >= 2 * w && raw.substr(0, w).back() == '"' && raw.substr(raw.size() - w).back() == '"') {
-    raw = raw.substr(w, raw.size() - 2 * w);
-  }
-  std::string text;
-  bool quote_pending = false;
-  Decode(encoding, raw, [&](char32_t cp) {
-    if (cp == '"' && quote_pending) {
-      quote_pending = false;
-      return;
-    }
-    quote_pending = cp == '"';
-    AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
-  });
-  return text;
-}
-
 bool IsDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
@@ -58,7 +37,10 @@ bool ReadNtaRow(const Record& record, Encoding encoding, NtaRow& row, std::strin
     return false;
   }
   std::array<std::string, kNtaColumns> f;
-  for (std::size_t i = 0; i < kNtaColumns; ++i) f[i] = FieldText(record, i, encoding);
+  for (std::size_t i = 0; i < kNtaColumns; ++i) {
+    const auto [from, to] = record.fields[i];
+    f[i] = CsvFieldText(encoding, record.bytes.substr(from, to - from));
+  }
   if (!IsValidNumber(f[1])) {
     why = "the corporate number '" + f[1] + "' is not valid";
     return false;
