@@ -4,8 +4,10 @@
 // runtime's POSIX-style calls, which both Linux and Windows have (the latter
 // with a leading underscore and in binary mode).
 
+#include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "byte_source.h"
 
@@ -33,6 +36,18 @@ using Stat = struct stat;
 inline int FileStat(int fd, Stat* info) { return fstat(fd, info); }
 inline bool IsRegular(const Stat& info) { return S_ISREG(info.st_mode); }
 #endif
+// Opens a file named in UTF-8 for reading (binary); -1 with errno set
+// where it cannot.
+inline int OpenForReading(const std::string& utf8_path) {
+#ifdef _WIN32
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8_path.data(), static_cast<int>(utf8_path.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8_path.data(), static_cast<int>(utf8_path.size()), wide.data(), size);
+  return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+#else
+  return open(utf8_path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
 // One call moves at most this much, which every platform's int takes.
 inline constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 }  // namespace fd_io

@@ -15,7 +15,7 @@ namespace {
 
 std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
   if (name == "-") return std::make_unique<FdSource>(STDIN_FILENO, false);
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = fd_io::OpenForReading(name);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;

@@ -21,13 +21,6 @@ std::string ToUtf8(const wchar_t* text) {
   return utf8;
 }
 
-std::wstring ToWide(const std::string& utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 // On the console: text, decoded from the output's encoding, as UTF-16.
 class ConsoleSink : public ByteSink {
  public:
@@ -62,7 +55,7 @@ std::unique_ptr<ByteSink> SinkFor(DWORD standard_handle, int fd) {
 
 std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
   if (name == "-") return std::make_unique<FdSource>(0, false);
-  const int fd = _wopen(ToWide(name).c_str(), _O_RDONLY | _O_BINARY);
+  const int fd = fd_io::OpenForReading(name);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;

@@ -1,30 +1,16 @@
 #include "random_access_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "fd_stream.h"
 
 namespace {
 
 class FdFile final : public RandomAccessFile {
  public:
   FdFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  ~FdFile() override {
-#ifdef _WIN32
-    _close(fd_);
-#else
-    close(fd_);
-#endif
-  }
+  ~FdFile() override { fd_io::Close(fd_); }
   FdFile(const FdFile&) = delete;
   FdFile& operator=(const FdFile&) = delete;
 
@@ -70,20 +56,12 @@ class InMemoryFile final : public RandomAccessFile {
 }  // namespace
 
 std::unique_ptr<RandomAccessFile> OpenRandomAccessFile(const std::string& path, std::string& error) {
-#ifdef _WIN32
-  const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-  const int fd = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
-  struct _stati64 info {};
-  const bool ok = fd >= 0 && _fstati64(fd, &info) == 0;
-#else
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  const bool ok = fd >= 0 && fstat(fd, &info) == 0;
-#endif
+  const int fd = fd_io::OpenForReading(path);
+  fd_io::Stat info{};
+  const bool ok = fd >= 0 && fd_io::FileStat(fd, &info) == 0;
   if (!ok) {
     error = std::strerror(errno);
+    if (fd >= 0) fd_io::Close(fd);
     return nullptr;
   }
   return std::make_unique<FdFile>(fd, static_cast<std::uint64_t>(info.st_size));
