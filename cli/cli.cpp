@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "register_commands.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -18,6 +20,8 @@ struct CommandOptions {
   std::string name;
   std::string encoding;
   bool all = false;
+  bool use_register = false;  // check --register
+  std::string name_column;
 };
 
 CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view description, const Messages& m,
@@ -40,9 +44,37 @@ int UsageError(CliEnvironment& environment, const Messages& m, const std::string
   return 2;
 }
 
+CLI::App* AddRegisterCommand(CLI::App& parent, const char* command, std::string_view description, const Messages& m,
+                             std::string& folder, const std::string& default_folder) {
+  CLI::App* sub = parent.add_subcommand(command, std::string(description));
+  sub->allow_windows_style_options(false);
+  sub->set_help_flag("-h,--help", std::string(m.help_option));
+  sub->add_option("--register", folder, Format(m.register_folder_option, {default_folder}))->type_name("DIR");
+  return sub;
+}
+
+// check takes --register alone, or --register=DIR: a bare DIR after it
+// would be mistaken for an input file. Takes them out of `args` before
+// parsing; `folder` set where one is named.
+bool TakeCheckRegister(std::vector<std::string>& args, std::string& folder) {
+  if (args.empty() || args.front() != "check") return false;
+  bool used = false;
+  for (auto it = args.begin(); it != args.end();) {
+    if (*it == "--") break;
+    if (*it == "--register" || it->starts_with("--register=")) {
+      used = true;
+      if (it->size() > 11) folder = it->substr(11);
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return used;
+}
+
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
+int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   const Messages& m = environment.japanese ? JapaneseMessages() : EnglishMessages();
   CLI::App app(std::string(m.app_description), "pelinor-cli");
   auto formatter = app.get_formatter();
@@ -62,11 +94,34 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
   CLI::App* complete = AddCommand(app, "complete", m.complete_description, m, complete_options);
   CLI::App* check = AddCommand(app, "check", m.check_description, m, check_options);
   check->add_flag("--all", check_options.all, std::string(m.all_option));
+  bool check_register_flag = false;  // for the help: TakeCheckRegister takes it before parsing
+  check->add_flag("--register", check_register_flag, std::string(m.check_register_option));
+  check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
 
-  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' && args.front() != "complete" &&
-      args.front() != "check") {
+  const std::string default_folder = environment.register_folder.empty() ? "-" : environment.register_folder;
+  std::string register_folder;
+  bool json = false;
+  std::vector<std::string> lookup_inputs, register_files;
+  CLI::App* lookup = AddRegisterCommand(app, "lookup", m.lookup_description, m, register_folder, default_folder);
+  lookup->add_flag("--json", json, std::string(m.json_option));
+  lookup->add_option("inputs", lookup_inputs, std::string(m.lookup_inputs_option))->type_name("NUMBER|FILE");
+  CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
+  register_command->allow_windows_style_options(false);
+  register_command->set_help_flag("-h,--help", std::string(m.help_option));
+  register_command->require_subcommand(1, 1);
+  CLI::App* import = AddRegisterCommand(*register_command, "import", m.import_description, m, register_folder, default_folder);
+  CLI::App* update = AddRegisterCommand(*register_command, "update", m.update_description, m, register_folder, default_folder);
+  CLI::App* info = AddRegisterCommand(*register_command, "info", m.info_description, m, register_folder, default_folder);
+  for (CLI::App* command : {import, update}) {
+    command->add_option("files", register_files, std::string(m.register_files_option))->type_name("FILE")->required();
+  }
+
+  static constexpr std::string_view kCommands[] = {"complete", "check", "lookup", "register"};
+  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' &&
+      std::find(std::begin(kCommands), std::end(kCommands), args.front()) == std::end(kCommands)) {
     return UsageError(environment, m, Format(m.unknown_command, {args.front()}));
   }
+  check_options.use_register = TakeCheckRegister(args, register_folder);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
     app.parse(reversed);
@@ -78,6 +133,13 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
     if (status == 0) return 0;
     return 2;
   }
+
+  RegisterPlace place{register_folder.empty() ? environment.register_folder : register_folder};
+  if (lookup->parsed()) return RunLookup(lookup_inputs, json, place, environment, m);
+  if (import->parsed() || update->parsed()) {
+    return RunRegisterImport(register_files, update->parsed(), place, environment, m);
+  }
+  if (info->parsed()) return RunRegisterInfo(place, environment, m);
 
   const bool checking = check->parsed();
   const CLI::App& command = checking ? *check : *complete;
@@ -103,6 +165,26 @@ int RunCli(const std::vector<std::string>& args, CliEnvironment& environment) {
     } else {
       if (!filter.header) return UsageError(environment, m, std::string(m.name_needs_header));
       filter.column_name = column;
+    }
+  }
+
+  std::unique_ptr<RegisterIndex> register_index;
+  if (!options.name_column.empty() && (!options.use_register || !filter.csv)) {
+    return UsageError(environment, m, std::string(m.name_column_needs));
+  }
+  if (options.use_register) {
+    register_index = OpenRegister(place, environment.err, m);
+    if (!register_index) return 2;
+    filter.register_index = register_index.get();
+    filter.register_damaged = DamagedRegisterMessage(place, m);
+    const std::string& column = options.name_column;
+    const bool numeric = !column.empty() && column.size() <= 9 &&
+                         std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (numeric && std::stoul(column) > 0) {
+      filter.name_column_index = std::stoul(column) - 1;
+    } else if (!column.empty()) {
+      if (!filter.header) return UsageError(environment, m, std::string(m.name_needs_header));
+      filter.name_column_name = column;
     }
   }
 

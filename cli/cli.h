@@ -15,7 +15,10 @@ struct CliEnvironment {
   bool japanese = false;
   bool err_is_terminal = false;
   std::function<double()> seconds;
+  // Where the register lives unless --register names another folder; empty
+  // where the platform gives none.
+  std::string register_folder;
 };
 
 // `args` without the program's name, in UTF-8. Returns the exit status.
-int RunCli(const std::vector<std::string>& args, CliEnvironment& environment);
+int RunCli(std::vector<std::string> args, CliEnvironment& environment);

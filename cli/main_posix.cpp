@@ -38,6 +38,16 @@ bool JapaneseLocale() {
   return false;
 }
 
+// $XDG_DATA_HOME/pelinor, or ~/.local/share/pelinor where it is unset (or
+// not absolute, which the XDG rules say to ignore).
+std::string RegisterFolder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home != nullptr && data_home[0] == '/') return std::string(data_home) + "/pelinor";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/pelinor";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   CliEnvironment environment{out, err, Open, JapaneseLocale(), isatty(STDERR_FILENO) == 1, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                             }};
+                             },
+                               RegisterFolder()};
   return RunCli(std::vector<std::string>(argv + 1, argv + argc), environment);
 }

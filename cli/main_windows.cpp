@@ -63,6 +63,13 @@ std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
   return std::make_unique<FdSource>(fd, true);
 }
 
+// %LOCALAPPDATA%\Pelinor
+std::string RegisterFolder() {
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (local == nullptr || local[0] == L'\0') return {};
+  return ToUtf8(local) + "\\Pelinor";
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -79,6 +86,7 @@ int wmain(int argc, wchar_t** argv) {
   const auto start = std::chrono::steady_clock::now();
   CliEnvironment environment{*out, *err, Open, japanese, err_is_console, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                             }};
+                             },
+                               RegisterFolder()};
   return RunCli(args, environment);
 }

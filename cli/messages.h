@@ -42,6 +42,50 @@ struct Messages {
   std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
   std::string_view progress;              // "{} of {} MB, {} MB/s"
   std::string_view progress_unknown;      // "{} MB, {} MB/s"
+
+  // The register (pelinor-cli register, lookup, check --register).
+  std::string_view register_description;
+  std::string_view import_description;
+  std::string_view update_description;
+  std::string_view info_description;
+  std::string_view lookup_description;
+  std::string_view register_folder_option;
+  std::string_view check_register_option;
+  std::string_view name_column_option;
+  std::string_view json_option;
+  std::string_view register_files_option;
+  std::string_view lookup_inputs_option;
+  std::string_view refused_row;
+  std::string_view more_refused;
+  std::string_view file_summary;
+  std::string_view cut_off_input;
+  std::string_view no_register_rows;
+  std::string_view damaged_archive;
+  std::string_view archive_without_csv;
+  std::string_view register_unchanged;
+  std::string_view register_written;
+  std::string_view no_register;
+  std::string_view register_refused;
+  std::string_view index_not_an_index;
+  std::string_view index_other_version;
+  std::string_view index_truncated;
+  std::string_view index_damaged;
+  std::string_view index_unreadable;
+  std::string_view no_register_folder;
+  std::string_view cannot_write_register;
+  std::string_view info_place;
+  std::string_view info_records;
+  std::string_view info_source;
+  std::string_view info_intact;
+  std::string_view closed_detail;
+  std::string_view successor_detail;
+  std::string_view name_mismatch_detail;
+  std::string_view name_column_needs;
+  std::string_view no_such_name_column;
+  std::string_view cause_liquidated;
+  std::string_view cause_merged;
+  std::string_view cause_registrar;
+  std::string_view cause_other;
 };
 
 const Messages& EnglishMessages();

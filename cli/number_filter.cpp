@@ -4,20 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "number_text.h"
+#include "register/name_folding.h"
+#include "register/nta_row.h"
+#include "register_commands.h"
+
 namespace {
 
 constexpr std::size_t kHeadBytes = 64 * 1024;
 constexpr std::size_t kOutFlushBytes = 1 << 20;
 constexpr std::size_t kErrFlushBytes = 64 * 1024;
-constexpr std::size_t kShownCharacters = 100;
 constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
 const std::string kLf = "\n", kCrLf = "\r\n";
-
-bool AllAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  for (const char c : bytes) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
 
 // Appends ASCII text in the output's encoding.
 template <class Out>
@@ -30,50 +28,6 @@ void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
     if (encoding == Encoding::kUtf16Be) out += '\0', out += c;
     else out += c, out += '\0';
   }
-}
-
-void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader) {
-  if (UnitWidth(encoding) == 1 && AllAscii(bytes)) {
-    for (const char c : bytes) reader.Feed(static_cast<char16_t>(c));
-    return;
-  }
-  Decode(encoding, bytes, [&](char32_t cp) {
-    if (cp == kInvalid) {
-      reader.Feed(u'\uFFFD');
-    } else if (cp < 0x10000) {
-      reader.Feed(static_cast<char16_t>(cp));
-    } else {
-      reader.Feed(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      reader.Feed(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-  });
-}
-
-// The text of a record or field for a person to read: invalid bytes as
-// U+FFFD, control characters escaped so that they cannot act on a terminal,
-// cut after 100 characters.
-std::string Shown(Encoding encoding, std::string_view bytes) {
-  std::string shown;
-  std::size_t count = 0;
-  bool cut = false;
-  Decode(encoding, bytes, [&](char32_t cp) {
-    if (cut) return;
-    if (count == kShownCharacters) {
-      cut = true;
-      return;
-    }
-    ++count;
-    if (cp == kInvalid) cp = 0xFFFD;
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
-      char escaped[12];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
-      shown += escaped;
-    } else {
-      AppendUtf8(cp, shown);
-    }
-  });
-  if (cut) shown += "\u2026";
-  return shown;
 }
 
 std::string CsvQuoted(const std::string& text) {
@@ -93,6 +47,7 @@ struct NumberFilter::Judgement {
   NumberResult number;
   std::string detail;      // shown after the keyword, in parentheses
   std::string_view shown;  // the bytes a report shows
+  bool damaged = false;    // the register proved damaged
 };
 
 NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io) : options_(options), io_(io) {}
@@ -159,7 +114,7 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
       continue;
     }
     RunInput(name, *source);
-    if (write_failed_) break;
+    if (write_failed_ || register_damaged_) break;
   }
   ClearProgress();
   if (write_failed_) Error(std::string(io_.messages.write_failed));
@@ -191,19 +146,22 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   if (!reader.Next(record)) return false;
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
+  const auto column_named = [&](const std::string& wanted) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
+      const auto [from, to] = record.fields[i];
+      if (CsvFieldText(encoding, record.bytes.substr(from, to - from)) == wanted) return i;
+    }
+    Error(Format(io_.messages.no_such_column, {name, wanted}));
+    return std::nullopt;
+  };
   if (!options_.column_name.empty()) {
-    std::size_t i = 0;
-    while (i < record.fields.size() &&
-           CsvFieldText(encoding, record.bytes.substr(record.fields[i].first,
-                                                    record.fields[i].second - record.fields[i].first)) !=
-               options_.column_name) {
-      ++i;
-    }
-    if (record.overlong || i == record.fields.size()) {
-      Error(Format(io_.messages.no_such_column, {name, options_.column_name}));
-      return false;
-    }
-    column_ = i;
+    const std::optional<std::size_t> column = column_named(options_.column_name);
+    if (!column) return false;
+    column_ = *column;
+  }
+  if (!options_.name_column_name.empty()) {
+    name_column_ = column_named(options_.name_column_name);
+    if (!name_column_) return false;
   }
   if (header_written_) return true;  // later inputs: one header row for all
   std::string added, name_field(",");
@@ -238,10 +196,11 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
 
   Record record;
   column_ = options_.column_index;
+  name_column_ = options_.name_column_index;
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
-  const bool fast_lane = !options_.csv && UnitWidth(encoding) == 1;
+  const bool fast_lane = !options_.csv && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
   while (fast_lane && !write_failed_) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
@@ -249,8 +208,16 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
     Flush(false);
     ShowProgress(reader, size);
   }
-  while (!write_failed_ && reader.Next(record)) {
-    const Judgement judgement = Judge(record, encoding);
+  while (!write_failed_ && !register_damaged_ && reader.Next(record)) {
+    Judgement judgement = Judge(record, encoding);
+    if (options_.register_index != nullptr && judgement.verdict == Verdict::kOk) {
+      JudgeAgainstRegister(record, encoding, judgement);
+      if (judgement.damaged) {
+        Error(options_.register_damaged);
+        register_damaged_ = true;
+        break;
+      }
+    }
     Emit(name, record, reader, judgement, encoding);
     Flush(false);
     if (--until_progress == 0) {
@@ -375,6 +342,31 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
     judgement.detail = Format(io_.messages.expected_check_digit, {std::to_string(judgement.number.expected_check_digit)});
   }
   return judgement;
+}
+
+void NumberFilter::JudgeAgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const {
+  RegisterEntry entry;
+  switch (options_.register_index->Find(ParseCorporateNumber(judgement.number.Digits()), entry)) {
+    case RegisterIndex::Found::kDamaged: judgement.damaged = true; return;
+    case RegisterIndex::Found::kNo: judgement.verdict = Verdict::kNotRegistered; return;
+    case RegisterIndex::Found::kYes: break;
+  }
+  if (entry.closed()) {
+    judgement.verdict = Verdict::kClosed;
+    judgement.detail = ClosedDetail(entry, io_.messages);
+    return;
+  }
+  if (!name_column_) return;
+  if (*name_column_ >= record.fields.size()) {
+    judgement.verdict = Verdict::kBadCsv;
+    judgement.detail = Format(io_.messages.missing_column, {std::to_string(*name_column_ + 1)});
+    return;
+  }
+  const auto [from, to] = record.fields[*name_column_];
+  if (FoldName(CsvFieldText(encoding, record.bytes.substr(from, to - from))) != FoldName(entry.name)) {
+    judgement.verdict = Verdict::kNameMismatch;
+    judgement.detail = Format(io_.messages.name_mismatch_detail, {entry.name});
+  }
 }
 
 void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement,

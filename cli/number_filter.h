@@ -16,6 +16,7 @@
 #include "messages.h"
 #include "output_buffer.h"
 #include "record_reader.h"
+#include "register/register_index.h"
 
 struct FilterOptions {
   NumberForm form = NumberForm::kBase;  // kBase: complete; kCorporate: check
@@ -26,6 +27,12 @@ struct FilterOptions {
   bool header = true;
   std::string added_name;
   std::optional<Encoding> encoding;
+  // check --register: each valid number is looked up too; with a name
+  // column (CSV only) the name is compared as well.
+  const RegisterIndex* register_index = nullptr;
+  std::optional<std::size_t> name_column_index;  // 0-based
+  std::string name_column_name;
+  std::string register_damaged;  // the message where the register proves damaged
 };
 
 struct FilterIo {
@@ -56,6 +63,7 @@ class NumberFilter {
   // digits of a valid number is handled here; any other goes the general way.
   void RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader, Encoding encoding);
   Judgement Judge(const Record& record, Encoding encoding) const;
+  void JudgeAgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const;
   void Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement, Encoding encoding);
   void Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);
   void Error(const std::string& text);
@@ -76,4 +84,6 @@ class NumberFilter {
   double started_ = 0, last_progress_ = 0;
   bool progress_shown_ = false;
   std::size_t column_ = 0;  // this input's number column, 0-based
+  std::optional<std::size_t> name_column_;
+  bool register_damaged_ = false;
 };

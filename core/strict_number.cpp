@@ -10,6 +10,9 @@ std::string_view KeywordOf(Verdict verdict) {
     case Verdict::kWrongCheckDigit: return "wrong-check-digit";
     case Verdict::kBadEncoding: return "bad-encoding";
     case Verdict::kBadCsv: return "bad-csv";
+    case Verdict::kNotRegistered: return "not-registered";
+    case Verdict::kClosed: return "closed";
+    case Verdict::kNameMismatch: return "name-mismatch";
   }
   return "?";
 }

@@ -21,6 +21,10 @@ enum class Verdict : std::uint8_t {
   kWrongCheckDigit,
   kBadEncoding,
   kBadCsv,
+  // Against a local copy of the register (pelinor-cli check --register).
+  kNotRegistered,
+  kClosed,
+  kNameMismatch,
 };
 
 std::string_view KeywordOf(Verdict verdict);

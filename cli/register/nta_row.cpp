@@ -1,29 +1,68 @@
 #include "nta_row.h"
 
 #include <array>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
-#include "core/strict_number.h"
+#include "core/check_digit.h"
 
 namespace {
 
-bool IsDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
+bool AllDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
   }
   return true;
 }
 
-bool IsValidNumber(std::string_view digits) {
-  if (digits.size() != 13) return false;
-  std::u16string units(digits.begin(), digits.end());
-  return CheckCorporateNumber(units).verdict == Verdict::kOk;
+std::uint64_t DigitsValue(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (const char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
+  return value;
+}
+
+// A date field: empty, or YYYY-MM-DD.
+bool ReadDate(std::string_view text, std::uint32_t& date) {
+  date = 0;
+  if (text.empty()) return true;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return false;
+  date = static_cast<std::uint32_t>(DigitsValue(year) * 10000 + DigitsValue(month) * 100 + DigitsValue(day));
+  return true;
+}
+
+// A code field of up to `digits` digits; empty is 0 where allowed.
+bool ReadCode(std::string_view text, std::size_t digits, bool may_be_empty, std::uint32_t& code) {
+  code = 0;
+  if (text.empty()) return may_be_empty;
+  if (text.size() > digits || !AllDigits(text)) return false;
+  code = static_cast<std::uint32_t>(DigitsValue(text));
+  return true;
 }
 
 }  // namespace
 
-bool ReadNtaRow(const Record& record, Encoding encoding, NtaRow& row, std::string& why) {
+std::uint64_t ParseCorporateNumber(std::string_view digits) {
+  if (digits.size() != 13 || !AllDigits(digits)) return 0;
+  if (digits[0] - '0' != CheckDigitOfAsciiDigits(digits.data() + 1)) return 0;
+  return DigitsValue(digits);
+}
+
+std::string NumberDigits(std::uint64_t number) {
+  std::string digits(13, '0');
+  for (std::size_t i = 13; i-- > 0; number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+  return digits;
+}
+
+std::string DateText(std::uint32_t date) {
+  if (date == 0) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
+  return text;
+}
+
+bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, std::string& why) {
   if (record.overlong || record.broken_quote) {
     why = record.overlong ? "a row longer than 1 MiB" : "a broken quote";
     return false;
@@ -36,42 +75,75 @@ bool ReadNtaRow(const Record& record, Encoding encoding, NtaRow& row, std::strin
     why = "bytes that are not " + std::string(NameOf(encoding));
     return false;
   }
-  std::array<std::string, kNtaColumns> f;
-  for (std::size_t i = 0; i < kNtaColumns; ++i) {
-    const auto [from, to] = record.fields[i];
-    f[i] = CsvFieldText(encoding, record.bytes.substr(from, to - from));
+  // Codes, numbers and dates are ASCII in either encoding; text in UTF-8
+  // without doubled quotes is taken as it stands, the rest converted.
+  const auto raw = [&](std::size_t column) {
+    const auto [from, to] = record.fields[column];
+    return CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
+  };
+  converted_.clear();
+  std::array<std::pair<std::size_t, std::size_t>, 6> spans{};  // of converted_, where converted
+  std::array<std::string_view, 6> texts{};
+  constexpr std::array<std::size_t, 6> kTextColumns = {6, 28, 9, 10, 11, 16};
+  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
+    const std::string_view field = raw(kTextColumns[i]);
+    if (encoding == Encoding::kUtf8 && field.find('"') == std::string_view::npos) {
+      texts[i] = field;
+      continue;
+    }
+    const auto [from, to] = record.fields[kTextColumns[i]];
+    const std::size_t start = converted_.size();
+    converted_ += CsvFieldText(encoding, record.bytes.substr(from, to - from));
+    spans[i] = {start, converted_.size() - start + 1};  // + 1: 0 means unconverted
   }
-  if (!IsValidNumber(f[1])) {
-    why = "the corporate number '" + f[1] + "' is not valid";
+  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
+    if (spans[i].second != 0) texts[i] = std::string_view(converted_).substr(spans[i].first, spans[i].second - 1);
+  }
+
+  row.number = ParseCorporateNumber(raw(1));
+  if (row.number == 0) {
+    why = "the corporate number '" + CsvFieldText(encoding, raw(1)) + "' is not valid";
     return false;
   }
-  if (!f[20].empty() && !IsValidNumber(f[20])) {
-    why = "the successor's number '" + f[20] + "' is not valid";
-    return false;
-  }
-  for (const std::size_t date : {4u, 5u, 18u, 22u}) {
-    if (!f[date].empty() && !IsDate(f[date])) {
-      why = "the date '" + f[date] + "' in column " + std::to_string(date + 1) + " is not YYYY-MM-DD";
+  row.successor = 0;
+  if (const std::string_view successor = raw(20); !successor.empty()) {
+    row.successor = ParseCorporateNumber(successor);
+    if (row.successor == 0) {
+      why = "the successor's number '" + CsvFieldText(encoding, successor) + "' is not valid";
       return false;
     }
   }
-  row.sequence = std::strtoull(f[0].c_str(), nullptr, 10);
-  row.corporate_number = f[1];
-  row.process = f[2];
-  row.correction = f[3] == "1";
-  row.update_date = f[4];
-  row.change_date = f[5];
-  row.name = f[6];
-  row.kind = f[8];
-  row.prefecture = f[9];
-  row.city = f[10];
-  row.street = f[11];
-  row.address_outside = f[16];
-  row.close_date = f[18];
-  row.close_cause = f[19];
-  row.successor = f[20];
-  row.assignment_date = f[22];
-  row.latest = f[23] == "1";
-  row.furigana = f[28];
+  std::uint32_t unused_date = 0;
+  for (const std::size_t column : {4u, 5u, 18u, 22u}) {
+    std::uint32_t& date = column == 4 ? row.update_date : column == 18 ? row.close_date : unused_date;
+    if (!ReadDate(raw(column), date)) {
+      why = "the date '" + CsvFieldText(encoding, raw(column)) + "' in column " + std::to_string(column + 1) +
+            " is not YYYY-MM-DD";
+      return false;
+    }
+  }
+  std::uint32_t process = 0, kind = 0, cause = 0, latest = 0;
+  const struct {
+    std::size_t column, digits;
+    bool may_be_empty;
+    std::uint32_t& code;
+  } codes[] = {{2, 2, false, process}, {8, 3, false, kind}, {19, 2, true, cause}, {23, 1, true, latest}};
+  for (const auto& code : codes) {
+    if (!ReadCode(raw(code.column), code.digits, code.may_be_empty, code.code)) {
+      why = "the code '" + CsvFieldText(encoding, raw(code.column)) + "' in column " + std::to_string(code.column + 1) +
+            " is not valid";
+      return false;
+    }
+  }
+  row.process = static_cast<std::uint8_t>(process);
+  row.kind = static_cast<std::uint16_t>(kind);
+  row.close_cause = static_cast<std::uint8_t>(cause);
+  row.latest = latest == 1;
+  row.name = texts[0];
+  row.furigana = texts[1];
+  row.prefecture = texts[2];
+  row.city = texts[3];
+  row.street = texts[4];
+  row.address_outside = texts[5];
   return true;
 }

@@ -3,7 +3,8 @@
 // One row of the National Tax Agency's register files (the full monthly
 // files and the daily differences alike): 30 columns, no header, text fields
 // quoted, codes, numbers and dates bare. Read from a CSV record in either
-// of the NTA's encodings (UTF-8 or code page 932), into UTF-8 text.
+// of the NTA's encodings (UTF-8 or code page 932), text as UTF-8, codes and
+// dates as integers, without a copy where the text needs no conversion.
 
 #include <cstdint>
 #include <string>
@@ -13,27 +14,37 @@
 #include "record_reader.h"
 
 struct NtaRow {
-  std::uint64_t sequence = 0;
-  std::string corporate_number;  // 13 ASCII digits, check digit valid
-  std::string process;           // 01 new ... 99 withdrawn
-  bool correction = false;
-  std::string update_date;       // YYYY-MM-DD
-  std::string change_date;
-  std::string name;
-  std::string kind;              // 101 ... 499
-  std::string prefecture, city, street;
-  std::string address_outside;
-  std::string close_date;
-  std::string close_cause;       // 01, 11, 21, 31 or empty
-  std::string successor;         // a corporate number or empty
-  std::string assignment_date;
+  std::uint64_t number = 0;       // the corporate number's 13 digits as an integer
+  std::uint64_t successor = 0;    // 0: none
+  std::uint32_t update_date = 0;  // YYYYMMDD as an integer; 0: none
+  std::uint32_t close_date = 0;
+  std::uint16_t kind = 0;         // 101 ... 499
+  std::uint8_t process = 0;       // 1 new ... 99 withdrawn
+  std::uint8_t close_cause = 0;   // 1, 11, 21, 31; 0: none
   bool latest = false;
-  std::string furigana;
+  // UTF-8, valid until the next row is read.
+  std::string_view name, furigana, prefecture, city, street, address_outside;
 };
 
 inline constexpr std::size_t kNtaColumns = 30;
+inline constexpr std::uint8_t kProcessWithdrawn = 99;
 
-// Reads `record` as a register row; false with the reason in `why` when it
-// is not one (another number of columns, a broken quote, bytes invalid in
-// the encoding, a number whose check digit is wrong, a malformed date).
-bool ReadNtaRow(const Record& record, Encoding encoding, NtaRow& row, std::string& why);
+class NtaRowReader {
+ public:
+  // Reads `record` as a register row; false with the reason in `why` when
+  // it is not one (another number of columns, a broken quote, bytes invalid
+  // in the encoding, a number whose check digit is wrong, a malformed date
+  // or code).
+  bool Read(const Record& record, Encoding encoding, NtaRow& row, std::string& why);
+
+ private:
+  std::string converted_;  // text that needed decoding or unquoting
+};
+
+// The 13 digits of a corporate number held as an integer.
+std::string NumberDigits(std::uint64_t number);
+// "YYYY-MM-DD" of a date held as YYYYMMDD; empty for 0.
+std::string DateText(std::uint32_t date);
+// A corporate number given as 13 ASCII digits with a valid check digit, as
+// an integer; 0 where it is not one.
+std::uint64_t ParseCorporateNumber(std::string_view digits);

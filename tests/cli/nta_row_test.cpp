@@ -33,16 +33,26 @@ std::string Row(const std::string& number, const std::string& process = "01", co
          + close + "," + successor + ",,2015-10-05,1,\"Sample Co., Ltd.\",\"Tokyo\",\"1-1-1, Marunouchi, Chiyoda ku\",,\"サンプル\",0\r\n";
 }
 
-std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Encoding encoding, std::vector<NtaRow>& rows) {
+// A row's fields kept beyond the next row.
+struct HeldRow {
+  NtaRow codes;
+  std::string name, furigana, address;
+};
+
+std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Encoding encoding, std::vector<HeldRow>& rows) {
   TextSource source(text);
   RecordReader reader(source, encoding, true);
   Record record;
+  NtaRowReader row_reader;
   std::vector<std::pair<bool, std::string>> results;
   while (reader.Next(record)) {
     NtaRow row;
     std::string why;
-    const bool ok = ReadNtaRow(record, encoding, row, why);
-    if (ok) rows.push_back(row);
+    const bool ok = row_reader.Read(record, encoding, row, why);
+    if (ok) {
+      rows.push_back({row, std::string(row.name), std::string(row.furigana),
+                      std::string(row.prefecture) + std::string(row.city) + std::string(row.street)});
+    }
     results.emplace_back(ok, why);
   }
   return results;
@@ -55,22 +65,23 @@ TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
   ASSERT_TRUE(EncodeText(Encoding::kCp932, text, sjis));
   for (const auto& [encoding, bytes] : {std::pair{Encoding::kUtf8, text}, std::pair{Encoding::kCp932, sjis}}) {
     SCOPED_TRACE(std::string(NameOf(encoding)));
-    std::vector<NtaRow> rows;
+    std::vector<HeldRow> rows;
     const auto results = ReadRows(bytes, encoding, rows);
     ASSERT_EQ(rows.size(), 2u) << results[0].second;
-    EXPECT_EQ(rows[0].corporate_number, "7123456789012");
-    EXPECT_EQ(rows[0].process, "01");
+    EXPECT_EQ(rows[0].codes.number, 7123456789012u);
+    EXPECT_EQ(rows[0].codes.process, 1);
+    EXPECT_EQ(rows[0].codes.update_date, 20240401u);
     EXPECT_EQ(rows[0].name, "株式会社サンプル");
-    EXPECT_EQ(rows[0].kind, "301");
-    EXPECT_EQ(rows[0].prefecture + rows[0].city + rows[0].street, "東京都千代田区丸の内１丁目１－１");
+    EXPECT_EQ(rows[0].codes.kind, 301);
+    EXPECT_EQ(rows[0].address, "東京都千代田区丸の内１丁目１－１");
     EXPECT_EQ(rows[0].furigana, "サンプル");
-    EXPECT_TRUE(rows[0].latest);
-    EXPECT_EQ(rows[0].close_date, "");
+    EXPECT_TRUE(rows[0].codes.latest);
+    EXPECT_EQ(rows[0].codes.close_date, 0u);
     EXPECT_EQ(rows[1].name, "有限会社テスト, 本店");
-    EXPECT_EQ(rows[1].process, "71");
-    EXPECT_EQ(rows[1].close_date, "2024-03-31");
-    EXPECT_EQ(rows[1].close_cause, "11");
-    EXPECT_EQ(rows[1].successor, "7123456789012");
+    EXPECT_EQ(rows[1].codes.process, 71);
+    EXPECT_EQ(rows[1].codes.close_date, 20240331u);
+    EXPECT_EQ(rows[1].codes.close_cause, 11);
+    EXPECT_EQ(rows[1].codes.successor, 7123456789012u);
   }
 }
 
@@ -86,10 +97,12 @@ TEST(NtaRow, RefusesBrokenRowsWithAReason) {
       {Row("7123456789012", "71", "2024-03-31,11", "123"), "the successor's number '123' is not valid"},
       {Row("7123456789012", "01", ",", "", "株式会社\"壊れた"), "a broken quote"},
       {Row("7123456789012", "01", ",", "", "\xFF"), "bytes that are not utf-8"},
+      {Row("7123456789012", "1x"), "the code '1x' in column 3 is not valid"},
+      {Row("7123456789012", "01", "2024-03-31,abc"), "the code 'abc' in column 20 is not valid"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
-    std::vector<NtaRow> rows;
+    std::vector<HeldRow> rows;
     const auto results = ReadRows(c.row, Encoding::kUtf8, rows);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].first);

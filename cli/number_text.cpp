@@ -1,0 +1,57 @@
+#include "number_text.h"
+
+#include <cstdio>
+
+#include "core/text.h"
+
+namespace {
+constexpr std::size_t kShownCharacters = 100;
+
+bool AllAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+}  // namespace
+
+void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader) {
+  if (UnitWidth(encoding) == 1 && AllAscii(bytes)) {
+    for (const char c : bytes) reader.Feed(static_cast<char16_t>(c));
+    return;
+  }
+  Decode(encoding, bytes, [&](char32_t cp) {
+    if (cp == kInvalid) {
+      reader.Feed(u'\uFFFD');
+    } else if (cp < 0x10000) {
+      reader.Feed(static_cast<char16_t>(cp));
+    } else {
+      reader.Feed(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      reader.Feed(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+  });
+}
+
+std::string Shown(Encoding encoding, std::string_view bytes) {
+  std::string shown;
+  std::size_t count = 0;
+  bool cut = false;
+  Decode(encoding, bytes, [&](char32_t cp) {
+    if (cut) return;
+    if (count == kShownCharacters) {
+      cut = true;
+      return;
+    }
+    ++count;
+    if (cp == kInvalid) cp = 0xFFFD;
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+      char escaped[12];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
+      shown += escaped;
+    } else {
+      AppendUtf8(cp, shown);
+    }
+  });
+  if (cut) shown += "\u2026";
+  return shown;
+}
+

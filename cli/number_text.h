@@ -1,0 +1,18 @@
+#pragma once
+
+// A record's text read as a number, and shown to a person, in any of the
+// input encodings.
+
+#include <string>
+#include <string_view>
+
+#include "core/strict_number.h"
+#include "encoding.h"
+
+// Feeds `bytes` to `reader` as UTF-16 code units; invalid bytes as U+FFFD.
+void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader);
+
+// The text for a person to read: invalid bytes as U+FFFD, control
+// characters escaped so that they cannot act on a terminal, cut after 100
+// characters.
+std::string Shown(Encoding encoding, std::string_view bytes);

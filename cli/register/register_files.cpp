@@ -1,0 +1,163 @@
+#include "register_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "fd_stream.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string WindowsError(DWORD code) {
+  return std::system_category().message(static_cast<int>(code));
+}
+#endif
+
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::string& error, bool& missing) {
+  missing = false;
+  const int fd = fd_io::OpenForReading(path);
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  fd_io::Stat info{};
+  if (fd_io::FileStat(fd, &info) != 0 || !fd_io::IsRegular(info)) {
+    error = fd_io::FileStat(fd, &info) != 0 ? std::strerror(errno) : "not a regular file";
+    fd_io::Close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<MappedFile> file(new MappedFile);
+  file->size_ = static_cast<std::uint64_t>(info.st_size);
+  if (file->size_ == 0) {
+    fd_io::Close(fd);
+    return file;  // nothing to map; the reader finds it too short
+  }
+#ifdef _WIN32
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  file->mapping_ = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (file->mapping_ != nullptr) file->data_ = static_cast<const char*>(MapViewOfFile(file->mapping_, FILE_MAP_READ, 0, 0, 0));
+  if (file->data_ == nullptr) error = WindowsError(GetLastError());
+#else
+  void* data = mmap(nullptr, file->size_, PROT_READ, MAP_SHARED, fd, 0);
+  if (data != MAP_FAILED) file->data_ = static_cast<const char*>(data);
+  else error = std::strerror(errno);
+#endif
+  fd_io::Close(fd);  // the mapping keeps the file
+  if (file->data_ == nullptr) return nullptr;
+  return file;
+}
+
+MappedFile::~MappedFile() {
+#ifdef _WIN32
+  if (data_ != nullptr) UnmapViewOfFile(data_);
+  if (mapping_ != nullptr) CloseHandle(mapping_);
+#else
+  if (data_ != nullptr) munmap(const_cast<char*>(data_), size_);
+#endif
+}
+
+std::unique_ptr<NewFile> NewFile::Create(const std::string& path, std::string& error) {
+#ifdef _WIN32
+  const int fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+#endif
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<NewFile>(new NewFile(fd, path));
+}
+
+NewFile::~NewFile() {
+  if (fd_ < 0) return;
+  fd_io::Close(fd_);
+  std::error_code ignored;
+  std::filesystem::remove(PathOf(path_), ignored);
+}
+
+bool NewFile::WriteAt(std::uint64_t offset, const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t part = size < fd_io::kLargestCall ? size : fd_io::kLargestCall;
+#ifdef _WIN32
+    if (_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0) return false;
+    const int done = _write(fd_, data, static_cast<unsigned>(part));
+#else
+    const ssize_t done = pwrite(fd_, data, part, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+#endif
+    if (done <= 0) return false;
+    data += done;
+    offset += static_cast<std::uint64_t>(done);
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool NewFile::CommitAs(const std::string& target, std::string& error) {
+#ifdef _WIN32
+  const bool synced = _commit(fd_) == 0;
+#else
+  const bool synced = fsync(fd_) == 0;
+#endif
+  const int sync_errno = errno;
+  const bool closed = fd_io::Close(fd_) == 0;
+  const int close_errno = errno;
+  fd_ = -1;
+  bool renamed = false;
+  if (synced && closed) {
+#ifdef _WIN32
+    renamed = MoveFileExW(Wide(path_).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!renamed) error = WindowsError(GetLastError());
+#else
+    renamed = std::rename(path_.c_str(), target.c_str()) == 0;
+    if (!renamed) error = std::strerror(errno);
+#endif
+  } else {
+    error = std::strerror(synced ? close_errno : sync_errno);
+  }
+  if (!renamed) {
+    std::error_code ignored;
+    std::filesystem::remove(PathOf(path_), ignored);
+  }
+  return renamed;
+}
+
+bool MakeFolders(const std::string& path, std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(PathOf(path), code);
+  if (code) error = code.message();
+  return !code;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
+  if (folder.empty() || folder.back() == '/' || folder.back() == kSeparator) return folder + name;
+  return folder + kSeparator + name;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The register's files on disk: an index mapped into memory for reading,
+// a new one written beside it and renamed into place, and the folder they
+// live in. Paths are UTF-8 on both platforms.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A whole file mapped read-only; the mapping outlives a rename or removal
+// of the file, so a reader keeps its index while an import replaces it.
+class MappedFile {
+ public:
+  // The file at `path`, or null with the reason in `error` (`missing` set
+  // when there is no such file).
+  static std::unique_ptr<MappedFile> Open(const std::string& path, std::string& error, bool& missing);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const char* data() const { return data_; }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  MappedFile() = default;
+  const char* data_ = nullptr;
+  std::uint64_t size_ = 0;
+#ifdef _WIN32
+  void* mapping_ = nullptr;
+#endif
+};
+
+// A file being written, at any offset; removed again unless committed.
+class NewFile {
+ public:
+  static std::unique_ptr<NewFile> Create(const std::string& path, std::string& error);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
+  // Flushes it to the disk, closes it and renames it to `target`, which it
+  // replaces; false with the reason in `error`, the new file removed.
+  bool CommitAs(const std::string& target, std::string& error);
+
+ private:
+  NewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::string path_;
+};
+
+// Creates the folder and its parents where missing.
+bool MakeFolders(const std::string& path, std::string& error);
+
+// `folder` and `name` joined with the platform's separator.
+std::string JoinPath(const std::string& folder, const std::string& name);

@@ -1,0 +1,45 @@
+#pragma once
+
+// Reads the NTA's register files (a downloaded .zip, whose .csv entries are
+// read, or an extracted .csv; UTF-8 or code page 932) into a builder, one
+// group per CSV. Refused rows are reported with their file and line; what
+// makes a file unusable (a damaged archive, a read error, a file cut off
+// inside a row, no register rows at all) stops the whole import.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "messages.h"
+#include "progress_line.h"
+#include "register_builder.h"
+#include "register_index.h"
+
+struct ImportIo {
+  ByteSink& err;
+  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  const Messages& messages;
+  ProgressLine& progress;
+};
+
+class RegisterImport {
+ public:
+  RegisterImport(RegisterBuilder& builder, ImportIo& io) : builder_(builder), io_(io) {}
+
+  // Reads FILE's rows; false, with the reason reported, where it cannot be
+  // used. Each CSV read is added to `sources` as `kind`.
+  bool ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources);
+
+ private:
+  bool ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
+               RegisterSource& summary);
+  void Report(const std::string& text);
+
+  RegisterBuilder& builder_;
+  ImportIo& io_;
+};
+
+// The bytes an input of unknown size probably holds, for reserving.
+std::uint64_t InputBytes(const std::vector<std::string>& names);

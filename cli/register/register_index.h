@@ -1,0 +1,114 @@
+#pragma once
+
+// The local register: one file of our own format, the same on every
+// platform, read through a memory mapping.
+//
+//   header (128 bytes)  magic, format version, counts, the regions' places,
+//                       and a CRC-32 of itself, the sources and the blocks
+//   sources             one line per imported file: kind, date, rows, name
+//   blocks              per 128 records: the first number and a CRC-32 of
+//                       the records and their text
+//   records (40 bytes)  sorted by number: codes, dates, successor, and where
+//                       the text is
+//   text                per record, name, furigana, prefecture, city,
+//                       street and foreign address, each length-prefixed
+//
+// A lookup searches the blocks (a few pages, soon cached), then one block
+// of records, then its text: a cold lookup reads a few pages. A block is
+// checked against its CRC-32 the first time it is read, so that a damaged
+// index is refused rather than believed, without reading it all first.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register_files.h"
+
+namespace register_format {
+inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'R', 'E', 'G'};
+inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::size_t kHeaderSize = 128;
+inline constexpr std::size_t kRecordSize = 40;
+inline constexpr std::size_t kBlockRecords = 128;
+inline constexpr std::size_t kBlockEntrySize = 16;
+inline constexpr std::size_t kTextFields = 6;
+
+// Header fields, by offset.
+inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSizeAt = 24, kSourcesAt = 32,
+                             kSourcesSizeAt = 40, kBlocksAt = 48, kBlockCountAt = 56, kRecordsAt = 64, kTextAt = 72,
+                             kTextSizeAt = 80;
+// Record fields, by offset.
+inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 24,
+                             kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
+
+template <class T>
+T Load(const char* at) {
+  T value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<unsigned char>(at[i])) << (8 * i);
+  return value;
+}
+template <class T>
+void Store(char* at, T value) {
+  for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+}
+}  // namespace register_format
+
+struct RegisterEntry {
+  std::uint64_t number = 0;
+  std::uint64_t successor = 0;
+  std::uint32_t close_date = 0;   // YYYYMMDD; 0: none
+  std::uint32_t update_date = 0;
+  std::uint16_t kind = 0;
+  std::uint8_t process = 0;
+  std::uint8_t close_cause = 0;
+  // UTF-8, in the mapped file.
+  std::string_view name, furigana, prefecture, city, street, address_outside;
+
+  bool closed() const { return close_date != 0 || close_cause != 0; }
+};
+
+// One imported file, as `register info` lists it.
+struct RegisterSource {
+  std::string kind;  // "import" or "update"
+  std::string date;  // the latest update date among its rows
+  std::uint64_t taken = 0, refused = 0;
+  std::string name;
+};
+
+enum class IndexProblem { kNone, kMissing, kUnreadable, kNotAnIndex, kOtherVersion, kTruncated, kDamaged };
+
+class RegisterIndex {
+ public:
+  // The index at `path`, or null with the problem and its detail (the
+  // system's reason, or the version found).
+  static std::unique_ptr<RegisterIndex> Open(const std::string& path, IndexProblem& problem, std::string& detail);
+
+  enum class Found { kYes, kNo, kDamaged };
+  Found Find(std::uint64_t number, RegisterEntry& entry) const;
+  // Every entry in order of number; false where a block is damaged.
+  bool ForEach(const std::function<void(const RegisterEntry&)>& visit) const;
+
+  std::uint64_t count() const { return count_; }
+  std::uint64_t file_size() const { return file_->size(); }
+  const std::vector<RegisterSource>& sources() const { return sources_; }
+
+ private:
+  explicit RegisterIndex(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
+  bool BlockIntact(std::uint64_t block) const;
+  bool EntryAt(std::uint64_t index, RegisterEntry& entry) const;
+
+  std::unique_ptr<MappedFile> file_;
+  std::uint64_t count_ = 0, block_count_ = 0;
+  const char* blocks_ = nullptr;
+  const char* records_ = nullptr;
+  const char* text_ = nullptr;
+  std::uint64_t text_size_ = 0;
+  std::vector<RegisterSource> sources_;
+  mutable std::vector<std::uint8_t> checked_;  // per block: 0 not yet, 1 intact, 2 damaged
+};
+
+// The text of the sources region.
+std::string SourcesText(const std::vector<RegisterSource>& sources);

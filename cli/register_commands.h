@@ -1,0 +1,36 @@
+#pragma once
+
+// pelinor-cli's commands on the local register: `register import`,
+// `register update`, `register info` and `lookup`, and opening the register
+// for `check --register`.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "register/register_index.h"
+
+struct RegisterPlace {
+  std::string folder;  // empty: none known
+  std::string IndexPath() const;
+  std::string NewIndexPath() const;
+};
+
+// `register import` (update false) or `register update`; the exit status.
+int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
+                      CliEnvironment& environment, const Messages& m);
+int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m);
+int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterPlace& place,
+              CliEnvironment& environment, const Messages& m);
+
+// The register, or null with the reason reported on `err`.
+std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m);
+// The message for a register found damaged while it was read.
+std::string DamagedRegisterMessage(const RegisterPlace& place, const Messages& m);
+// "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"
+std::string ClosedDetail(const RegisterEntry& entry, const Messages& m);
+// "pelinor-cli: TEXT" on its own line.
+void ReportProblem(ByteSink& err, const std::string& text);
+// A code with its leading zeros ("01", "301"); empty for 0.
+std::string CodeText(unsigned code, int digits);

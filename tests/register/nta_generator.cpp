@@ -1,0 +1,124 @@
+// Writes register files in the NTA's exact CSV shape, made up row by row
+// from a seed: full-width names and addresses, quoted text with commas,
+// closed and merged companies with their successors, foreign addresses.
+// Never real data. With --expect FILE it also writes, per corporation,
+// NUMBER<TAB>STATUS<TAB>NAME, the answers a lookup must give.
+//
+//   nta_generator --rows N [--first I] [--encoding utf-8|cp932] [--bom] [--lf]
+//                 [--date YYYY-MM-DD] [--expect FILE] > file.csv
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/check_digit.h"
+#include "encoding.h"
+
+namespace {
+
+struct Options {
+  std::uint64_t rows = 1000, first = 0;
+  Encoding encoding = Encoding::kUtf8;
+  bool bom = false, crlf = true;
+  std::string date = "2026-11-30";
+  const char* expect = nullptr;
+};
+
+// Row i's corporate number: distinct for every i (7919 is prime to 9e11),
+// in no particular order.
+std::uint64_t NumberOf(std::uint64_t i) {
+  const std::uint64_t base = 100000000000 + (i * 7919 + 12345) % 900000000000;
+  char digits[13];
+  std::snprintf(digits, sizeof digits, "%012llu", static_cast<unsigned long long>(base));
+  return static_cast<std::uint64_t>(CheckDigitOfAsciiDigits(digits)) * 1000000000000 + base;
+}
+
+std::string FullWidthDigits(std::uint64_t value) {
+  const std::string ascii = std::to_string(value);
+  std::string text;
+  for (const char c : ascii) text += "\xEF\xBC" + std::string(1, static_cast<char>(0x90 + (c - '0')));  // U+FF10
+  return text;
+}
+
+constexpr const char* kNames[] = {"サンプル商事", "テスト製作所", "みらい工業", "東京テクノ", "さくら物産", "ＡＢＣホールディングス"};
+constexpr const char* kKana[] = {"サンプルショウジ", "テストセイサクショ", "ミライコウギョウ", "トウキョウテクノ", "サクラブッサン", "エービーシーホールディングス"};
+constexpr const char* kPrefectures[] = {"東京都", "大阪府", "北海道", "福岡県", "愛知県", "京都府"};
+constexpr const char* kCities[] = {"千代田区", "大阪市北区", "札幌市中央区", "福岡市博多区", "名古屋市中区", "京都市左京区"};
+
+std::string Row(std::uint64_t i, const Options& options, std::string& expect) {
+  const std::uint64_t number = NumberOf(i);
+  const std::size_t k = i % 6;
+  const bool closed = i % 50 == 7, merged = i % 97 == 11, foreign = i % 200 == 3, limited = i % 5 == 1;
+  std::string name = (limited ? std::string("有限会社") : std::string("株式会社")) + kNames[k] + FullWidthDigits(i);
+  if (i % 40 == 9) name += "，本店";  // commas inside quotes, both widths
+  if (i % 40 == 19) name += ", 支店";
+  const std::string process = merged ? "71" : closed ? "21" : "01";
+  const std::string close_date = merged || closed ? "2025-03-31" : "";
+  const std::string cause = merged ? "11" : closed ? "01" : "";
+  const std::string successor = merged ? std::to_string(NumberOf(i + 1)) : "";
+  std::string row = std::to_string(i + 1) + "," + std::to_string(number) + "," + process + ",0," + options.date +
+                    ",2015-10-05,\"" + name + "\",," + (limited ? "302" : "301") + ",";
+  if (foreign) {
+    row += ",,,,,,,\"アメリカ合衆国カリフォルニア州" + FullWidthDigits(i) + "\",,";
+  } else {
+    row += std::string("\"") + kPrefectures[k] + "\",\"" + kCities[k] + "\",\"" + FullWidthDigits(i % 9 + 1) + "丁目" +
+           FullWidthDigits(i % 300) + "番地\",," + std::to_string(k + 10) + ",101," + std::to_string(1000000 + i % 9000000) +
+           ",,,";
+  }
+  row += close_date + "," + cause + "," + successor + ",,2015-10-05,1,\"Sample " + std::to_string(i) +
+         " Co., Ltd.\",\"Tokyo\",\"1-1-1, Marunouchi, Chiyoda ku\",,\"" + kKana[k] + "\",0";
+  row += options.crlf ? "\r\n" : "\n";
+  if (options.expect != nullptr) {
+    expect += std::to_string(number) + "\t" + (merged || closed ? "closed" : "active") + "\t" + name + "\n";
+  }
+  return row;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&] {
+      if (i + 1 >= argc) std::exit((std::fprintf(stderr, "%s needs a value\n", arg.c_str()), 2));
+      return std::string(argv[++i]);
+    };
+    if (arg == "--rows") options.rows = std::strtoull(value().c_str(), nullptr, 10);
+    else if (arg == "--first") options.first = std::strtoull(value().c_str(), nullptr, 10);
+    else if (arg == "--encoding") options.encoding = value() == "cp932" ? Encoding::kCp932 : Encoding::kUtf8;
+    else if (arg == "--bom") options.bom = true;
+    else if (arg == "--lf") options.crlf = false;
+    else if (arg == "--date") options.date = value();
+    else if (arg == "--expect") options.expect = argv[++i];
+    else return std::fprintf(stderr, "unknown option %s\n", arg.c_str()), 2;
+  }
+  std::FILE* expect = options.expect != nullptr ? std::fopen(options.expect, "wb") : nullptr;
+  std::string out, expected, encoded;
+  if (options.bom && options.encoding == Encoding::kUtf8) out += "\xEF\xBB\xBF";
+  for (std::uint64_t i = options.first; i < options.first + options.rows; ++i) {
+    const std::string row = Row(i, options, expected);
+    if (options.encoding == Encoding::kCp932) {
+      encoded.clear();
+      if (!EncodeText(Encoding::kCp932, row, encoded)) return std::fprintf(stderr, "row %llu is not cp932\n", static_cast<unsigned long long>(i)), 1;
+      out += encoded;
+    } else {
+      out += row;
+    }
+    if (out.size() > (1 << 20)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+    if (expect != nullptr && expected.size() > (1 << 20)) {
+      std::fwrite(expected.data(), 1, expected.size(), expect);
+      expected.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (expect != nullptr) {
+    std::fwrite(expected.data(), 1, expected.size(), expect);
+    std::fclose(expect);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
