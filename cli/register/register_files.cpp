@@ -145,6 +145,11 @@ bool NewFile::CommitAs(const std::string& target, std::string& error) {
   return renamed;
 }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(PathOf(path), ignored);
+}
+
 bool MakeFolders(const std::string& path, std::string& error) {
   std::error_code code;
   std::filesystem::create_directories(PathOf(path), code);

@@ -51,6 +51,10 @@ class NewFile {
   std::string path_;
 };
 
+// Whether `path` names a regular file (not a pipe, a device or a folder),
+// found without opening it.
+bool IsRegularFile(const std::string& path);
+
 // Creates the folder and its parents where missing.
 bool MakeFolders(const std::string& path, std::string& error);
 

@@ -6,6 +6,7 @@
 #include "record_reader.h"
 #include "nta_row.h"
 #include "random_access_file.h"
+#include "register_files.h"
 #include "zip_archive.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool EndsWithCsv(const std::string& name) {
 }
 
 bool IsZip(const std::string& name) {
-  if (name == "-") return false;
+  if (name == "-" || !IsRegularFile(name)) return false;  // a pipe is read once, as CSV
   std::string error;
   const std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, error);
   char magic[4];
@@ -141,7 +142,7 @@ std::uint64_t InputBytes(const std::vector<std::string>& names) {
   std::uint64_t bytes = 0;
   for (const std::string& name : names) {
     std::string error;
-    std::unique_ptr<RandomAccessFile> file = name == "-" ? nullptr : OpenRandomAccessFile(name, error);
+    std::unique_ptr<RandomAccessFile> file = IsRegularFile(name) ? OpenRandomAccessFile(name, error) : nullptr;
     if (!file) continue;
     const std::uint64_t size = file->Size();
     if (IsZip(name)) {

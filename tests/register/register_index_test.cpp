@@ -1,1 +1,180 @@
+// The register index as written by the builder and read through its
+// mapping: every number found with its fields, each number's current state
+// chosen by group rank and the latest mark, withdrawals left out, and every
+// kind of damage refused rather than believed.
+#include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "register/register_builder.h"
+#include "core/check_digit.h"
+#include "register/register_index.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kNumbers[] = {7123456789012, 5835678256246, 9010401012345, 1000011000005};
+
+NtaRow RowFor(std::uint64_t number, std::string_view name, std::uint8_t process = 1, bool latest = true) {
+  NtaRow row;
+  row.number = number;
+  row.process = process;
+  row.latest = latest;
+  row.kind = 301;
+  row.update_date = 20261130;
+  row.name = name;
+  row.prefecture = "東京都";
+  row.city = "千代田区";
+  row.street = "丸の内１丁目";
+  if (process == 71) {
+    row.close_date = 20250331;
+    row.close_cause = 11;
+    row.successor = kNumbers[0];
+  }
+  return row;
+}
+
+class RegisterIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("pelinor-index-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+    path_ = (folder_ / "register.idx").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(RegisterBuilder& builder, std::uint64_t expected_records) {
+    std::string error;
+    auto file = NewFile::Create(path_ + ".new", error);
+    ASSERT_TRUE(file) << error;
+    std::uint64_t written = 0;
+    ASSERT_TRUE(builder.Write(*file, {{"import", "2026-11-30", 4, 0, "full.csv"}}, written));
+    ASSERT_TRUE(file->CommitAs(path_, error)) << error;
+    EXPECT_EQ(written, expected_records);
+  }
+
+  std::unique_ptr<RegisterIndex> Open(IndexProblem expected = IndexProblem::kNone) {
+    IndexProblem problem;
+    std::string detail;
+    auto index = RegisterIndex::Open(path_, problem, detail);
+    EXPECT_EQ(problem, expected) << detail;
+    return index;
+  }
+
+  std::string Bytes() {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void SetBytes(const std::string& bytes) { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST_F(RegisterIndexTest, FindsEveryNumberOfThousandsAndNoOther) {
+  RegisterBuilder builder;
+  std::vector<std::uint64_t> numbers;
+  std::vector<std::string> names;
+  for (std::uint64_t base = 100000000000; numbers.size() < 3000; base += 7919) {
+    char digits[13];
+    std::snprintf(digits, sizeof digits, "%012llu", static_cast<unsigned long long>(base));
+    numbers.push_back(static_cast<std::uint64_t>(CheckDigitOfAsciiDigits(digits)) * 1000000000000 + base);
+    names.push_back("株式会社テスト" + std::to_string(numbers.size()));
+  }
+  for (std::size_t i = numbers.size(); i-- > 0;) builder.Add(RowFor(numbers[i], names[i]));  // out of order
+  Write(builder, numbers.size());
+  const auto index = Open();
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->count(), numbers.size());
+  ASSERT_EQ(index->sources().size(), 1u);
+  EXPECT_EQ(index->sources()[0].name, "full.csv");
+  RegisterEntry entry;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_EQ(index->Find(numbers[i], entry), RegisterIndex::Found::kYes) << numbers[i];
+    EXPECT_EQ(entry.name, names[i]);
+    EXPECT_EQ(entry.street, "丸の内１丁目");
+    EXPECT_EQ(index->Find(numbers[i] + 1, entry), RegisterIndex::Found::kNo);
+  }
+  EXPECT_EQ(index->Find(0, entry), RegisterIndex::Found::kNo);
+  EXPECT_EQ(index->Find(9999999999999, entry), RegisterIndex::Found::kNo);
+}
+
+TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
+  RegisterBuilder builder;
+  builder.StartGroup();  // the register as it was
+  builder.Add(RowFor(kNumbers[0], "旧名"));
+  builder.Add(RowFor(kNumbers[1], "消える会社"));
+  builder.Add(RowFor(kNumbers[2], "合併される会社"));
+  builder.StartGroup();  // a later difference file, given first
+  builder.Add(RowFor(kNumbers[0], "最新の名"));
+  builder.StartGroup();  // an earlier difference file, given second
+  builder.Add(RowFor(kNumbers[0], "中間の名", 11, true));
+  builder.Add(RowFor(kNumbers[0], "過去の記録", 11, false));
+  builder.Add(RowFor(kNumbers[1], "消える会社", 99));
+  builder.Add(RowFor(kNumbers[2], "合併された会社", 71, true));
+  builder.Add(RowFor(kNumbers[2], "合併前の記録", 12, false));
+  builder.Add(RowFor(kNumbers[3], "新しい会社"));
+  builder.SetGroupRank(1, 2);
+  builder.SetGroupRank(2, 1);
+  Write(builder, 3);
+  const auto index = Open();
+  ASSERT_TRUE(index);
+  RegisterEntry entry;
+  ASSERT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);
+  EXPECT_EQ(entry.name, "最新の名");
+  EXPECT_EQ(index->Find(kNumbers[1], entry), RegisterIndex::Found::kNo);
+  ASSERT_EQ(index->Find(kNumbers[2], entry), RegisterIndex::Found::kYes);
+  EXPECT_EQ(entry.name, "合併された会社");
+  EXPECT_TRUE(entry.closed());
+  EXPECT_EQ(entry.close_date, 20250331u);
+  EXPECT_EQ(entry.close_cause, 11);
+  EXPECT_EQ(entry.successor, kNumbers[0]);
+  ASSERT_EQ(index->Find(kNumbers[3], entry), RegisterIndex::Found::kYes);
+  EXPECT_FALSE(entry.closed());
+}
+
+TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
+  RegisterBuilder builder;
+  for (std::uint64_t i = 0; i < 300; ++i) builder.Add(RowFor(kNumbers[0] + i * 1000000, "会社"));  // numbers only, for the index
+  Write(builder, 300);
+  const std::string good = Bytes();
+  ASSERT_TRUE(Open());
+
+  SetBytes(good.substr(0, good.size() - 1));
+  EXPECT_FALSE(Open(IndexProblem::kTruncated));
+  SetBytes(good.substr(0, 5));
+  EXPECT_FALSE(Open(IndexProblem::kTruncated));
+  SetBytes("");
+  EXPECT_FALSE(Open(IndexProblem::kTruncated));
+  SetBytes("not an index at all, but long enough to hold a header of 128 bytes" + std::string(100, 'x'));
+  EXPECT_FALSE(Open(IndexProblem::kNotAnIndex));
+  std::string other_version = good;
+  other_version[register_format::kVersionAt] = 2;
+  SetBytes(other_version);
+  EXPECT_FALSE(Open(IndexProblem::kOtherVersion));
+  std::string header_flip = good;
+  header_flip[register_format::kCountAt] ^= 1;
+  SetBytes(header_flip);
+  EXPECT_FALSE(Open(IndexProblem::kDamaged));
+  fs::remove(path_);
+  EXPECT_FALSE(Open(IndexProblem::kMissing));
+
+  // A flipped byte in the last block's text: that block is refused when it
+  // is read, the first block still answers.
+  std::string text_flip = good;
+  text_flip[text_flip.size() - 2] ^= 0x20;
+  SetBytes(text_flip);
+  const auto index = Open();
+  ASSERT_TRUE(index);
+  RegisterEntry entry;
+  EXPECT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);
+  EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), RegisterIndex::Found::kDamaged);
+  EXPECT_FALSE(index->ForEach([](const RegisterEntry&) {}));
+}
+
+}  // namespace

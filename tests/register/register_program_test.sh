@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The built pelinor-cli with a local register, as a user runs it: files in
+# the NTA's shape (a zip with a stored and a deflated entry, UTF-8 and
+# Shift_JIS, CR LF and LF, BOM and none), every status and keyword, name
+# folding, difference files applied in date order, refused rows, and a
+# register that survives a bad input, a killed import and a damaged index.
+# Usage: register_program_test.sh <pelinor-cli> [nta_generator | wine-run]
+set -uo pipefail
+program=$(realpath "$1")
+generator="" runner=""
+if [[ ${2:-} == *wine-run ]]; then runner=$(realpath "$2"); elif [[ -n ${2:-} ]]; then generator=$(realpath "$2"); fi
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+cli() { ${runner:+"$runner"} "$program" "$@"; }
+python=/usr/bin/python3
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+# Valid numbers, completed by the program itself.
+read -r -d '' A B C D E F G <<<"$(printf '%012d\n' 100000000001 100000000002 100000000003 100000000004 100000000005 100000000006 100000000007 | cli complete | tr -d '\r')"
+[[ ${#G} == 13 ]] || fail "completing the test numbers: $A $G"
+
+# One row in the NTA's shape: row SEQ NUMBER PROCESS LATEST NAME UPDATED [CLOSED CAUSE SUCCESSOR]
+row() {
+  printf '%s,%s,%s,0,%s,2015-10-05,"%s",,301,"東京都","千代田区","丸の内１丁目１－１",,13,101,1000005,,,%s,%s,%s,,2015-10-05,%s,"Sample Co., Ltd.","Tokyo","1-1-1, Marunouchi, Chiyoda ku",,"サンプル",0\r\n' \
+    "$1" "$2" "$3" "$6" "$5" "${7:-}" "${8:-}" "${9:-}" "$4"
+}
+zip_of() {  # zip_of ARCHIVE ENTRY... : the first entry deflated, the rest stored, a signature beside
+  $python - "$@" <<'PY'
+import sys, zipfile
+archive, entries = sys.argv[1], sys.argv[2:]
+with zipfile.ZipFile(archive, "w") as z:
+    for i, name in enumerate(entries):
+        z.write(name, compress_type=zipfile.ZIP_DEFLATED if i == 0 else zipfile.ZIP_STORED)
+    z.writestr(entries[0] + ".asc", "-----BEGIN PGP SIGNATURE-----\n")
+PY
+}
+
+# A full file in two parts: a zip (deflated UTF-8 with a BOM, and a stored
+# Shift_JIS part), as prefecture files come.
+{ printf '\xEF\xBB\xBF'; row 1 "$A" 01 1 "株式会社サンプル" 2026-11-30; row 2 "$B" 21 1 "有限会社閉店" 2026-11-30 2024-03-31 01
+  row 3 "$C" 71 1 "株式会社合併済" 2026-11-30 2025-03-31 11 "$A"; row 4 7123456789013 01 1 "検査数字違い" 2026-11-30
+  row 5 "$D" 01 1 "株式会社Ｔ＆Ｍ，本店" 2026-11-30; printf '6,%s,01\r\n' "$E"; } >13_tokyo_all_20261130.csv
+{ row 1 "$E" 01 1 "ｶﾌﾞｼｷｶﾞｲｼｬ" 2026-11-30 | sed 's/ｶﾌﾞｼｷｶﾞｲｼｬ/株式会社大阪商店/'; } | tr -d '\r' | iconv -f UTF-8 -t CP932 >27_osaka_all_20261130.csv
+zip_of 00_all_20261130.zip 13_tokyo_all_20261130.csv 27_osaka_all_20261130.csv || fail "making the zip"
+cli register import --register reg 00_all_20261130.zip >out.txt 2>err.txt; status=$?
+[[ $status == 0 ]] || fail "import: status $status, $(cat err.txt)"
+grep -q "13_tokyo_all_20261130.csv:4: row refused: the corporate number '7123456789013' is not valid" err.txt &&
+  grep -q "13_tokyo_all_20261130.csv:6: row refused: 3 columns, not 30" err.txt &&
+  grep -q "13_tokyo_all_20261130.csv: 4 rows taken, 2 refused" err.txt &&
+  grep -q "27_osaka_all_20261130.csv: 1 rows taken, 0 refused" err.txt || fail "import reports: $(cat err.txt)"
+cli register info --register reg >out.txt 2>err.txt || fail "info: $(cat err.txt)"
+grep -q "^corporations: 5$" out.txt && grep -q "^import 2026-11-30 00_all_20261130.zip:27_osaka_all_20261130.csv: 1 rows taken, 0 refused$" out.txt ||
+  fail "info: $(cat out.txt)"
+echo "ok: import of a zip with both encodings, refused rows reported"
+
+# lookup: every status, TSV and JSON, numbers as arguments and in a file.
+cli lookup --register reg "$A" "T$B" "$C" "$F" >out.txt 2>err.txt; status=$?
+expected="$A	active	株式会社サンプル	サンプル	301	東京都千代田区丸の内１丁目１－１			
+$B	closed	有限会社閉店	サンプル	301	東京都千代田区丸の内１丁目１－１	2024-03-31	01	
+$C	closed	株式会社合併済	サンプル	301	東京都千代田区丸の内１丁目１－１	2025-03-31	11	$A
+$F	not-registered							"
+[[ $status == 1 && $(tr -d '\r' <out.txt) == "$expected" ]] || fail "lookup: status $status, $(cat out.txt) $(cat err.txt)"
+printf '%s\r\n\r\n%s\r\n' "$E" 7123456789013 >numbers.txt
+cli lookup --json --register reg numbers.txt >out.txt 2>err.txt; status=$?
+[[ $status == 1 && $(tr -d '\r' <out.txt | head -1) == "{\"number\":\"$E\",\"status\":\"active\",\"name\":\"株式会社大阪商店\","* &&
+   $(tr -d '\r' <out.txt | sed -n 2p) == '{"number":"7123456789013","status":"wrong-check-digit",'* ]] ||
+  fail "lookup --json: status $status, $(cat out.txt) $(cat err.txt)"
+[[ $(cli lookup --register reg "$A" "$D"; echo "status $?") == *"status 0" ]] || fail "lookup of registered numbers is not status 0"
+echo "ok: lookup as TSV and JSON"
+
+# check --register on a supplier list: names folded, every keyword.
+{ printf '取引先,法人番号\r\n"㈱ｻﾝﾌﾟﾙ",%s\r\n' "$A"
+  printf '"㈱Ｔ&M, 本店",%s\r\n別の会社,%s\r\n閉店,%s\r\n未登録,%s\r\n誤り,%s\r\n' "$D" "$E" "$C" "$F" 7123456789013; } >suppliers.csv
+cli check --csv 法人番号 --register=reg --name-column 取引先 suppliers.csv >out.txt 2>err.txt; status=$?
+expected="suppliers.csv:4: name-mismatch (registered as 株式会社大阪商店): $E
+suppliers.csv:5: closed (closed 2025-03-31, dissolved by merger, successor $A): $C
+suppliers.csv:6: not-registered: $F
+suppliers.csv:7: wrong-check-digit (expected 6): 7123456789013"
+[[ $status == 1 && $(grep '^suppliers' err.txt) == "$expected" ]] || fail "check --register: status $status, $(cat err.txt)"
+[[ $(tr -d '\r' <out.txt | awk -F, 'NR > 1 { print $NF }' | tr '\n' ' ') == "ok ok name-mismatch closed not-registered wrong-check-digit " ]] ||
+  fail "check --register's added column: $(cat out.txt)"
+XDG_DATA_HOME=$work/reg-home cli check --register numbers.txt >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -q "no register in $work/reg-home/pelinor" err.txt || fail "no register: status $status, $(cat err.txt)"
+echo "ok: check --register with name folding"
+
+# update: difference files applied in date order, whichever order they are
+# given in; several rows of one corporation; a withdrawal.
+{ row 1 "$A" 11 0 "株式会社古い記録" 2026-12-02; row 2 "$A" 11 1 "株式会社最新" 2026-12-02; row 3 "$F" 01 1 "株式会社新設" 2026-12-02; } >diff_20261202.csv
+{ row 1 "$A" 11 1 "株式会社中間" 2026-12-01; row 2 "$D" 99 1 "株式会社Ｔ＆Ｍ，本店" 2026-12-01; } >diff_20261201.csv
+cli register update --register reg diff_20261202.csv diff_20261201.csv >out.txt 2>err.txt || fail "update: $(cat err.txt)"
+cli lookup --register reg "$A" "$D" "$F" >out.txt 2>err.txt
+[[ $(cut -f1-3 out.txt | tr '\n' ' ') == "$A	active	株式会社最新 $D	not-registered	 $F	active	株式会社新設 " ]] ||
+  fail "update order: $(cat out.txt)"
+cli register info --register reg >out.txt
+grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows taken, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt || fail "info after update: $(cat out.txt)"
+echo "ok: update in date order with a withdrawal"
+
+# A bad input leaves the register as it was: cut off inside a row, a damaged
+# zip, a file that is not the NTA's.
+cp reg/register.idx before.idx
+row 1 "$G" 01 1 "株式会社途中" 2026-12-03 | head -c 100 >cut.csv
+cp 00_all_20261130.zip damaged.zip
+$python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[60] ^= 0xFF; open(p, "wb").write(b)' damaged.zip
+for input in cut.csv damaged.zip suppliers.csv; do
+  cli register import --register reg "$input" >out.txt 2>err.txt; status=$?
+  [[ $status == 2 ]] && grep -q "the register is unchanged" err.txt && cmp -s before.idx reg/register.idx ||
+    fail "a bad input ($input): status $status, $(cat err.txt)"
+done
+grep -q "suppliers.csv: it holds no rows of the NTA's register" err.txt || fail "a list that is not the NTA's: $(cat err.txt)"
+cli register import --register reg cut.csv >out.txt 2>&1
+grep -q "cut.csv:1: the file ends inside a row" out.txt || fail "a cut-off file is not named: $(cat out.txt)"
+cli register import --register reg damaged.zip >out.txt 2>&1
+grep -q "^pelinor-cli: damaged.zip:.*damaged archive: " out.txt || fail "a damaged zip is not named: $(cat out.txt)"
+echo "ok: bad inputs leave the register unchanged"
+
+# A damaged or foreign index is refused, never believed.
+for damage in truncate flip version; do
+  cp before.idx reg/register.idx
+  case $damage in
+    truncate) truncate -s -1 reg/register.idx ;;
+    flip) $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[-3] ^= 0x55; open(p, "wb").write(b)' reg/register.idx ;;
+    version) printf '\x09' | dd of=reg/register.idx bs=1 seek=8 conv=notrunc status=none ;;
+  esac
+  cli register info --register reg >out.txt 2>err.txt; status=$?
+  [[ $status == 2 ]] && grep -q "import it again with 'pelinor-cli register import FILE'" err.txt ||
+    fail "a damaged index ($damage): status $status, $(cat err.txt)"
+done
+cli lookup --register reg "$A" >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -q "written in format 9, this version reads 1" err.txt || fail "a foreign version: $(cat err.txt)"
+cp before.idx reg/register.idx
+echo "ok: damaged indexes refused"
+
+[[ -n $runner ]] && { # Under Wine: the register in the user's local application data.
+  cli register import 00_all_20261130.zip >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
+  cli register info >out.txt 2>err.txt || fail "info in the default place: $(cat err.txt)"
+  grep -qi '^register: C:\\users\\[^\\]*\\AppData\\Local\\Pelinor\\register.idx' out.txt || fail "the default place under Wine: $(cat out.txt)"
+  echo "ok: the register in %LOCALAPPDATA%\\Pelinor"
+  exit 0
+}
+
+# The default place on Linux.
+XDG_DATA_HOME=$work/data cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f data/pelinor/register.idx ]] ||
+  fail "XDG_DATA_HOME is not the default place"
+HOME=$work/home XDG_DATA_HOME= cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f home/.local/share/pelinor/register.idx ]] ||
+  fail "~/.local/share is not the default place"
+echo "ok: the default places"
+
+# A reader keeps answering from the index it opened while an import
+# replaces it; an import killed midway leaves the register answering.
+mkfifo numbers.fifo slow.fifo
+cli lookup --register reg numbers.fifo >reader.txt 2>&1 &
+reader=$!
+exec 3>numbers.fifo
+printf '%s\n' "$A" >&3
+cli register import --register reg diff_20261202.csv >/dev/null 2>&1 || fail "import beside a reader"
+printf '%s\n' "$B" >&3
+exec 3>&-
+wait $reader
+[[ $(cut -f1-3 reader.txt | tr '\n' ' ') == "$A	active	株式会社最新 $B	closed	有限会社閉店 " ]] || fail "the reader during an import: $(cat reader.txt)"
+cp before.idx reg/register.idx
+"$program" register import --register reg slow.fifo >/dev/null 2>&1 &  # the program itself, to be killed
+importer=$!
+exec 4>slow.fifo
+for i in $(seq 1 2000); do row "$i" "$A" 11 1 "株式会社途中" 2026-12-04; done >&4
+sleep 0.5
+kill -9 $importer
+wait $importer 2>/dev/null
+exec 4>&-
+cmp -s before.idx reg/register.idx || fail "a killed import changed the register"
+[[ $(cli lookup --register reg "$A" | cut -f3) == "株式会社最新" ]] || fail "the register after a killed import does not answer"
+echo "ok: a reader during an import, a killed import"
+
+[[ -n $generator ]] || exit 0
+# Thousands of generated rows in both encodings, every answer checked.
+"$generator" --rows 3000 --bom --expect expect1.tsv >gen-utf8.csv
+"$generator" --rows 2000 --first 3000 --encoding cp932 --lf --expect expect2.tsv >gen-sjis.csv
+cli register import --register gen gen-utf8.csv gen-sjis.csv >out.txt 2>err.txt || fail "generated import: $(cat err.txt)"
+cat expect1.tsv expect2.tsv | sort >expected.tsv
+cut -f1 expected.tsv | cli lookup --register gen | cut -f1-3 | sort >got.tsv
+cmp -s expected.tsv got.tsv || fail "generated register answers differ: $(diff expected.tsv got.tsv | head -5)"
+echo "ok: 5000 generated rows, every answer"
