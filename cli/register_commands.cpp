@@ -109,15 +109,24 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     if (!old) return 2;
   }
   ProgressLine progress(err, environment.err_is_terminal, environment.seconds, m);
-  const std::uint64_t expected_rows =
-      std::min(InputBytes(files) / 64 + (old ? old->count() : 0), kMostReservedRows);
-  RegisterBuilder builder(expected_rows);
-  std::vector<RegisterSource> sources;
   const auto give_up = [&] {
     progress.Clear();
     Problem(err, std::string(m.register_unchanged));
     return 2;
   };
+  // The new index is written beside the old one and replaces it only when
+  // it is complete.
+  std::string error;
+  std::unique_ptr<NewFile> file;
+  if (MakeFolders(place.folder, error)) file = NewFile::Create(place.NewIndexPath(), error);
+  if (!file) {
+    Problem(err, Format(m.cannot_write_register, {place.folder, error}));
+    return give_up();
+  }
+  const std::uint64_t expected_rows =
+      std::min(InputBytes(files) / 64 + (old ? old->count() : 0), kMostReservedRows);
+  RegisterBuilder builder(*file, expected_rows);
+  std::vector<RegisterSource> sources;
   if (old) {
     sources = old->sources();
     builder.StartGroup();
@@ -129,8 +138,8 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   const std::size_t first_new = sources.size();
   ImportIo io{err, environment.open, m, progress};
   RegisterImport import(builder, io);
-  for (const std::string& file : files) {
-    if (!import.ReadFile(file, update ? "update" : "import", sources)) return give_up();
+  for (const std::string& input : files) {
+    if (!import.ReadFile(input, update ? "update" : "import", sources)) return give_up();
   }
   progress.Clear();
   for (std::size_t i = first_new; i < sources.size(); ++i) {
@@ -148,19 +157,8 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       builder.SetGroupRank(order[rank] + 1, static_cast<std::uint32_t>(rank + 1));
     }
   }
-
-  std::string error;
-  if (!MakeFolders(place.folder, error)) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, error}));
-    return give_up();
-  }
-  std::unique_ptr<NewFile> file = NewFile::Create(place.NewIndexPath(), error);
-  if (!file) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, error}));
-    return give_up();
-  }
   std::uint64_t written = 0;
-  if (!builder.Write(*file, sources, written)) {
+  if (!builder.Finish(sources, written)) {
     Problem(err, Format(m.cannot_write_register, {place.folder, std::strerror(errno)}));
     return give_up();
   }

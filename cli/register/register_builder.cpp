@@ -9,16 +9,19 @@ using namespace register_format;
 
 namespace {
 
-constexpr std::size_t kChunkBits = 23, kChunkSize = std::size_t{1} << kChunkBits;
-constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
+constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;  // a multiple of kTextChunk
+static_assert(kWriteBuffer % kTextChunk == 0);
 
-// A held row is its record as the index stores it, less the number (which
-// is in its key) and with its text offset not yet set, then its text. Its
-// key's second word holds, from the lowest bit: whether the row is marked
-// latest (1 bit), its offset in its chunk (23), its chunk (20) and its group
-// (16); above the first bit it grows as rows come.
-constexpr std::size_t kHeldSize = register_format::kRecordSize - 8;
-constexpr int kOffsetShift = 1, kChunkShift = 1 + kChunkBits, kGroupShift = kChunkShift + 20;
+// A row's key holds, from its lowest bit: whether the row is marked latest
+// (1 bit), the row's place among all rows (40 bits) and its group (16).
+// Above the first bit it grows as rows come.
+constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
+constexpr int kRowShift = 1, kGroupShift = 41;
+constexpr std::uint64_t kRowMask = (std::uint64_t{1} << 40) - 1;
+
+std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) {
+  return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+}
 
 std::size_t LengthSize(std::uint64_t length) {
   std::size_t size = 1;
@@ -26,39 +29,58 @@ std::size_t LengthSize(std::uint64_t length) {
   return size;
 }
 
-char* PutLength(std::uint64_t length, char* at) {
+void PutLength(std::uint64_t length, std::string& out) {
   while (length >= 0x80) {
-    *at++ = static_cast<char>((length & 0x7F) | 0x80);
+    out += static_cast<char>((length & 0x7F) | 0x80);
     length >>= 7;
   }
-  *at++ = static_cast<char>(length);
-  return at;
+  out += static_cast<char>(length);
 }
-
-// Writes one region of the file sequentially through a buffer.
-class RegionWriter {
- public:
-  RegionWriter(NewFile& file, std::uint64_t offset) : file_(file), offset_(offset) { buffer_.reserve(kWriteBuffer); }
-  bool Append(const char* data, std::size_t size) {
-    buffer_.append(data, size);
-    return buffer_.size() < kWriteBuffer || Flush();
-  }
-  bool Flush() {
-    const bool ok = file_.WriteAt(offset_, buffer_.data(), buffer_.size());
-    offset_ += buffer_.size();
-    buffer_.clear();
-    return ok;
-  }
-
- private:
-  NewFile& file_;
-  std::uint64_t offset_;
-  std::string buffer_;
-};
 
 }  // namespace
 
-RegisterBuilder::RegisterBuilder(std::uint64_t expected_rows) { keys_.reserve(expected_rows); }
+// The text region, written sequentially through a buffer, with a CRC-32
+// per kTextChunk bytes.
+class RegisterBuilder::TextWriter {
+ public:
+  explicit TextWriter(NewFile& file) : file_(file) { buffer_.reserve(kWriteBuffer + kWriteBuffer / 4); }
+
+  std::uint64_t size() const { return written_ + buffer_.size(); }
+  std::string& buffer() { return buffer_; }
+  bool failed() const { return failed_; }
+
+  // Writes whole chunks once a buffer's worth is waiting.
+  void MaybeFlush() {
+    if (buffer_.size() >= kWriteBuffer) Flush(kWriteBuffer);
+  }
+  bool Finish(std::vector<std::uint32_t>& crcs) {
+    Flush(buffer_.size());
+    crcs = std::move(crcs_);
+    return !failed_;
+  }
+
+ private:
+  void Flush(std::size_t size) {
+    for (std::size_t at = 0; at < size; at += kTextChunk) {
+      crcs_.push_back(Crc(0, buffer_.data() + at, std::min(kTextChunk, size - at)));
+    }
+    failed_ |= !file_.WriteAt(kHeaderSize + written_, buffer_.data(), size);
+    written_ += size;
+    buffer_.erase(0, size);
+  }
+
+  NewFile& file_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+  std::vector<std::uint32_t> crcs_;
+  bool failed_ = false;
+};
+
+RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
+    : file_(file), text_(std::make_unique<TextWriter>(file)) {
+  keys_.reserve(expected_rows);
+  held_.reserve(expected_rows * kHeldSize);
+}
 
 RegisterBuilder::~RegisterBuilder() = default;
 
@@ -66,46 +88,28 @@ void RegisterBuilder::StartGroup() { group_ranks_.push_back(static_cast<std::uin
 
 void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { group_ranks_.at(group) = rank; }
 
-char* RegisterBuilder::Reserve(std::size_t size) {
-  if (chunks_.empty() || chunk_used_ + size > kChunkSize) {
-    // A row is far smaller than a chunk: its text is at most three fields
-    // of a record of at most 1 MiB.
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
-    chunk_used_ = 0;
-  }
-  char* const at = chunks_.back().get() + chunk_used_;
-  chunk_used_ += size;
-  return at;
-}
-
-const char* RegisterBuilder::At(std::uint64_t place) const {
-  return chunks_[(place >> kChunkShift) & 0xFFFFF].get() + ((place >> kOffsetShift) & (kChunkSize - 1));
-}
-
-
 void RegisterBuilder::AddRecord(std::uint64_t number, const char* record, bool latest,
                                 std::initializer_list<std::string_view> texts) {
   if (group_ranks_.empty()) StartGroup();
-  std::size_t text_size = 0;
+  std::uint64_t text_size = 0;
   for (const std::string_view field : texts) text_size += LengthSize(field.size()) + field.size();
-  char* const held = Reserve(kHeldSize + text_size);
-  const std::uint64_t place = std::uint64_t{latest} | static_cast<std::uint64_t>(held - chunks_.back().get()) << kOffsetShift |
-                              std::uint64_t{chunks_.size() - 1} << kChunkShift |
-                              std::uint64_t{group_ranks_.size() - 1} << kGroupShift;
-  std::memcpy(held, record + 8, kHeldSize);
+  const std::uint64_t row = held_.size() / kHeldSize;
+  held_.insert(held_.end(), record + 8, record + kRecordSize);
+  char* const held = held_.data() + row * kHeldSize;
+  Store<std::uint64_t>(held + kTextOffsetAt - 8, text_->size());
   Store<std::uint32_t>(held + kTextLengthAt - 8, static_cast<std::uint32_t>(text_size));
-  char* at = held + kHeldSize;
+  std::string& buffer = text_->buffer();
   for (const std::string_view field : texts) {
-    at = PutLength(field.size(), at);
-    if (!field.empty()) std::memcpy(at, field.data(), field.size());
-    at += field.size();
+    PutLength(field.size(), buffer);
+    buffer += field;
   }
-  keys_.push_back({number, place});
+  text_->MaybeFlush();
+  keys_.push_back({number, std::uint64_t{latest} | (row & kRowMask) << kRowShift |
+                               std::uint64_t{group_ranks_.size() - 1} << kGroupShift});
 }
 
 void RegisterBuilder::Add(const NtaRow& row) {
   char record[kRecordSize] = {};
-  Store<std::uint64_t>(record + kNumberAt, row.number);
   Store<std::uint64_t>(record + kSuccessorAt, row.successor);
   Store<std::uint32_t>(record + kCloseDateAt, row.close_date);
   Store<std::uint32_t>(record + kUpdateDateAt, row.update_date);
@@ -118,7 +122,6 @@ void RegisterBuilder::Add(const NtaRow& row) {
 
 void RegisterBuilder::Add(const RegisterEntry& entry) {
   char record[kRecordSize] = {};
-  Store<std::uint64_t>(record + kNumberAt, entry.number);
   Store<std::uint64_t>(record + kSuccessorAt, entry.successor);
   Store<std::uint32_t>(record + kCloseDateAt, entry.close_date);
   Store<std::uint32_t>(record + kUpdateDateAt, entry.update_date);
@@ -129,12 +132,16 @@ void RegisterBuilder::Add(const RegisterEntry& entry) {
             {entry.name, entry.furigana, entry.prefecture, entry.city, entry.street, entry.address_outside});
 }
 
-bool RegisterBuilder::Write(NewFile& file, const std::vector<RegisterSource>& sources, std::uint64_t& written) {
+bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written) {
+  std::vector<std::uint32_t> text_crcs;
+  const std::uint64_t text_size = text_->size();
+  if (!text_->Finish(text_crcs)) return false;
+
   // By number, then by rank of group, then as they came.
-  const auto rank = [&](const Key& key) { return group_ranks_[key.place >> kGroupShift]; };
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
-                                  [&, i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
+                                  [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
+    const auto rank = [&](const Key& key) { return group_ranks_[key.place >> kGroupShift]; };
     std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) {
       if (a.number != b.number) return a.number < b.number;
       const std::uint32_t rank_a = rank(a), rank_b = rank(b);
@@ -144,6 +151,7 @@ bool RegisterBuilder::Write(NewFile& file, const std::vector<RegisterSource>& so
     std::sort(keys_.begin(), keys_.end(),
               [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; });
   }
+  const auto held = [&](const Key& key) { return held_.data() + ((key.place >> kRowShift) & kRowMask) * kHeldSize; };
   // One key per number, its current state, in place.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < keys_.size();) {
@@ -156,63 +164,58 @@ bool RegisterBuilder::Write(NewFile& file, const std::vector<RegisterSource>& so
         break;
       }
     }
-    if (Load<std::uint8_t>(At(keys_[winner].place) + kProcessAt - 8) != kProcessWithdrawn) {
-      keys_[kept++] = keys_[winner];
-    }
+    if (Load<std::uint8_t>(held(keys_[winner]) + kProcessAt - 8) != kProcessWithdrawn) keys_[kept++] = keys_[winner];
     i = end;
   }
   keys_.resize(kept);
   written = kept;
 
+  // After the text: its chunks' CRCs, the sources, the blocks, the records.
   const std::string sources_text = SourcesText(sources);
   const std::uint64_t block_count = (kept + kBlockRecords - 1) / kBlockRecords;
-  const std::uint64_t blocks_at = kHeaderSize + sources_text.size();
+  const std::uint64_t text_crcs_at = kHeaderSize + text_size;
+  const std::uint64_t sources_at = text_crcs_at + text_crcs.size() * 4;
+  const std::uint64_t blocks_at = sources_at + sources_text.size();
   const std::uint64_t records_at = blocks_at + block_count * kBlockEntrySize;
-  const std::uint64_t text_at = records_at + kept * kRecordSize;
-  RegionWriter records(file, records_at), texts(file, text_at);
-  std::string blocks(block_count * kBlockEntrySize, '\0');
-  std::string block_records, block_text;
-  std::uint64_t text_size = 0;
+  std::string middle(records_at - text_crcs_at, '\0');
+  for (std::size_t i = 0; i < text_crcs.size(); ++i) Store<std::uint32_t>(middle.data() + i * 4, text_crcs[i]);
+  std::memcpy(middle.data() + (sources_at - text_crcs_at), sources_text.data(), sources_text.size());
+  char* const blocks = middle.data() + (blocks_at - text_crcs_at);
+  std::string records;
+  records.reserve(kWriteBuffer);
+  std::uint64_t records_written = 0;
   for (std::uint64_t block = 0; block < block_count; ++block) {
-    block_records.clear();
-    block_text.clear();
+    const std::size_t start = records.size();
     const std::size_t last = std::min<std::size_t>((block + 1) * kBlockRecords, kept);
     for (std::size_t i = block * kBlockRecords; i < last; ++i) {
-      const char* const held = At(keys_[i].place);
-      const std::size_t at = block_records.size();
-      block_records.resize(at + kRecordSize);
-      Store<std::uint64_t>(block_records.data() + at + kNumberAt, keys_[i].number);
-      std::memcpy(block_records.data() + at + 8, held, kHeldSize);
-      Store<std::uint64_t>(block_records.data() + at + kTextOffsetAt, text_size + block_text.size());
-      block_text.append(held + kHeldSize, Load<std::uint32_t>(held + kTextLengthAt - 8));
+      const std::size_t at = records.size();
+      records.resize(at + kRecordSize);
+      Store<std::uint64_t>(records.data() + at + kNumberAt, keys_[i].number);
+      std::memcpy(records.data() + at + 8, held(keys_[i]), kHeldSize);
     }
-    auto crc = crc32(0, reinterpret_cast<const Bytef*>(block_records.data()), static_cast<uInt>(block_records.size()));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(block_text.data()), static_cast<uInt>(block_text.size()));
-    Store<std::uint64_t>(blocks.data() + block * kBlockEntrySize, keys_[block * kBlockRecords].number);
-    Store<std::uint32_t>(blocks.data() + block * kBlockEntrySize + 8, static_cast<std::uint32_t>(crc));
-    text_size += block_text.size();
-    if (!records.Append(block_records.data(), block_records.size()) || !texts.Append(block_text.data(), block_text.size())) {
-      return false;
+    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys_[block * kBlockRecords].number);
+    Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
+    if (records.size() >= kWriteBuffer || block + 1 == block_count) {
+      if (!file_.WriteAt(records_at + records_written, records.data(), records.size())) return false;
+      records_written += records.size();
+      records.clear();
     }
   }
-  if (!records.Flush() || !texts.Flush()) return false;
 
   char header[kHeaderSize] = {};
   std::memcpy(header, kMagic, sizeof kMagic);
   Store<std::uint32_t>(header + kVersionAt, kVersion);
   Store<std::uint64_t>(header + kCountAt, kept);
-  Store<std::uint64_t>(header + kFileSizeAt, text_at + text_size);
-  Store<std::uint64_t>(header + kSourcesAt, kHeaderSize);
+  Store<std::uint64_t>(header + kFileSizeAt, records_at + kept * kRecordSize);
+  Store<std::uint64_t>(header + kTextSizeAt, text_size);
+  Store<std::uint64_t>(header + kTextCrcsAt, text_crcs_at);
+  Store<std::uint64_t>(header + kSourcesAt, sources_at);
   Store<std::uint64_t>(header + kSourcesSizeAt, sources_text.size());
   Store<std::uint64_t>(header + kBlocksAt, blocks_at);
   Store<std::uint64_t>(header + kBlockCountAt, block_count);
   Store<std::uint64_t>(header + kRecordsAt, records_at);
-  Store<std::uint64_t>(header + kTextAt, text_at);
-  Store<std::uint64_t>(header + kTextSizeAt, text_size);
-  std::string front(header, kHeaderSize);
-  front += sources_text;
-  front += blocks;
-  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(front.data()), static_cast<uInt>(front.size()));
-  Store<std::uint32_t>(front.data() + kCrcAt, static_cast<std::uint32_t>(crc));
-  return file.WriteAt(0, front.data(), front.size());
+  // The header's CRC covers itself (its CRC field as zero) and what follows
+  // the text up to the records.
+  Store<std::uint32_t>(header + kCrcAt, Crc(Crc(0, header, kHeaderSize), middle.data(), middle.size()));
+  return file_.WriteAt(text_crcs_at, middle.data(), middle.size()) && file_.WriteAt(0, header, kHeaderSize);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Builds a register index from rows in any order: holds each row once, in
-// chunks that never move, then sorts them by number, keeps each number's
-// current state and writes the index in one pass. It holds about what the
-// index will hold, never twice that.
+// Builds a register index from rows in any order. Each row's text goes
+// straight to the new file as it comes; only its fixed part and sort key
+// stay in memory (48 bytes a row). At the end the keys are sorted by
+// number, each number's current state is kept, and the records are written.
 
 #include <cstdint>
 #include <memory>
@@ -16,37 +16,38 @@
 
 class RegisterBuilder {
  public:
-  // `expected_rows` reserves the sort keys up front, so that they are not
-  // copied as they grow.
-  explicit RegisterBuilder(std::uint64_t expected_rows = 0);
+  // `expected_rows` reserves memory up front (untouched until used), so
+  // that nothing is copied as it grows.
+  RegisterBuilder(NewFile& file, std::uint64_t expected_rows);
   ~RegisterBuilder();
+  RegisterBuilder(const RegisterBuilder&) = delete;
+  RegisterBuilder& operator=(const RegisterBuilder&) = delete;
 
-  // Rows are added in groups (one per input file); a later group's rows
-  // outrank an earlier one's where its rank (SetGroupRank) is higher.
+  // Rows are added in groups (one per input file); a group of a higher
+  // rank (SetGroupRank; by default, the order of the groups) outranks a
+  // lower one.
   void StartGroup();
   void SetGroupRank(std::size_t group, std::uint32_t rank);
   void Add(const NtaRow& row);
   void Add(const RegisterEntry& entry);  // from an existing index
-  std::uint64_t rows() const { return keys_.size(); }
 
   // Of the rows of one number, the current state wins: the highest ranked
   // group's, within it the last marked latest, else the last. A number whose
-  // current state is a withdrawal is left out. Writes the index to `file`;
-  // false where writing failed. `written` is the number of records.
-  bool Write(NewFile& file, const std::vector<RegisterSource>& sources, std::uint64_t& written);
+  // current state is a withdrawal is left out. Finishes the file; false
+  // where writing failed. `written` is the number of records.
+  bool Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written);
 
  private:
   struct Key {
     std::uint64_t number;
     std::uint64_t place;  // see the .cpp
   };
-  char* Reserve(std::size_t size);
-  const char* At(std::uint64_t place) const;
-  void AddRecord(std::uint64_t number, const char* record, bool latest,
-                 std::initializer_list<std::string_view> texts);
+  class TextWriter;
+  void AddRecord(std::uint64_t number, const char* record, bool latest, std::initializer_list<std::string_view> texts);
 
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  std::size_t chunk_used_ = 0;
+  NewFile& file_;
+  std::unique_ptr<TextWriter> text_;
   std::vector<Key> keys_;
+  std::vector<char> held_;  // per row, its record less the number
   std::vector<std::uint32_t> group_ranks_;
 };

@@ -95,21 +95,22 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   }
   // Every region inside the file, in order, sized by the counts.
   const auto count = Load<std::uint64_t>(data + kCountAt);
+  const auto text_size = Load<std::uint64_t>(data + kTextSizeAt), text_crcs_at = Load<std::uint64_t>(data + kTextCrcsAt);
   const auto sources_at = Load<std::uint64_t>(data + kSourcesAt), sources_size = Load<std::uint64_t>(data + kSourcesSizeAt);
   const auto blocks_at = Load<std::uint64_t>(data + kBlocksAt), block_count = Load<std::uint64_t>(data + kBlockCountAt);
   const auto records_at = Load<std::uint64_t>(data + kRecordsAt);
-  const auto text_at = Load<std::uint64_t>(data + kTextAt), text_size = Load<std::uint64_t>(data + kTextSizeAt);
-  const bool regions_fit = count <= size / kRecordSize && block_count == (count + kBlockRecords - 1) / kBlockRecords &&
-                           sources_at == kHeaderSize && sources_size <= size && blocks_at == sources_at + sources_size &&
-                           block_count <= size / kBlockEntrySize &&
+  const std::uint64_t text_chunks = (text_size + kTextChunk - 1) / kTextChunk;
+  const bool regions_fit = text_size <= size && text_crcs_at == kHeaderSize + text_size && text_chunks <= size / 4 &&
+                           sources_at == text_crcs_at + text_chunks * 4 && sources_size <= size &&
+                           blocks_at == sources_at + sources_size && count <= size / kRecordSize &&
+                           block_count == (count + kBlockRecords - 1) / kBlockRecords &&
                            records_at == blocks_at + block_count * kBlockEntrySize &&
-                           text_at == records_at + count * kRecordSize && text_size <= size && text_at <= size &&
-                           text_at + text_size == size;
-  // Header (its CRC field as zero), sources and blocks are checked now.
+                           records_at <= size && records_at + count * kRecordSize == size;
+  // The header (its CRC field as zero) and the small regions are checked now.
   char header[kHeaderSize];
   std::memcpy(header, data, kHeaderSize);
   Store<std::uint32_t>(header + kCrcAt, 0);
-  if (!regions_fit || Crc(Crc(0, header, kHeaderSize), data + kHeaderSize, records_at - kHeaderSize) !=
+  if (!regions_fit || Crc(Crc(0, header, kHeaderSize), data + text_crcs_at, records_at - text_crcs_at) !=
                           Load<std::uint32_t>(data + kCrcAt)) {
     problem = IndexProblem::kDamaged;
     return nullptr;
@@ -119,8 +120,10 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   index->block_count_ = block_count;
   index->blocks_ = data + blocks_at;
   index->records_ = data + records_at;
-  index->text_ = data + text_at;
+  index->text_ = data + kHeaderSize;
   index->text_size_ = text_size;
+  index->text_crcs_ = data + text_crcs_at;
+  index->checked_text_.assign(text_chunks, 0);
   index->sources_ = ParseSources(std::string_view(data + sources_at, sources_size));
   index->checked_.assign(block_count, 0);
   problem = IndexProblem::kNone;
@@ -128,21 +131,25 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
 }
 
 bool RegisterIndex::BlockIntact(std::uint64_t block) const {
-  if (checked_[block] != 0) return checked_[block] == 1;
-  const std::uint64_t first = block * kBlockRecords;
-  const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
-  const char* const at = records_ + first * kRecordSize;
-  // The block's text runs from its first record's to the next block's.
-  const auto text_from = Load<std::uint64_t>(at + kTextOffsetAt);
-  const std::uint64_t text_to =
-      first + records < count_ ? Load<std::uint64_t>(at + records * kRecordSize + kTextOffsetAt) : text_size_;
-  bool intact = text_from <= text_to && text_to <= text_size_;
-  if (intact) {
-    const std::uint32_t crc = Crc(Crc(0, at, records * kRecordSize), text_ + text_from, text_to - text_from);
-    intact = crc == Load<std::uint32_t>(blocks_ + block * kBlockEntrySize + 8);
+  if (checked_[block] == 0) {
+    const std::uint64_t first = block * kBlockRecords;
+    const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
+    const std::uint32_t crc = Crc(0, records_ + first * kRecordSize, records * kRecordSize);
+    checked_[block] = crc == Load<std::uint32_t>(blocks_ + block * kBlockEntrySize + 8) ? 1 : 2;
   }
-  checked_[block] = intact ? 1 : 2;
-  return intact;
+  return checked_[block] == 1;
+}
+
+bool RegisterIndex::TextIntact(std::uint64_t from, std::uint64_t to) const {
+  for (std::uint64_t chunk = from / kTextChunk; chunk * kTextChunk < to; ++chunk) {
+    if (checked_text_[chunk] == 0) {
+      const std::uint64_t start = chunk * kTextChunk;
+      const std::uint32_t crc = Crc(0, text_ + start, std::min<std::uint64_t>(kTextChunk, text_size_ - start));
+      checked_text_[chunk] = crc == Load<std::uint32_t>(text_crcs_ + chunk * 4) ? 1 : 2;
+    }
+    if (checked_text_[chunk] != 1) return false;
+  }
+  return true;
 }
 
 bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry) const {
@@ -156,7 +163,7 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry) const {
   entry.close_cause = Load<std::uint8_t>(at + kCauseAt);
   const auto offset = Load<std::uint64_t>(at + kTextOffsetAt);
   const auto length = Load<std::uint32_t>(at + kTextLengthAt);
-  if (offset > text_size_ || length > text_size_ - offset) return false;
+  if (offset > text_size_ || length > text_size_ - offset || !TextIntact(offset, offset + length)) return false;
   const char* text = text_ + offset;
   const char* const end = text + length;
   for (std::string_view* field :

@@ -4,19 +4,23 @@
 // platform, read through a memory mapping.
 //
 //   header (128 bytes)  magic, format version, counts, the regions' places,
-//                       and a CRC-32 of itself, the sources and the blocks
+//                       and a CRC-32 of itself and the regions up to the
+//                       records
+//   text                per record, name, furigana, prefecture, city, street
+//                       and foreign address, each length-prefixed, in the
+//                       order the rows came
+//   text CRCs           a CRC-32 per 64 KiB of text
 //   sources             one line per imported file: kind, date, rows, name
 //   blocks              per 128 records: the first number and a CRC-32 of
-//                       the records and their text
+//                       the records
 //   records (40 bytes)  sorted by number: codes, dates, successor, and where
 //                       the text is
-//   text                per record, name, furigana, prefecture, city,
-//                       street and foreign address, each length-prefixed
 //
 // A lookup searches the blocks (a few pages, soon cached), then one block
-// of records, then its text: a cold lookup reads a few pages. A block is
-// checked against its CRC-32 the first time it is read, so that a damaged
-// index is refused rather than believed, without reading it all first.
+// of records, then reads its text: a cold lookup reads a few pages. A block
+// or a piece of text is checked against its CRC-32 the first time it is
+// read, so that a damaged index is refused rather than believed, without
+// reading it all first.
 
 #include <cstdint>
 #include <functional>
@@ -34,12 +38,12 @@ inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::size_t kRecordSize = 40;
 inline constexpr std::size_t kBlockRecords = 128;
 inline constexpr std::size_t kBlockEntrySize = 16;
-inline constexpr std::size_t kTextFields = 6;
+inline constexpr std::size_t kTextChunk = 64 * 1024;
 
 // Header fields, by offset.
-inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSizeAt = 24, kSourcesAt = 32,
-                             kSourcesSizeAt = 40, kBlocksAt = 48, kBlockCountAt = 56, kRecordsAt = 64, kTextAt = 72,
-                             kTextSizeAt = 80;
+inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSizeAt = 24, kTextSizeAt = 32,
+                             kTextCrcsAt = 40, kSourcesAt = 48, kSourcesSizeAt = 56, kBlocksAt = 64,
+                             kBlockCountAt = 72, kRecordsAt = 80;
 // Record fields, by offset.
 inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 24,
                              kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
@@ -98,6 +102,7 @@ class RegisterIndex {
  private:
   explicit RegisterIndex(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
   bool BlockIntact(std::uint64_t block) const;
+  bool TextIntact(std::uint64_t from, std::uint64_t to) const;
   bool EntryAt(std::uint64_t index, RegisterEntry& entry) const;
 
   std::unique_ptr<MappedFile> file_;
@@ -106,8 +111,10 @@ class RegisterIndex {
   const char* records_ = nullptr;
   const char* text_ = nullptr;
   std::uint64_t text_size_ = 0;
+  const char* text_crcs_ = nullptr;
   std::vector<RegisterSource> sources_;
-  mutable std::vector<std::uint8_t> checked_;  // per block: 0 not yet, 1 intact, 2 damaged
+  // Per block and per piece of text: 0 not yet checked, 1 intact, 2 damaged.
+  mutable std::vector<std::uint8_t> checked_, checked_text_;
 };
 
 // The text of the sources region.

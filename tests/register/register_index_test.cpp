@@ -48,13 +48,19 @@ class RegisterIndexTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  void Write(RegisterBuilder& builder, std::uint64_t expected_records) {
+  // A builder writing beside the index, and committing it as the index.
+  RegisterBuilder& Builder() {
     std::string error;
-    auto file = NewFile::Create(path_ + ".new", error);
-    ASSERT_TRUE(file) << error;
+    file_ = NewFile::Create(path_ + ".new", error);
+    EXPECT_TRUE(file_) << error;
+    builder_ = std::make_unique<RegisterBuilder>(*file_, 0);
+    return *builder_;
+  }
+  void Write(std::uint64_t expected_records) {
     std::uint64_t written = 0;
-    ASSERT_TRUE(builder.Write(*file, {{"import", "2026-11-30", 4, 0, "full.csv"}}, written));
-    ASSERT_TRUE(file->CommitAs(path_, error)) << error;
+    ASSERT_TRUE(builder_->Finish({{"import", "2026-11-30", 4, 0, "full.csv"}}, written));
+    std::string error;
+    ASSERT_TRUE(file_->CommitAs(path_, error)) << error;
     EXPECT_EQ(written, expected_records);
   }
 
@@ -74,10 +80,12 @@ class RegisterIndexTest : public ::testing::Test {
 
   fs::path folder_;
   std::string path_;
+  std::unique_ptr<NewFile> file_;
+  std::unique_ptr<RegisterBuilder> builder_;
 };
 
 TEST_F(RegisterIndexTest, FindsEveryNumberOfThousandsAndNoOther) {
-  RegisterBuilder builder;
+  RegisterBuilder& builder = Builder();
   std::vector<std::uint64_t> numbers;
   std::vector<std::string> names;
   for (std::uint64_t base = 100000000000; numbers.size() < 3000; base += 7919) {
@@ -87,7 +95,7 @@ TEST_F(RegisterIndexTest, FindsEveryNumberOfThousandsAndNoOther) {
     names.push_back("株式会社テスト" + std::to_string(numbers.size()));
   }
   for (std::size_t i = numbers.size(); i-- > 0;) builder.Add(RowFor(numbers[i], names[i]));  // out of order
-  Write(builder, numbers.size());
+  Write(numbers.size());
   const auto index = Open();
   ASSERT_TRUE(index);
   EXPECT_EQ(index->count(), numbers.size());
@@ -105,7 +113,7 @@ TEST_F(RegisterIndexTest, FindsEveryNumberOfThousandsAndNoOther) {
 }
 
 TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
-  RegisterBuilder builder;
+  RegisterBuilder& builder = Builder();
   builder.StartGroup();  // the register as it was
   builder.Add(RowFor(kNumbers[0], "旧名"));
   builder.Add(RowFor(kNumbers[1], "消える会社"));
@@ -121,7 +129,7 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
   builder.Add(RowFor(kNumbers[3], "新しい会社"));
   builder.SetGroupRank(1, 2);
   builder.SetGroupRank(2, 1);
-  Write(builder, 3);
+  Write(3);
   const auto index = Open();
   ASSERT_TRUE(index);
   RegisterEntry entry;
@@ -139,9 +147,9 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
 }
 
 TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
-  RegisterBuilder builder;
+  RegisterBuilder& builder = Builder();
   for (std::uint64_t i = 0; i < 300; ++i) builder.Add(RowFor(kNumbers[0] + i * 1000000, "会社"));  // numbers only, for the index
-  Write(builder, 300);
+  Write(300);
   const std::string good = Bytes();
   ASSERT_TRUE(Open());
 
@@ -164,17 +172,20 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
   fs::remove(path_);
   EXPECT_FALSE(Open(IndexProblem::kMissing));
 
-  // A flipped byte in the last block's text: that block is refused when it
-  // is read, the first block still answers.
-  std::string text_flip = good;
-  text_flip[text_flip.size() - 2] ^= 0x20;
-  SetBytes(text_flip);
-  const auto index = Open();
-  ASSERT_TRUE(index);
-  RegisterEntry entry;
-  EXPECT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);
-  EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), RegisterIndex::Found::kDamaged);
-  EXPECT_FALSE(index->ForEach([](const RegisterEntry&) {}));
+  // A flipped byte in the last block's records, or in the text: what holds
+  // it is refused when it is read, the rest still answers.
+  for (const std::size_t at : {good.size() - 2, register_format::kHeaderSize + 5}) {
+    std::string flipped = good;
+    flipped[at] ^= 0x20;
+    SetBytes(flipped);
+    const auto index = Open();
+    ASSERT_TRUE(index);
+    RegisterEntry entry;
+    const bool in_text = at < good.size() / 2;
+    EXPECT_EQ(index->Find(kNumbers[0], entry), in_text ? RegisterIndex::Found::kDamaged : RegisterIndex::Found::kYes);
+    EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), RegisterIndex::Found::kDamaged);
+    EXPECT_FALSE(index->ForEach([](const RegisterEntry&) {}));
+  }
 }
 
 }  // namespace

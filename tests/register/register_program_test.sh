@@ -81,8 +81,9 @@ suppliers.csv:7: wrong-check-digit (expected 6): 7123456789013"
 [[ $status == 1 && $(grep '^suppliers' err.txt) == "$expected" ]] || fail "check --register: status $status, $(cat err.txt)"
 [[ $(tr -d '\r' <out.txt | awk -F, 'NR > 1 { print $NF }' | tr '\n' ' ') == "ok ok name-mismatch closed not-registered wrong-check-digit " ]] ||
   fail "check --register's added column: $(cat out.txt)"
-XDG_DATA_HOME=$work/reg-home cli check --register numbers.txt >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -q "no register in $work/reg-home/pelinor" err.txt || fail "no register: status $status, $(cat err.txt)"
+cli check --register=empty numbers.txt >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import FILE'" err.txt ||
+  fail "no register: status $status, $(cat err.txt)"
 echo "ok: check --register with name folding"
 
 # update: difference files applied in date order, whichever order they are
