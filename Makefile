@@ -14,9 +14,10 @@ test: deps
 
 bench: deps
 	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux --target compose_bench pelinor-cli
+	@cmake --build --preset linux --target compose_bench pelinor-cli nta_generator
 	@build/linux/bench/compose_bench
 	@bash bench/cli_bench.sh build/linux/cli/pelinor-cli
+	@bash bench/register_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator
 
 windows: deps
 	@cmake --preset windows >/dev/null

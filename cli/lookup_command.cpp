@@ -1,4 +1,5 @@
 // pelinor-cli lookup: each number's entry in the register, as TSV or JSON.
+#include <array>
 #include <cstdio>
 
 #include "number_text.h"
@@ -41,6 +42,10 @@ void AppendJsonString(std::string_view text, OutputBuffer& out) {
 
 // TSV fields hold no tab or line break.
 void AppendTsvField(std::string_view text, OutputBuffer& out) {
+  if (text.find_first_of("\t\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
   for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
 }
 
@@ -56,7 +61,7 @@ class Lookup {
     const NumberResult result = reader.Finish();
     std::string number = result.verdict == Verdict::kOk ? std::string(result.Digits()) : Shown(encoding, bytes);
     std::string_view status = KeywordOf(result.verdict);
-    RegisterEntry entry;
+    RegisterEntry entry;  // empty fields where not found
     bool found = false;
     if (result.verdict == Verdict::kOk) {
       switch (index_.Find(ParseCorporateNumber(result.Digits()), entry)) {
@@ -69,21 +74,17 @@ class Lookup {
       }
     }
     if (status != "active" && status != "closed") ++unregistered_;
-    std::string address;
-    if (found) {
-      address = entry.prefecture.empty() && !entry.address_outside.empty()
-                    ? std::string(entry.address_outside)
-                    : std::string(entry.prefecture) + std::string(entry.city) + std::string(entry.street);
-    }
-    const std::string fields[] = {number,
-                                  std::string(status),
-                                  found ? std::string(entry.name) : "",
-                                  found ? std::string(entry.furigana) : "",
-                                  found ? CodeText(entry.kind, 3) : "",
-                                  address,
-                                  found ? DateText(entry.close_date) : "",
-                                  found ? CodeText(entry.close_cause, 2) : "",
-                                  found && entry.successor != 0 ? NumberDigits(entry.successor) : ""};
+    // Found or not, nine fields; the address is one field, the foreign
+    // address where there is no domestic one.
+    const bool foreign = found && entry.prefecture.empty() && !entry.address_outside.empty();
+    const std::string kind = found ? CodeText(entry.kind, 3) : "", close_date = found ? DateText(entry.close_date) : "",
+                      cause = found ? CodeText(entry.close_cause, 2) : "",
+                      successor = found && entry.successor != 0 ? NumberDigits(entry.successor) : "";
+    const std::array<std::string_view, 3> address =
+        foreign ? std::array<std::string_view, 3>{entry.address_outside, {}, {}}
+                : std::array<std::string_view, 3>{entry.prefecture, entry.city, entry.street};
+    const std::string_view fields[] = {number, status, entry.name, entry.furigana, kind, {}, close_date, cause, successor};
+    static constexpr std::size_t kAddress = 5;
     static constexpr const char* kNames[] = {"number",  "status",    "name",       "furigana",
                                              "kind",    "address",   "closeDate",  "closeCause",
                                              "successorCorporateNumber"};
@@ -92,10 +93,20 @@ class Lookup {
         out_ += i == 0 ? '{' : ',';
         AppendJsonString(kNames[i], out_);
         out_ += ':';
-        AppendJsonString(fields[i], out_);
+        if (i == kAddress) {
+          std::string joined;
+          for (const std::string_view part : address) joined += part;
+          AppendJsonString(joined, out_);
+        } else {
+          AppendJsonString(fields[i], out_);
+        }
       } else {
         if (i > 0) out_ += '\t';
-        AppendTsvField(fields[i], out_);
+        if (i == kAddress) {
+          for (const std::string_view part : address) AppendTsvField(part, out_);
+        } else {
+          AppendTsvField(fields[i], out_);
+        }
       }
     }
     if (json_) out_ += '}';

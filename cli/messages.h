@@ -77,6 +77,7 @@ struct Messages {
   std::string_view info_records;
   std::string_view info_source;
   std::string_view info_intact;
+  std::string_view info_layout;
   std::string_view closed_detail;
   std::string_view successor_detail;
   std::string_view name_mismatch_detail;

@@ -180,6 +180,8 @@ int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, con
   if (!index) return 2;
   std::string text = Format(m.info_place, {place.IndexPath(), Megabytes(index->file_size())}) + "\n";
   text += Format(m.info_records, {std::to_string(index->count())}) + "\n";
+  const std::uint64_t per_record = index->count() == 0 ? 0 : (index->file_size() - index->text_size()) / index->count();
+  text += Format(m.info_layout, {Megabytes(index->text_size()), std::to_string(per_record)}) + "\n";
   for (const RegisterSource& source : index->sources()) {
     text += Format(m.info_source, {source.kind, source.date, source.name, std::to_string(source.taken),
                                    std::to_string(source.refused)}) + "\n";

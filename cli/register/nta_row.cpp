@@ -71,10 +71,6 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
     why = std::to_string(record.fields.size()) + " columns, not " + std::to_string(kNtaColumns);
     return false;
   }
-  if (!IsValidText(encoding, record.bytes)) {
-    why = "bytes that are not " + std::string(NameOf(encoding));
-    return false;
-  }
   // Codes, numbers and dates are ASCII in either encoding; text in UTF-8
   // without doubled quotes is taken as it stands, the rest converted.
   const auto raw = [&](std::size_t column) {
@@ -87,6 +83,12 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
   constexpr std::array<std::size_t, 6> kTextColumns = {6, 28, 9, 10, 11, 16};
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
     const std::string_view field = raw(kTextColumns[i]);
+    // The text kept must be valid; codes, numbers and dates are checked as
+    // ASCII below, and the columns not kept are not looked at.
+    if (!IsValidText(encoding, field)) {
+      why = "bytes that are not " + std::string(NameOf(encoding)) + " in column " + std::to_string(kTextColumns[i] + 1);
+      return false;
+    }
     if (encoding == Encoding::kUtf8 && field.find('"') == std::string_view::npos) {
       texts[i] = field;
       continue;

@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace register_format;
 
@@ -37,43 +40,107 @@ void PutLength(std::uint64_t length, std::string& out) {
   out += static_cast<char>(length);
 }
 
+// Sorts keys by number, keeping the order in which they came among equal
+// numbers: a least-significant-digit radix sort, 11 bits a pass over the
+// 44 bits a corporate number takes.
+template <class Key>
+void SortByNumber(std::vector<Key>& keys) {
+  constexpr int kBits = 11, kPasses = 4;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<Key> other(keys.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const int shift = pass * kBits;
+    std::vector<std::size_t> starts(kBuckets + 1, 0);
+    for (const Key& key : keys) ++starts[((key.number >> shift) & (kBuckets - 1)) + 1];
+    if (std::find(starts.begin(), starts.end(), keys.size()) != starts.end()) continue;  // all in one bucket
+    for (std::size_t b = 1; b <= kBuckets; ++b) starts[b] += starts[b - 1];
+    for (const Key& key : keys) other[starts[(key.number >> shift) & (kBuckets - 1)]++] = key;
+    keys.swap(other);
+  }
+}
+static_assert(std::uint64_t{1} << 44 > 9999999999999);
+
 }  // namespace
 
-// The text region, written sequentially through a buffer, with a CRC-32
-// per kTextChunk bytes.
+// The text region, written sequentially with a CRC-32 per kTextChunk
+// bytes. A full buffer is handed to a thread of its own, which checksums and
+// writes it while the rows go on being read.
 class RegisterBuilder::TextWriter {
  public:
-  explicit TextWriter(NewFile& file) : file_(file) { buffer_.reserve(kWriteBuffer + kWriteBuffer / 4); }
+  explicit TextWriter(NewFile& file) : file_(file), worker_([this] { Work(); }) {
+    buffer_.reserve(kWriteBuffer + kWriteBuffer / 4);
+    pending_.reserve(kWriteBuffer + kWriteBuffer / 4);
+  }
+  ~TextWriter() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
-  std::uint64_t size() const { return written_ + buffer_.size(); }
+  std::uint64_t size() const { return handed_ + buffer_.size(); }
   std::string& buffer() { return buffer_; }
-  bool failed() const { return failed_; }
 
-  // Writes whole chunks once a buffer's worth is waiting.
   void MaybeFlush() {
-    if (buffer_.size() >= kWriteBuffer) Flush(kWriteBuffer);
+    if (buffer_.size() >= kWriteBuffer) Hand(kWriteBuffer);
   }
   bool Finish(std::vector<std::uint32_t>& crcs) {
-    Flush(buffer_.size());
+    Hand(buffer_.size());
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !has_pending_; });
     crcs = std::move(crcs_);
     return !failed_;
   }
 
  private:
-  void Flush(std::size_t size) {
-    for (std::size_t at = 0; at < size; at += kTextChunk) {
-      crcs_.push_back(Crc(0, buffer_.data() + at, std::min(kTextChunk, size - at)));
+  // Hands the first `size` bytes of the buffer to the worker, once it has
+  // written the last ones.
+  void Hand(std::size_t size) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !has_pending_; });
+    std::swap(buffer_, pending_);
+    buffer_.assign(pending_, size);
+    pending_.resize(size);
+    pending_at_ = kHeaderSize + handed_;
+    handed_ += size;
+    has_pending_ = true;
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return has_pending_ || stop_; });
+      if (!has_pending_) return;
+      lock.unlock();
+      for (std::size_t at = 0; at < pending_.size(); at += kTextChunk) {
+        crcs_.push_back(Crc(0, pending_.data() + at, std::min(kTextChunk, pending_.size() - at)));
+      }
+      const bool written = file_.WriteAt(pending_at_, pending_.data(), pending_.size());
+      file_.StartWriteBack(pending_at_, pending_.size());
+      lock.lock();
+      failed_ |= !written;
+      has_pending_ = false;
+      changed_.notify_all();
     }
-    failed_ |= !file_.WriteAt(kHeaderSize + written_, buffer_.data(), size);
-    written_ += size;
-    buffer_.erase(0, size);
   }
 
   NewFile& file_;
-  std::string buffer_;
-  std::uint64_t written_ = 0;
+  std::string buffer_;           // being filled
+  std::uint64_t handed_ = 0;     // bytes handed to the worker so far
+  // Shared with the worker, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string pending_;          // being written
+  std::uint64_t pending_at_ = 0;
+  bool has_pending_ = false, stop_ = false, failed_ = false;
   std::vector<std::uint32_t> crcs_;
-  bool failed_ = false;
+  std::thread worker_;           // last: starts once the rest is ready
 };
 
 RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
@@ -148,8 +215,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
       return rank_a != rank_b ? rank_a < rank_b : a.place < b.place;
     });
   } else {
-    std::sort(keys_.begin(), keys_.end(),
-              [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; });
+    SortByNumber(keys_);
   }
   const auto held = [&](const Key& key) { return held_.data() + ((key.place >> kRowShift) & kRowMask) * kHeldSize; };
   // One key per number, its current state, in place.
@@ -188,6 +254,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
     const std::size_t start = records.size();
     const std::size_t last = std::min<std::size_t>((block + 1) * kBlockRecords, kept);
     for (std::size_t i = block * kBlockRecords; i < last; ++i) {
+      if (i + 16 < kept) __builtin_prefetch(held(keys_[i + 16]));  // rows are read in another order than they came
       const std::size_t at = records.size();
       records.resize(at + kRecordSize);
       Store<std::uint64_t>(records.data() + at + kNumberAt, keys_[i].number);

@@ -116,6 +116,12 @@ bool NewFile::WriteAt(std::uint64_t offset, const char* data, std::size_t size) 
   return true;
 }
 
+void NewFile::StartWriteBack([[maybe_unused]] std::uint64_t offset, [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool NewFile::CommitAs(const std::string& target, std::string& error) {
 #ifdef _WIN32
   const bool synced = _commit(fd_) == 0;

@@ -41,6 +41,9 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
+  // Starts writing those bytes to the disk without waiting, so that the
+  // final flush has less left to do (Linux; elsewhere nothing).
+  void StartWriteBack(std::uint64_t offset, std::size_t size);
   // Flushes it to the disk, closes it and renames it to `target`, which it
   // replaces; false with the reason in `error`, the new file removed.
   bool CommitAs(const std::string& target, std::string& error);

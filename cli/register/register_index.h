@@ -97,6 +97,7 @@ class RegisterIndex {
 
   std::uint64_t count() const { return count_; }
   std::uint64_t file_size() const { return file_->size(); }
+  std::uint64_t text_size() const { return text_size_; }
   const std::vector<RegisterSource>& sources() const { return sources_; }
 
  private:
