@@ -15,6 +15,7 @@ struct CliEnvironment {
   bool japanese = false;
   bool err_is_terminal = false;
   std::function<double()> seconds;
+  bool in_is_terminal = false;  // standard input
   // Where the register lives unless --register names another folder; empty
   // where the platform gives none.
   std::string register_folder;

@@ -1,4 +1,5 @@
 // pelinor-cli lookup: each number's entry in the register, as TSV or JSON.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -49,6 +50,9 @@ void AppendTsvField(std::string_view text, OutputBuffer& out) {
   for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
 }
 
+// Numbers are looked up a batch at a time in the order of their numbers,
+// so that the index is read front to back rather than at random, and
+// written out in the order they came.
 class Lookup {
  public:
   Lookup(const RegisterIndex& index, bool json, CliEnvironment& environment)
@@ -59,21 +63,67 @@ class Lookup {
     StrictNumberReader reader(NumberForm::kCorporate);
     FeedText(encoding, bytes, reader);
     const NumberResult result = reader.Finish();
-    std::string number = result.verdict == Verdict::kOk ? std::string(result.Digits()) : Shown(encoding, bytes);
-    std::string_view status = KeywordOf(result.verdict);
-    RegisterEntry entry;  // empty fields where not found
-    bool found = false;
-    if (result.verdict == Verdict::kOk) {
-      switch (index_.Find(ParseCorporateNumber(result.Digits()), entry)) {
-        case RegisterIndex::Found::kDamaged: return false;
-        case RegisterIndex::Found::kNo: status = "not-registered"; break;
-        case RegisterIndex::Found::kYes:
-          found = true;
-          status = entry.closed() ? "closed" : "active";
-          break;
+    Pending pending{result.verdict, 0, {}};
+    if (result.verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
+    else pending.shown = Shown(encoding, bytes);
+    pending_.push_back(std::move(pending));
+    if (pending_.size() < batch_) return true;
+    if (batch_ == 1) return Flush();
+    return Resolve();
+  }
+
+  // Writes what is waiting; false where the register is damaged (what came
+  // before the damage is written).
+  bool Flush() {
+    const bool intact = Resolve();
+    const bool ok = out_.empty() || environment_.out.Write(out_.data(), out_.size());
+    out_.clear();
+    write_failed_ |= !ok;
+    return intact;
+  }
+
+  std::uint64_t unregistered() const { return unregistered_; }
+  bool write_failed() const { return write_failed_; }
+  static constexpr std::size_t kBatch = 1 << 16;
+  void SetBatch(std::size_t batch) { batch_ = batch; }
+
+ private:
+  struct Pending {
+    Verdict verdict;
+    std::uint64_t number;  // where the verdict is ok
+    std::string shown;     // where it is not
+  };
+
+  bool Resolve() {
+    order_.clear();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      if (pending_[i].verdict == Verdict::kOk) order_.push_back(i);
+    }
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return pending_[a].number < pending_[b].number; });
+    entries_.assign(pending_.size(), {});
+    found_.assign(pending_.size(), RegisterIndex::Found::kNo);
+    bool intact = true;
+    for (const std::size_t i : order_) {
+      found_[i] = index_.Find(pending_[i].number, entries_[i]);
+      if (found_[i] == RegisterIndex::Found::kDamaged) {
+        intact = false;
+        break;
       }
     }
-    if (status != "active" && status != "closed") ++unregistered_;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      if (found_[i] == RegisterIndex::Found::kDamaged) break;
+      Write(pending_[i], found_[i] == RegisterIndex::Found::kYes, entries_[i]);
+    }
+    pending_.clear();
+    if (out_.size() >= kOutFlushBytes) Flush();
+    return intact;
+  }
+
+  void Write(const Pending& pending, bool found, const RegisterEntry& entry) {
+    const std::string number = pending.verdict == Verdict::kOk ? NumberDigits(pending.number) : pending.shown;
+    std::string_view status = KeywordOf(pending.verdict);
+    if (pending.verdict == Verdict::kOk) status = !found ? "not-registered" : entry.closed() ? "closed" : "active";
+    if (!found) ++unregistered_;
     // Found or not, nine fields; the address is one field, the foreign
     // address where there is no domestic one.
     const bool foreign = found && entry.prefecture.empty() && !entry.address_outside.empty();
@@ -111,24 +161,16 @@ class Lookup {
     }
     if (json_) out_ += '}';
     out_ += '\n';
-    if (out_.size() >= kOutFlushBytes) Flush();
-    return true;
   }
 
-  bool Flush() {
-    const bool ok = out_.empty() || environment_.out.Write(out_.data(), out_.size());
-    out_.clear();
-    write_failed_ |= !ok;
-    return ok;
-  }
-
-  std::uint64_t unregistered() const { return unregistered_; }
-  bool write_failed() const { return write_failed_; }
-
- private:
   const RegisterIndex& index_;
   bool json_;
   CliEnvironment& environment_;
+  std::size_t batch_ = kBatch;
+  std::vector<Pending> pending_;
+  std::vector<std::size_t> order_;
+  std::vector<RegisterEntry> entries_;
+  std::vector<RegisterIndex::Found> found_;
   OutputBuffer out_;
   std::uint64_t unregistered_ = 0;
   bool write_failed_ = false;
@@ -152,10 +194,12 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
       if (!lookup.Line(input, Encoding::kUtf8)) return damaged();
       continue;
     }
+    // Someone typing numbers sees each answer at once.
+    lookup.SetBatch(input == "-" && environment.in_is_terminal ? 1 : Lookup::kBatch);
     std::string why;
     const std::unique_ptr<ByteSource> source = environment.open(input, why);
     if (!source) {
-      lookup.Flush();
+      if (!lookup.Flush()) return damaged();
       ReportProblem(environment.err, Format(m.cannot_open, {input, why}));
       io_error = true;
       continue;
@@ -173,12 +217,13 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
       if (lookup.write_failed()) break;
     }
     if (reader.failed()) {
-      lookup.Flush();
+      if (!lookup.Flush()) return damaged();
       ReportProblem(environment.err, Format(m.read_failed, {input}));
       io_error = true;
     }
   }
-  if (!lookup.Flush()) {
+  if (!lookup.Flush()) return damaged();
+  if (lookup.write_failed()) {
     ReportProblem(environment.err, std::string(m.write_failed));
     return 2;
   }

@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
   CliEnvironment environment{out, err, Open, JapaneseLocale(), isatty(STDERR_FILENO) == 1, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                              },
-                               RegisterFolder()};
+                               isatty(STDIN_FILENO) == 1, RegisterFolder()};
   return RunCli(std::vector<std::string>(argv + 1, argv + argc), environment);
 }

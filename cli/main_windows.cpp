@@ -87,6 +87,6 @@ int wmain(int argc, wchar_t** argv) {
   CliEnvironment environment{*out, *err, Open, japanese, err_is_console, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                              },
-                               RegisterFolder()};
+                               GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder()};
   return RunCli(args, environment);
 }

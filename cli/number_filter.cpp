@@ -346,7 +346,7 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
 
 void NumberFilter::JudgeAgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const {
   RegisterEntry entry;
-  switch (options_.register_index->Find(ParseCorporateNumber(judgement.number.Digits()), entry)) {
+  switch (options_.register_index->Find(ParseCorporateNumber(judgement.number.Digits()), entry, name_column_.has_value())) {
     case RegisterIndex::Found::kDamaged: judgement.damaged = true; return;
     case RegisterIndex::Found::kNo: judgement.verdict = Verdict::kNotRegistered; return;
     case RegisterIndex::Found::kYes: break;

@@ -141,6 +141,12 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
   row.kind = static_cast<std::uint16_t>(kind);
   row.close_cause = static_cast<std::uint8_t>(cause);
   row.latest = latest == 1;
+  std::size_t text_size = 0;
+  for (const std::string_view text : texts) text_size += text.size();
+  if (text_size > kMostRowText) {
+    why = "more than " + std::to_string(kMostRowText) + " bytes of text";
+    return false;
+  }
   row.name = texts[0];
   row.furigana = texts[1];
   row.prefecture = texts[2];

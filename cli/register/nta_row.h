@@ -28,6 +28,8 @@ struct NtaRow {
 
 inline constexpr std::size_t kNtaColumns = 30;
 inline constexpr std::uint8_t kProcessWithdrawn = 99;
+// The most bytes of text a row may keep (its six text fields, as UTF-8).
+inline constexpr std::size_t kMostRowText = 60000;
 
 class NtaRowReader {
  public:

@@ -12,8 +12,9 @@ using namespace register_format;
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;  // a multiple of kTextChunk
-static_assert(kWriteBuffer % kTextChunk == 0);
+constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
+// A row's text and its six lengths fit the record's 2-byte length.
+static_assert(kMostRowText + 6 * 3 <= kMostRecordText);
 
 // A row's key holds, from its lowest bit: whether the row is marked latest
 // (1 bit), the row's place among all rows (40 bits) and its group (16).
@@ -62,9 +63,9 @@ static_assert(std::uint64_t{1} << 44 > 9999999999999);
 
 }  // namespace
 
-// The text region, written sequentially with a CRC-32 per kTextChunk
-// bytes. A full buffer is handed to a thread of its own, which checksums and
-// writes it while the rows go on being read.
+// The text region, written sequentially. A full buffer is handed to a
+// thread of its own, which takes each row's CRC-32 and writes it while the
+// rows go on being read.
 class RegisterBuilder::TextWriter {
  public:
   explicit TextWriter(NewFile& file) : file_(file), worker_([this] { Work(); }) {
@@ -83,13 +84,15 @@ class RegisterBuilder::TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   std::uint64_t size() const { return handed_ + buffer_.size(); }
+  // A row's text is appended to the buffer, then its length noted.
   std::string& buffer() { return buffer_; }
-
-  void MaybeFlush() {
-    if (buffer_.size() >= kWriteBuffer) Hand(kWriteBuffer);
+  void RowAdded(std::uint16_t length) {
+    lengths_.push_back(length);
+    if (buffer_.size() >= kWriteBuffer) Hand();
   }
+  // Waits for the last writes; the rows' CRC-32s in the order they came.
   bool Finish(std::vector<std::uint32_t>& crcs) {
-    Hand(buffer_.size());
+    Hand();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !has_pending_; });
     crcs = std::move(crcs_);
@@ -97,16 +100,16 @@ class RegisterBuilder::TextWriter {
   }
 
  private:
-  // Hands the first `size` bytes of the buffer to the worker, once it has
-  // written the last ones.
-  void Hand(std::size_t size) {
+  // Hands the buffer to the worker, once it has written the last one.
+  void Hand() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !has_pending_; });
     std::swap(buffer_, pending_);
-    buffer_.assign(pending_, size);
-    pending_.resize(size);
+    std::swap(lengths_, pending_lengths_);
+    buffer_.clear();
+    lengths_.clear();
     pending_at_ = kHeaderSize + handed_;
-    handed_ += size;
+    handed_ += pending_.size();
     has_pending_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -118,8 +121,10 @@ class RegisterBuilder::TextWriter {
       changed_.wait(lock, [this] { return has_pending_ || stop_; });
       if (!has_pending_) return;
       lock.unlock();
-      for (std::size_t at = 0; at < pending_.size(); at += kTextChunk) {
-        crcs_.push_back(Crc(0, pending_.data() + at, std::min(kTextChunk, pending_.size() - at)));
+      std::size_t at = 0;
+      for (const std::uint16_t length : pending_lengths_) {
+        crcs_.push_back(Crc(0, pending_.data() + at, length));
+        at += length;
       }
       const bool written = file_.WriteAt(pending_at_, pending_.data(), pending_.size());
       file_.StartWriteBack(pending_at_, pending_.size());
@@ -131,16 +136,18 @@ class RegisterBuilder::TextWriter {
   }
 
   NewFile& file_;
-  std::string buffer_;           // being filled
-  std::uint64_t handed_ = 0;     // bytes handed to the worker so far
+  std::string buffer_;                  // being filled
+  std::vector<std::uint16_t> lengths_;  // of its rows' text
+  std::uint64_t handed_ = 0;            // bytes handed to the worker so far
   // Shared with the worker, under mutex_.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::string pending_;          // being written
+  std::string pending_;                 // being written
+  std::vector<std::uint16_t> pending_lengths_;
   std::uint64_t pending_at_ = 0;
   bool has_pending_ = false, stop_ = false, failed_ = false;
   std::vector<std::uint32_t> crcs_;
-  std::thread worker_;           // last: starts once the rest is ready
+  std::thread worker_;                  // last: starts once the rest is ready
 };
 
 RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
@@ -163,14 +170,14 @@ void RegisterBuilder::AddRecord(std::uint64_t number, const char* record, bool l
   const std::uint64_t row = held_.size() / kHeldSize;
   held_.insert(held_.end(), record + 8, record + kRecordSize);
   char* const held = held_.data() + row * kHeldSize;
-  Store<std::uint64_t>(held + kTextOffsetAt - 8, text_->size());
-  Store<std::uint32_t>(held + kTextLengthAt - 8, static_cast<std::uint32_t>(text_size));
+  StoreTextOffset(held - 8, text_->size());
+  Store<std::uint16_t>(held + kTextLengthAt - 8, static_cast<std::uint16_t>(text_size));
   std::string& buffer = text_->buffer();
   for (const std::string_view field : texts) {
     PutLength(field.size(), buffer);
     buffer += field;
   }
-  text_->MaybeFlush();
+  text_->RowAdded(static_cast<std::uint16_t>(text_size));
   keys_.push_back({number, std::uint64_t{latest} | (row & kRowMask) << kRowShift |
                                std::uint64_t{group_ranks_.size() - 1} << kGroupShift});
 }
@@ -200,7 +207,7 @@ void RegisterBuilder::Add(const RegisterEntry& entry) {
 }
 
 bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written) {
-  std::vector<std::uint32_t> text_crcs;
+  std::vector<std::uint32_t> text_crcs;  // per row
   const std::uint64_t text_size = text_->size();
   if (!text_->Finish(text_crcs)) return false;
 
@@ -217,7 +224,8 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   } else {
     SortByNumber(keys_);
   }
-  const auto held = [&](const Key& key) { return held_.data() + ((key.place >> kRowShift) & kRowMask) * kHeldSize; };
+  const auto row = [](const Key& key) { return (key.place >> kRowShift) & kRowMask; };
+  const auto held = [&](const Key& key) { return held_.data() + row(key) * kHeldSize; };
   // One key per number, its current state, in place.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < keys_.size();) {
@@ -236,17 +244,15 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   keys_.resize(kept);
   written = kept;
 
-  // After the text: its chunks' CRCs, the sources, the blocks, the records.
+  // After the text: the sources, the blocks, the records.
   const std::string sources_text = SourcesText(sources);
   const std::uint64_t block_count = (kept + kBlockRecords - 1) / kBlockRecords;
-  const std::uint64_t text_crcs_at = kHeaderSize + text_size;
-  const std::uint64_t sources_at = text_crcs_at + text_crcs.size() * 4;
+  const std::uint64_t sources_at = kHeaderSize + text_size;
   const std::uint64_t blocks_at = sources_at + sources_text.size();
   const std::uint64_t records_at = blocks_at + block_count * kBlockEntrySize;
-  std::string middle(records_at - text_crcs_at, '\0');
-  for (std::size_t i = 0; i < text_crcs.size(); ++i) Store<std::uint32_t>(middle.data() + i * 4, text_crcs[i]);
-  std::memcpy(middle.data() + (sources_at - text_crcs_at), sources_text.data(), sources_text.size());
-  char* const blocks = middle.data() + (blocks_at - text_crcs_at);
+  std::string middle(records_at - sources_at, '\0');
+  std::memcpy(middle.data(), sources_text.data(), sources_text.size());
+  char* const blocks = middle.data() + (blocks_at - sources_at);
   std::string records;
   records.reserve(kWriteBuffer);
   std::uint64_t records_written = 0;
@@ -259,6 +265,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
       records.resize(at + kRecordSize);
       Store<std::uint64_t>(records.data() + at + kNumberAt, keys_[i].number);
       std::memcpy(records.data() + at + 8, held(keys_[i]), kHeldSize);
+      Store<std::uint32_t>(records.data() + at + kTextCrcAt, text_crcs[row(keys_[i])]);
     }
     Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys_[block * kBlockRecords].number);
     Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
@@ -275,14 +282,13 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   Store<std::uint64_t>(header + kCountAt, kept);
   Store<std::uint64_t>(header + kFileSizeAt, records_at + kept * kRecordSize);
   Store<std::uint64_t>(header + kTextSizeAt, text_size);
-  Store<std::uint64_t>(header + kTextCrcsAt, text_crcs_at);
   Store<std::uint64_t>(header + kSourcesAt, sources_at);
   Store<std::uint64_t>(header + kSourcesSizeAt, sources_text.size());
   Store<std::uint64_t>(header + kBlocksAt, blocks_at);
   Store<std::uint64_t>(header + kBlockCountAt, block_count);
   Store<std::uint64_t>(header + kRecordsAt, records_at);
-  // The header's CRC covers itself (its CRC field as zero) and what follows
-  // the text up to the records.
+  // The header's CRC covers itself (its CRC field as zero), the sources and
+  // the blocks.
   Store<std::uint32_t>(header + kCrcAt, Crc(Crc(0, header, kHeaderSize), middle.data(), middle.size()));
-  return file_.WriteAt(text_crcs_at, middle.data(), middle.size()) && file_.WriteAt(0, header, kHeaderSize);
+  return file_.WriteAt(sources_at, middle.data(), middle.size()) && file_.WriteAt(0, header, kHeaderSize);
 }

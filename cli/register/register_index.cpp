@@ -94,23 +94,21 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
     return nullptr;
   }
   // Every region inside the file, in order, sized by the counts.
-  const auto count = Load<std::uint64_t>(data + kCountAt);
-  const auto text_size = Load<std::uint64_t>(data + kTextSizeAt), text_crcs_at = Load<std::uint64_t>(data + kTextCrcsAt);
+  const auto count = Load<std::uint64_t>(data + kCountAt), text_size = Load<std::uint64_t>(data + kTextSizeAt);
   const auto sources_at = Load<std::uint64_t>(data + kSourcesAt), sources_size = Load<std::uint64_t>(data + kSourcesSizeAt);
   const auto blocks_at = Load<std::uint64_t>(data + kBlocksAt), block_count = Load<std::uint64_t>(data + kBlockCountAt);
   const auto records_at = Load<std::uint64_t>(data + kRecordsAt);
-  const std::uint64_t text_chunks = (text_size + kTextChunk - 1) / kTextChunk;
-  const bool regions_fit = text_size <= size && text_crcs_at == kHeaderSize + text_size && text_chunks <= size / 4 &&
-                           sources_at == text_crcs_at + text_chunks * 4 && sources_size <= size &&
+  const bool regions_fit = text_size <= size && sources_at == kHeaderSize + text_size && sources_size <= size &&
                            blocks_at == sources_at + sources_size && count <= size / kRecordSize &&
                            block_count == (count + kBlockRecords - 1) / kBlockRecords &&
-                           records_at == blocks_at + block_count * kBlockEntrySize &&
-                           records_at <= size && records_at + count * kRecordSize == size;
-  // The header (its CRC field as zero) and the small regions are checked now.
+                           records_at == blocks_at + block_count * kBlockEntrySize && records_at <= size &&
+                           records_at + count * kRecordSize == size;
+  // The header (its CRC field as zero), the sources and the blocks are
+  // checked now.
   char header[kHeaderSize];
   std::memcpy(header, data, kHeaderSize);
   Store<std::uint32_t>(header + kCrcAt, 0);
-  if (!regions_fit || Crc(Crc(0, header, kHeaderSize), data + text_crcs_at, records_at - text_crcs_at) !=
+  if (!regions_fit || Crc(Crc(0, header, kHeaderSize), data + sources_at, records_at - sources_at) !=
                           Load<std::uint32_t>(data + kCrcAt)) {
     problem = IndexProblem::kDamaged;
     return nullptr;
@@ -122,8 +120,6 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   index->records_ = data + records_at;
   index->text_ = data + kHeaderSize;
   index->text_size_ = text_size;
-  index->text_crcs_ = data + text_crcs_at;
-  index->checked_text_.assign(text_chunks, 0);
   index->sources_ = ParseSources(std::string_view(data + sources_at, sources_size));
   index->checked_.assign(block_count, 0);
   problem = IndexProblem::kNone;
@@ -140,19 +136,7 @@ bool RegisterIndex::BlockIntact(std::uint64_t block) const {
   return checked_[block] == 1;
 }
 
-bool RegisterIndex::TextIntact(std::uint64_t from, std::uint64_t to) const {
-  for (std::uint64_t chunk = from / kTextChunk; chunk * kTextChunk < to; ++chunk) {
-    if (checked_text_[chunk] == 0) {
-      const std::uint64_t start = chunk * kTextChunk;
-      const std::uint32_t crc = Crc(0, text_ + start, std::min<std::uint64_t>(kTextChunk, text_size_ - start));
-      checked_text_[chunk] = crc == Load<std::uint32_t>(text_crcs_ + chunk * 4) ? 1 : 2;
-    }
-    if (checked_text_[chunk] != 1) return false;
-  }
-  return true;
-}
-
-bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry) const {
+bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const {
   const char* const at = records_ + index * kRecordSize;
   entry.number = Load<std::uint64_t>(at + kNumberAt);
   entry.successor = Load<std::uint64_t>(at + kSuccessorAt);
@@ -161,9 +145,14 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry) const {
   entry.kind = Load<std::uint16_t>(at + kKindAt);
   entry.process = Load<std::uint8_t>(at + kProcessAt);
   entry.close_cause = Load<std::uint8_t>(at + kCauseAt);
-  const auto offset = Load<std::uint64_t>(at + kTextOffsetAt);
-  const auto length = Load<std::uint32_t>(at + kTextLengthAt);
-  if (offset > text_size_ || length > text_size_ - offset || !TextIntact(offset, offset + length)) return false;
+  entry.name = entry.furigana = entry.prefecture = entry.city = entry.street = entry.address_outside = {};
+  if (!with_text) return true;
+  const std::uint64_t offset = LoadTextOffset(at);
+  const auto length = Load<std::uint16_t>(at + kTextLengthAt);
+  if (offset > text_size_ || length > text_size_ - offset ||
+      Crc(0, text_ + offset, length) != Load<std::uint32_t>(at + kTextCrcAt)) {
+    return false;
+  }
   const char* text = text_ + offset;
   const char* const end = text + length;
   for (std::string_view* field :
@@ -173,7 +162,7 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry) const {
   return true;
 }
 
-RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& entry) const {
+RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& entry, bool with_text) const {
   if (count_ == 0) return Found::kNo;
   // The last block whose first number is at most `number`.
   std::uint64_t low = 0, high = block_count_;
@@ -192,14 +181,14 @@ RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& en
   if (first == count_ || first >= (low + 1) * kBlockRecords || Load<std::uint64_t>(records_ + first * kRecordSize) != number) {
     return Found::kNo;
   }
-  return EntryAt(first, entry) ? Found::kYes : Found::kDamaged;
+  return EntryAt(first, entry, with_text) ? Found::kYes : Found::kDamaged;
 }
 
 bool RegisterIndex::ForEach(const std::function<void(const RegisterEntry&)>& visit) const {
   RegisterEntry entry;
   for (std::uint64_t i = 0; i < count_; ++i) {
     if (i % kBlockRecords == 0 && !BlockIntact(i / kBlockRecords)) return false;
-    if (!EntryAt(i, entry)) return false;
+    if (!EntryAt(i, entry, true)) return false;
     visit(entry);
   }
   return true;

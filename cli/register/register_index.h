@@ -4,21 +4,19 @@
 // platform, read through a memory mapping.
 //
 //   header (128 bytes)  magic, format version, counts, the regions' places,
-//                       and a CRC-32 of itself and the regions up to the
-//                       records
+//                       and a CRC-32 of itself, the sources and the blocks
 //   text                per record, name, furigana, prefecture, city, street
 //                       and foreign address, each length-prefixed, in the
 //                       order the rows came
-//   text CRCs           a CRC-32 per 64 KiB of text
 //   sources             one line per imported file: kind, date, rows, name
 //   blocks              per 128 records: the first number and a CRC-32 of
 //                       the records
 //   records (40 bytes)  sorted by number: codes, dates, successor, and where
-//                       the text is
+//                       the text is, with its CRC-32
 //
 // A lookup searches the blocks (a few pages, soon cached), then one block
 // of records, then reads its text: a cold lookup reads a few pages. A block
-// or a piece of text is checked against its CRC-32 the first time it is
+// or a record's text is checked against its CRC-32 the first time it is
 // read, so that a damaged index is refused rather than believed, without
 // reading it all first.
 
@@ -38,26 +36,29 @@ inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::size_t kRecordSize = 40;
 inline constexpr std::size_t kBlockRecords = 128;
 inline constexpr std::size_t kBlockEntrySize = 16;
-inline constexpr std::size_t kTextChunk = 64 * 1024;
+inline constexpr std::size_t kMostRecordText = 0xFFFF;  // bytes of text a record may have
 
 // Header fields, by offset.
 inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSizeAt = 24, kTextSizeAt = 32,
-                             kTextCrcsAt = 40, kSourcesAt = 48, kSourcesSizeAt = 56, kBlocksAt = 64,
-                             kBlockCountAt = 72, kRecordsAt = 80;
+                             kSourcesAt = 40, kSourcesSizeAt = 48, kBlocksAt = 56, kBlockCountAt = 64, kRecordsAt = 72;
 // Record fields, by offset.
-inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 24,
+// The text's offset takes 6 bytes, its length 2.
+inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 22, kTextCrcAt = 24,
                              kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
 
+// Little-endian, in `size` bytes (by default the type's).
 template <class T>
-T Load(const char* at) {
+T Load(const char* at, std::size_t size = sizeof(T)) {
   T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<unsigned char>(at[i])) << (8 * i);
+  for (std::size_t i = 0; i < size; ++i) value |= static_cast<T>(static_cast<unsigned char>(at[i])) << (8 * i);
   return value;
 }
 template <class T>
-void Store(char* at, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+void Store(char* at, T value, std::size_t size = sizeof(T)) {
+  for (std::size_t i = 0; i < size; ++i) at[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
 }
+inline std::uint64_t LoadTextOffset(const char* record) { return Load<std::uint64_t>(record + kTextOffsetAt, 6); }
+inline void StoreTextOffset(char* record, std::uint64_t offset) { Store(record + kTextOffsetAt, offset, 6); }
 }  // namespace register_format
 
 struct RegisterEntry {
@@ -91,7 +92,8 @@ class RegisterIndex {
   static std::unique_ptr<RegisterIndex> Open(const std::string& path, IndexProblem& problem, std::string& detail);
 
   enum class Found { kYes, kNo, kDamaged };
-  Found Find(std::uint64_t number, RegisterEntry& entry) const;
+  // `with_text` false leaves the entry's text empty and unread.
+  Found Find(std::uint64_t number, RegisterEntry& entry, bool with_text = true) const;
   // Every entry in order of number; false where a block is damaged.
   bool ForEach(const std::function<void(const RegisterEntry&)>& visit) const;
 
@@ -103,8 +105,7 @@ class RegisterIndex {
  private:
   explicit RegisterIndex(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
   bool BlockIntact(std::uint64_t block) const;
-  bool TextIntact(std::uint64_t from, std::uint64_t to) const;
-  bool EntryAt(std::uint64_t index, RegisterEntry& entry) const;
+  bool EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const;
 
   std::unique_ptr<MappedFile> file_;
   std::uint64_t count_ = 0, block_count_ = 0;
@@ -112,10 +113,8 @@ class RegisterIndex {
   const char* records_ = nullptr;
   const char* text_ = nullptr;
   std::uint64_t text_size_ = 0;
-  const char* text_crcs_ = nullptr;
   std::vector<RegisterSource> sources_;
-  // Per block and per piece of text: 0 not yet checked, 1 intact, 2 damaged.
-  mutable std::vector<std::uint8_t> checked_, checked_text_;
+  mutable std::vector<std::uint8_t> checked_;  // per block: 0 not yet checked, 1 intact, 2 damaged
 };
 
 // The text of the sources region.

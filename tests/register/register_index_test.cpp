@@ -172,8 +172,8 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
   fs::remove(path_);
   EXPECT_FALSE(Open(IndexProblem::kMissing));
 
-  // A flipped byte in the last block's records, or in the text: what holds
-  // it is refused when it is read, the rest still answers.
+  // A flipped byte in the last block's records, or in the first row's text:
+  // what holds it is refused when it is read, the rest still answers.
   for (const std::size_t at : {good.size() - 2, register_format::kHeaderSize + 5}) {
     std::string flipped = good;
     flipped[at] ^= 0x20;
@@ -183,7 +183,10 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
     RegisterEntry entry;
     const bool in_text = at < good.size() / 2;
     EXPECT_EQ(index->Find(kNumbers[0], entry), in_text ? RegisterIndex::Found::kDamaged : RegisterIndex::Found::kYes);
-    EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), RegisterIndex::Found::kDamaged);
+    EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), in_text ? RegisterIndex::Found::kYes : RegisterIndex::Found::kDamaged);
+    if (in_text) {
+      EXPECT_EQ(index->Find(kNumbers[0], entry, false), RegisterIndex::Found::kYes);  // its codes still read
+    }
     EXPECT_FALSE(index->ForEach([](const RegisterEntry&) {}));
   }
 }
