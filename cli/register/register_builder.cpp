@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -16,21 +17,22 @@ constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
 // A row's text and its six lengths fit the record's 2-byte length.
 static_assert(kMostRowText + 6 * 3 <= kMostRecordText);
 
+// Until the file is finished, a row's text offset holds the buffer its text
+// went out in (25 bits) and its offset in that buffer (23 bits; a buffer is
+// at most kWriteBuffer and one row).
+constexpr int kInBufferBits = 23;
+static_assert(kWriteBuffer + kMostRecordText < (std::size_t{1} << kInBufferBits));
+
 // A row's key holds, from its lowest bit: whether the row is marked latest
-// (1 bit), the row's place among all rows (40 bits) and its group (16).
-// Above the first bit it grows as rows come.
+// (1 bit), its row (40 bits) and its group (16 bits). Above the first bit it
+// grows as rows come; a second part's rows are numbered after the main
+// part's when it is merged.
 constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
 constexpr int kRowShift = 1, kGroupShift = 41;
 constexpr std::uint64_t kRowMask = (std::uint64_t{1} << 40) - 1;
 
 std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) {
   return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-}
-
-std::size_t LengthSize(std::uint64_t length) {
-  std::size_t size = 1;
-  while (length >= 0x80) length >>= 7, ++size;
-  return size;
 }
 
 void PutLength(std::uint64_t length, std::string& out) {
@@ -63,15 +65,12 @@ static_assert(std::uint64_t{1} << 44 > 9999999999999);
 
 }  // namespace
 
-// The text region, written sequentially. A full buffer is handed to a
-// thread of its own, which takes each row's CRC-32 and writes it while the
-// rows go on being read.
+// The text region, written sequentially by a thread of its own: buffers of
+// text from any part are queued and written one after another, each where
+// the last ended.
 class RegisterBuilder::TextWriter {
  public:
-  explicit TextWriter(NewFile& file) : file_(file), worker_([this] { Work(); }) {
-    buffer_.reserve(kWriteBuffer + kWriteBuffer / 4);
-    pending_.reserve(kWriteBuffer + kWriteBuffer / 4);
-  }
+  explicit TextWriter(NewFile& file) : file_(file), worker_([this] { Work(); }) {}
   ~TextWriter() {
     {
       const std::lock_guard lock(mutex_);
@@ -83,77 +82,62 @@ class RegisterBuilder::TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  std::uint64_t size() const { return handed_ + buffer_.size(); }
-  // A row's text is appended to the buffer, then its length noted.
-  std::string& buffer() { return buffer_; }
-  void RowAdded(std::uint16_t length) {
-    lengths_.push_back(length);
-    if (buffer_.size() >= kWriteBuffer) Hand();
-  }
-  // Waits for the last writes; the rows' CRC-32s in the order they came.
-  bool Finish(std::vector<std::uint32_t>& crcs) {
-    Hand();
+  // Queues `buffer` (taking its bytes), waiting while two are queued;
+  // returns its number.
+  std::uint64_t Hand(std::string& buffer) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !has_pending_; });
-    crcs = std::move(crcs_);
+    changed_.wait(lock, [this] { return queue_.size() < 2; });
+    offsets_.push_back(size_);
+    size_ += buffer.size();
+    queue_.push_back({offsets_.back(), std::move(buffer)});
+    buffer.clear();
+    lock.unlock();
+    changed_.notify_all();
+    return offsets_.size() - 1;
+  }
+  // Waits for the writes; each buffer's offset in the text, and its size.
+  bool Finish(std::vector<std::uint64_t>& offsets, std::uint64_t& size) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    offsets = offsets_;
+    size = size_;
     return !failed_;
   }
 
  private:
-  // Hands the buffer to the worker, once it has written the last one.
-  void Hand() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !has_pending_; });
-    std::swap(buffer_, pending_);
-    std::swap(lengths_, pending_lengths_);
-    buffer_.clear();
-    lengths_.clear();
-    pending_at_ = kHeaderSize + handed_;
-    handed_ += pending_.size();
-    has_pending_ = true;
-    lock.unlock();
-    changed_.notify_all();
-  }
-
   void Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return has_pending_ || stop_; });
-      if (!has_pending_) return;
+      changed_.wait(lock, [this] { return !queue_.empty() || stop_; });
+      if (queue_.empty()) return;
+      auto [offset, buffer] = std::move(queue_.front());
+      queue_.pop_front();
+      writing_ = true;
       lock.unlock();
-      std::size_t at = 0;
-      for (const std::uint16_t length : pending_lengths_) {
-        crcs_.push_back(Crc(0, pending_.data() + at, length));
-        at += length;
-      }
-      const bool written = file_.WriteAt(pending_at_, pending_.data(), pending_.size());
-      file_.StartWriteBack(pending_at_, pending_.size());
+      changed_.notify_all();
+      const bool written = file_.WriteAt(kHeaderSize + offset, buffer.data(), buffer.size());
+      file_.StartWriteBack(kHeaderSize + offset, buffer.size());
       lock.lock();
+      writing_ = false;
       failed_ |= !written;
-      has_pending_ = false;
       changed_.notify_all();
     }
   }
 
   NewFile& file_;
-  std::string buffer_;                  // being filled
-  std::vector<std::uint16_t> lengths_;  // of its rows' text
-  std::uint64_t handed_ = 0;            // bytes handed to the worker so far
-  // Shared with the worker, under mutex_.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::string pending_;                 // being written
-  std::vector<std::uint16_t> pending_lengths_;
-  std::uint64_t pending_at_ = 0;
-  bool has_pending_ = false, stop_ = false, failed_ = false;
-  std::vector<std::uint32_t> crcs_;
-  std::thread worker_;                  // last: starts once the rest is ready
+  std::deque<std::pair<std::uint64_t, std::string>> queue_;
+  std::vector<std::uint64_t> offsets_;  // per buffer handed
+  std::uint64_t size_ = 0;
+  bool writing_ = false, stop_ = false, failed_ = false;
+  std::thread worker_;  // last: starts once the rest is ready
 };
 
 RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
-    : file_(file), text_(std::make_unique<TextWriter>(file)) {
-  keys_.reserve(expected_rows);
-  held_.reserve(expected_rows * kHeldSize);
+    : file_(file), text_(std::make_unique<TextWriter>(file)), main_(*this) {
+  main_.keys_.reserve(expected_rows);
+  main_.held_.reserve(expected_rows * kHeldSize);
 }
 
 RegisterBuilder::~RegisterBuilder() = default;
@@ -162,27 +146,61 @@ void RegisterBuilder::StartGroup() { group_ranks_.push_back(static_cast<std::uin
 
 void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { group_ranks_.at(group) = rank; }
 
-void RegisterBuilder::AddRecord(std::uint64_t number, const char* record, bool latest,
-                                std::initializer_list<std::string_view> texts) {
+RegisterBuilder::Part& RegisterBuilder::SecondPart() {
   if (group_ranks_.empty()) StartGroup();
-  std::uint64_t text_size = 0;
-  for (const std::string_view field : texts) text_size += LengthSize(field.size()) + field.size();
+  second_.reset(new Part(*this));
+  return *second_;
+}
+
+void RegisterBuilder::MergeSecondPart() {
+  second_->HandText();
+  const std::uint64_t first_row = main_.held_.size() / kHeldSize;
+  main_.held_.insert(main_.held_.end(), second_->held_.begin(), second_->held_.end());
+  main_.keys_.reserve(main_.keys_.size() + second_->keys_.size());
+  for (Part::Key key : second_->keys_) {
+    key.place += first_row << kRowShift;
+    main_.keys_.push_back(key);
+  }
+  second_.reset();
+}
+
+void RegisterBuilder::DropSecondPart() {
+  second_.reset();  // text it handed stays in the file, unreferenced
+}
+
+void RegisterBuilder::Part::HandText() {
+  if (text_.empty()) return;
+  const std::uint64_t buffer = builder_.text_->Hand(text_);
+  // Each row whose text went out in it learns the buffer's number.
+  const std::uint64_t rows = held_.size() / kHeldSize;
+  for (std::uint64_t row = handed_rows_; row < rows; ++row) {
+    char* const record = held_.data() + row * kHeldSize - 8;
+    StoreTextOffset(record, LoadTextOffset(record) | buffer << kInBufferBits);
+  }
+  handed_rows_ = rows;
+}
+
+void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, bool latest,
+                                      std::initializer_list<std::string_view> texts) {
+  if (builder_.group_ranks_.empty()) builder_.StartGroup();
+  if (text_.size() >= kWriteBuffer) HandText();
+  const std::size_t from = text_.size();
+  for (const std::string_view field : texts) {
+    PutLength(field.size(), text_);
+    text_ += field;
+  }
+  const std::size_t text_size = text_.size() - from;
   const std::uint64_t row = held_.size() / kHeldSize;
   held_.insert(held_.end(), record + 8, record + kRecordSize);
   char* const held = held_.data() + row * kHeldSize;
-  StoreTextOffset(held - 8, text_->size());
+  StoreTextOffset(held - 8, from);  // the buffer's number comes when it is handed
   Store<std::uint16_t>(held + kTextLengthAt - 8, static_cast<std::uint16_t>(text_size));
-  std::string& buffer = text_->buffer();
-  for (const std::string_view field : texts) {
-    PutLength(field.size(), buffer);
-    buffer += field;
-  }
-  text_->RowAdded(static_cast<std::uint16_t>(text_size));
-  keys_.push_back({number, std::uint64_t{latest} | (row & kRowMask) << kRowShift |
-                               std::uint64_t{group_ranks_.size() - 1} << kGroupShift});
+  Store<std::uint32_t>(held + kTextCrcAt - 8, Crc(0, text_.data() + from, text_size));
+  keys_.push_back({number, std::uint64_t{latest} | row << kRowShift |
+                               std::uint64_t{builder_.group_ranks_.size() - 1} << kGroupShift});
 }
 
-void RegisterBuilder::Add(const NtaRow& row) {
+void RegisterBuilder::Part::Add(const NtaRow& row) {
   char record[kRecordSize] = {};
   Store<std::uint64_t>(record + kSuccessorAt, row.successor);
   Store<std::uint32_t>(record + kCloseDateAt, row.close_date);
@@ -194,7 +212,7 @@ void RegisterBuilder::Add(const NtaRow& row) {
             {row.name, row.furigana, row.prefecture, row.city, row.street, row.address_outside});
 }
 
-void RegisterBuilder::Add(const RegisterEntry& entry) {
+void RegisterBuilder::Part::Add(const RegisterEntry& entry) {
   char record[kRecordSize] = {};
   Store<std::uint64_t>(record + kSuccessorAt, entry.successor);
   Store<std::uint32_t>(record + kCloseDateAt, entry.close_date);
@@ -207,41 +225,44 @@ void RegisterBuilder::Add(const RegisterEntry& entry) {
 }
 
 bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written) {
-  std::vector<std::uint32_t> text_crcs;  // per row
-  const std::uint64_t text_size = text_->size();
-  if (!text_->Finish(text_crcs)) return false;
+  main_.HandText();
+  std::vector<std::uint64_t> buffer_offsets;
+  std::uint64_t text_size = 0;
+  if (!text_->Finish(buffer_offsets, text_size)) return false;
+  std::vector<Part::Key>& keys = main_.keys;
+  using Key = Part::Key;
 
   // By number, then by rank of group, then as they came.
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
                                   [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
     const auto rank = [&](const Key& key) { return group_ranks_[key.place >> kGroupShift]; };
-    std::sort(keys_.begin(), keys_.end(), [&](const Key& a, const Key& b) {
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
       if (a.number != b.number) return a.number < b.number;
       const std::uint32_t rank_a = rank(a), rank_b = rank(b);
       return rank_a != rank_b ? rank_a < rank_b : a.place < b.place;
     });
   } else {
-    SortByNumber(keys_);
+    SortByNumber(keys);
   }
   const auto row = [](const Key& key) { return (key.place >> kRowShift) & kRowMask; };
-  const auto held = [&](const Key& key) { return held_.data() + row(key) * kHeldSize; };
+  const auto held = [&](const Key& key) { return main_.held_.data() + row(key) * kHeldSize; };
   // One key per number, its current state, in place.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < keys_.size();) {
+  for (std::size_t i = 0; i < keys.size();) {
     std::size_t end = i + 1;
-    while (end < keys_.size() && keys_[end].number == keys_[i].number) ++end;
+    while (end < keys.size() && keys[end].number == keys[i].number) ++end;
     std::size_t winner = end - 1;
     for (std::size_t j = end; j-- > i;) {
-      if ((keys_[j].place & 1) != 0) {
+      if ((keys[j].place & 1) != 0) {
         winner = j;
         break;
       }
     }
-    if (Load<std::uint8_t>(held(keys_[winner]) + kProcessAt - 8) != kProcessWithdrawn) keys_[kept++] = keys_[winner];
+    if (Load<std::uint8_t>(held(keys[winner]) + kProcessAt - 8) != kProcessWithdrawn) keys[kept++] = keys[winner];
     i = end;
   }
-  keys_.resize(kept);
+  keys.resize(kept);
   written = kept;
 
   // After the text: the sources, the blocks, the records.
@@ -260,14 +281,17 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
     const std::size_t start = records.size();
     const std::size_t last = std::min<std::size_t>((block + 1) * kBlockRecords, kept);
     for (std::size_t i = block * kBlockRecords; i < last; ++i) {
-      if (i + 16 < kept) __builtin_prefetch(held(keys_[i + 16]));  // rows are read in another order than they came
+      if (i + 16 < kept) __builtin_prefetch(held(keys[i + 16]));  // rows are read in another order than they came
       const std::size_t at = records.size();
       records.resize(at + kRecordSize);
-      Store<std::uint64_t>(records.data() + at + kNumberAt, keys_[i].number);
-      std::memcpy(records.data() + at + 8, held(keys_[i]), kHeldSize);
-      Store<std::uint32_t>(records.data() + at + kTextCrcAt, text_crcs[row(keys_[i])]);
+      Store<std::uint64_t>(records.data() + at + kNumberAt, keys[i].number);
+      char* const record = records.data() + at;
+      std::memcpy(record + 8, held(keys[i]), kHeldSize);
+      // The text's buffer and place in it become its place in the text.
+      const std::uint64_t place = LoadTextOffset(record);
+      StoreTextOffset(record, buffer_offsets[place >> kInBufferBits] + (place & ((std::uint64_t{1} << kInBufferBits) - 1)));
     }
-    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys_[block * kBlockRecords].number);
+    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys[block * kBlockRecords].number);
     Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
     if (records.size() >= kWriteBuffer || block + 1 == block_count) {
       if (!file_.WriteAt(records_at + records_written, records.data(), records.size())) return false;
