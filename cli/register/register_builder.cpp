@@ -229,7 +229,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
-  std::vector<Part::Key>& keys = main_.keys;
+  std::vector<Part::Key>& keys = main_.keys_;
   using Key = Part::Key;
 
   // By number, then by rank of group, then as they came.
