@@ -76,9 +76,7 @@ class Lookup {
   // before the damage is written).
   bool Flush() {
     const bool intact = Resolve();
-    const bool ok = out_.empty() || environment_.out.Write(out_.data(), out_.size());
-    out_.clear();
-    write_failed_ |= !ok;
+    WriteOut();
     return intact;
   }
 
@@ -115,8 +113,14 @@ class Lookup {
       Write(pending_[i], found_[i] == RegisterIndex::Found::kYes, entries_[i]);
     }
     pending_.clear();
-    if (out_.size() >= kOutFlushBytes) Flush();
+    if (out_.size() >= kOutFlushBytes) WriteOut();
     return intact;
+  }
+
+  void WriteOut() {
+    const bool ok = out_.empty() || environment_.out.Write(out_.data(), out_.size());
+    out_.clear();
+    write_failed_ |= !ok;
   }
 
   void Write(const Pending& pending, bool found, const RegisterEntry& entry) {

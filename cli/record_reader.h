@@ -67,6 +67,8 @@ class RecordReader {
 
   bool failed() const { return failed_; }
   std::uint64_t bytes_read() const { return bytes_read_; }
+  // Where the next record starts, in bytes from the start of the input.
+  std::uint64_t consumed() const { return bytes_read_ - (end_ - begin_); }
 
  private:
   enum class CsvState : std::uint8_t { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };

@@ -82,15 +82,22 @@ class RegisterBuilder::TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Queues `buffer` (taking its bytes), waiting while two are queued;
-  // returns its number.
+  // Queues `buffer` (taking its bytes, and giving it an empty one written
+  // before, so that its memory is used again), waiting while two are
+  // queued; returns its number.
   std::uint64_t Hand(std::string& buffer) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < 2; });
     offsets_.push_back(size_);
     size_ += buffer.size();
     queue_.push_back({offsets_.back(), std::move(buffer)});
-    buffer.clear();
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      buffer = std::string();
+      buffer.reserve(kWriteBuffer + kMostRecordText);
+    }
     lock.unlock();
     changed_.notify_all();
     return offsets_.size() - 1;
@@ -117,7 +124,9 @@ class RegisterBuilder::TextWriter {
       changed_.notify_all();
       const bool written = file_.WriteAt(kHeaderSize + offset, buffer.data(), buffer.size());
       file_.StartWriteBack(kHeaderSize + offset, buffer.size());
+      buffer.clear();
       lock.lock();
+      spare_.push_back(std::move(buffer));
       writing_ = false;
       failed_ |= !written;
       changed_.notify_all();
@@ -128,6 +137,7 @@ class RegisterBuilder::TextWriter {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::pair<std::uint64_t, std::string>> queue_;
+  std::vector<std::string> spare_;      // written, to be filled again
   std::vector<std::uint64_t> offsets_;  // per buffer handed
   std::uint64_t size_ = 0;
   bool writing_ = false, stop_ = false, failed_ = false;
@@ -153,9 +163,12 @@ RegisterBuilder::Part& RegisterBuilder::SecondPart() {
 }
 
 void RegisterBuilder::MergeSecondPart() {
+  // Every row's text handed first, so that each knows its buffer.
+  main_.HandText();
   second_->HandText();
   const std::uint64_t first_row = main_.held_.size() / kHeldSize;
   main_.held_.insert(main_.held_.end(), second_->held_.begin(), second_->held_.end());
+  main_.handed_rows_ = main_.held_.size() / kHeldSize;
   main_.keys_.reserve(main_.keys_.size() + second_->keys_.size());
   for (Part::Key key : second_->keys_) {
     key.place += first_row << kRowShift;
@@ -174,8 +187,8 @@ void RegisterBuilder::Part::HandText() {
   // Each row whose text went out in it learns the buffer's number.
   const std::uint64_t rows = held_.size() / kHeldSize;
   for (std::uint64_t row = handed_rows_; row < rows; ++row) {
-    char* const record = held_.data() + row * kHeldSize - 8;
-    StoreTextOffset(record, LoadTextOffset(record) | buffer << kInBufferBits);
+    char* const offset = held_.data() + row * kHeldSize + (kTextOffsetAt - 8);
+    Store(offset, Load<std::uint64_t>(offset, 6) | buffer << kInBufferBits, 6);
   }
   handed_rows_ = rows;
 }
@@ -193,7 +206,7 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
   const std::uint64_t row = held_.size() / kHeldSize;
   held_.insert(held_.end(), record + 8, record + kRecordSize);
   char* const held = held_.data() + row * kHeldSize;
-  StoreTextOffset(held - 8, from);  // the buffer's number comes when it is handed
+  Store<std::uint64_t>(held + (kTextOffsetAt - 8), from, 6);  // the buffer's number comes when it is handed
   Store<std::uint16_t>(held + kTextLengthAt - 8, static_cast<std::uint16_t>(text_size));
   Store<std::uint32_t>(held + kTextCrcAt - 8, Crc(0, text_.data() + from, text_size));
   keys_.push_back({number, std::uint64_t{latest} | row << kRowShift |

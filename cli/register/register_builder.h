@@ -53,6 +53,7 @@ class RegisterBuilder {
     std::uint64_t handed_rows_ = 0;  // rows whose text has been handed
   };
 
+  Part& MainPart() { return main_; }
   void Add(const NtaRow& row) { main_.Add(row); }
   void Add(const RegisterEntry& entry) { main_.Add(entry); }
   // A part for a second thread, empty; its rows count as coming after the

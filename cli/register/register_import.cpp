@@ -1,18 +1,20 @@
 #include "register_import.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "encoding.h"
-#include "record_reader.h"
 #include "nta_row.h"
 #include "random_access_file.h"
+#include "record_reader.h"
 #include "register_files.h"
 #include "zip_archive.h"
 
 namespace {
 
 constexpr std::size_t kHeadBytes = 64 * 1024;
-constexpr std::uint64_t kReportedRefusals = 20;  // per file; the rest are counted
+constexpr std::size_t kReportedRefusals = 20;  // per file; the rest are counted
 constexpr unsigned kProgressEvery = 4096;
 
 bool EndsWithCsv(const std::string& name) {
@@ -30,7 +32,39 @@ bool IsZip(const std::string& name) {
   return file && file->ReadAt(0, magic, 4) && std::string_view(magic, 4) == "PK\x03\x04";
 }
 
+// The bytes of a file from `from` to `to`.
+class RangeSource final : public ByteSource {
+ public:
+  RangeSource(const RandomAccessFile& file, std::uint64_t from, std::uint64_t to) : file_(file), at_(from), to_(to) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(size, to_ - at_));
+    if (part > 0 && !file_.ReadAt(at_, buffer, part)) return -1;
+    at_ += part;
+    return static_cast<std::ptrdiff_t>(part);
+  }
+
+ private:
+  const RandomAccessFile& file_;
+  std::uint64_t at_, to_;
+};
+
 }  // namespace
+
+// What one reader found in its part of a file.
+struct RegisterImport::Range {
+  std::uint64_t start = 0;       // in the file
+  std::uint64_t first_line = 1;  // the line the range starts on
+  bool ends_file = true;         // false: a record cut at the range's end is left over, not read
+  // Found:
+  std::uint64_t taken = 0, refused = 0;
+  std::uint32_t latest_date = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> refusals;  // the first few: line in the range, why
+  bool read_failed = false;
+  std::uint64_t cut_line = 0;                  // the file ends inside the row on this line (0: it does not)
+  bool leftover = false;                       // a record runs past the range's end
+  std::uint64_t leftover_at = 0, leftover_line = 0;
+  std::uint64_t next_line = 1;
+};
 
 void RegisterImport::Report(const std::string& text) {
   io_.progress.Clear();
@@ -41,13 +75,19 @@ void RegisterImport::Report(const std::string& text) {
 bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources) {
   const Messages& m = io_.messages;
   if (!IsZip(name)) {
+    RegisterSource summary{kind, "", 0, 0, name};
+    bool tried = false;
+    const bool read = ReadCsvInTwo(name, summary, tried);
+    if (tried) {
+      if (read) sources.push_back(summary);
+      return read;
+    }
     std::string why;
     const std::unique_ptr<ByteSource> source = io_.open(name, why);
     if (!source) {
       Report(Format(m.cannot_open, {name, why}));
       return false;
     }
-    RegisterSource summary{kind, "", 0, 0, name};
     if (!ReadCsv(name, *source, [] { return std::string(); }, summary)) return false;
     sources.push_back(summary);
     return true;
@@ -81,51 +121,164 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
   return any;
 }
 
-bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
-                             RegisterSource& summary) {
-  const Messages& m = io_.messages;
-  builder_.StartGroup();
-  RecordReader reader(source, Encoding::kUtf8, true);
-  bool complete = false;
-  const std::string_view head = reader.Head(kHeadBytes, complete);
-  const DetectedEncoding detected = DetectEncoding(head, complete);
-  // The NTA writes UTF-8 or code page 932, never UTF-16.
-  const Encoding encoding = UnitWidth(detected.encoding) == 1 ? detected.encoding : Encoding::kUtf8;
-  reader.SetEncoding(encoding);
-  reader.Skip(detected.bom_length);
-  const std::optional<std::uint64_t> size = source.Size();
-
+void RegisterImport::ReadRange(ByteSource& source, Encoding encoding, RegisterBuilder::Part& part, Range& range,
+                               bool shows_progress) {
+  RecordReader reader(source, encoding, true);
+  if (range.start == 0) {
+    bool complete = false;
+    reader.Skip(BomLengthIn(reader.Head(kHeadBytes, complete), encoding));
+  }
   Record record;
   NtaRow row;
   NtaRowReader rows;
   std::string why;
-  std::uint32_t latest_date = 0;
   unsigned until_progress = kProgressEvery;
-  while (reader.Next(record)) {
+  std::uint64_t counted = 0;  // bytes added to the progress
+  for (std::uint64_t at = reader.consumed(); reader.Next(record); at = reader.consumed()) {
+    const std::uint64_t line = range.first_line + record.line - 1;
+    if (record.ending.empty() && !range.ends_file) {
+      range.leftover = true;  // the next range starts inside this record: it is read again from here
+      range.leftover_at = range.start + at;
+      range.leftover_line = line;
+      break;
+    }
     if (rows.Read(record, encoding, row, why)) {
-      builder_.Add(row);
-      ++summary.taken;
-      latest_date = std::max(latest_date, row.update_date);
+      part.Add(row);
+      ++range.taken;
+      range.latest_date = std::max(range.latest_date, row.update_date);
     } else {
       if (record.ending.empty() && !record.overlong) {
-        // The last row, without a line ending: the file was cut off.
-        Report(Format(m.cut_off_input, {name, std::to_string(record.line)}));
-        return false;
+        range.cut_line = line;  // the last row, without a line ending: the file was cut off
+        return;
       }
-      if (summary.refused++ < kReportedRefusals) {
-        Report(Format(m.refused_row, {name, std::to_string(record.line), why}));
-      }
+      if (range.refused++ < kReportedRefusals) range.refusals.emplace_back(line, why);
       if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});
     }
     if (--until_progress == 0) {
       until_progress = kProgressEvery;
-      if (io_.progress.Due()) io_.progress.Show(reader.bytes_read(), size);
+      progress_bytes_ += reader.bytes_read() - counted;
+      counted = reader.bytes_read();
+      if (shows_progress && io_.progress.Due()) io_.progress.Show(progress_bytes_, progress_total_);
     }
   }
-  if (reader.failed()) {
-    const std::string reason = why_failed();
-    Report(reason.empty() ? Format(m.read_failed, {name}) : Format(m.damaged_archive, {name, reason}));
-    return false;
+  progress_bytes_ += reader.bytes_read() - counted;
+  range.read_failed = reader.failed();
+  range.next_line = range.first_line + reader.line() - 1;
+}
+
+bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
+                             RegisterSource& summary) {
+  builder_.StartGroup();
+  // The encoding from the start, read here and given to the reader again;
+  // the NTA writes UTF-8 or code page 932, never UTF-16.
+  std::string head(kHeadBytes, '\0');
+  std::size_t got = 0;
+  bool complete = false;
+  while (got < head.size() && !complete) {
+    const std::ptrdiff_t read = source.Read(head.data() + got, head.size() - got);
+    if (read < 0) {
+      const std::string damage = why_failed();
+      Report(damage.empty() ? Format(io_.messages.read_failed, {name}) : Format(io_.messages.damaged_archive, {name, damage}));
+      return false;
+    }
+    complete = read == 0;
+    got += static_cast<std::size_t>(read);
+  }
+  head.resize(got);
+  const DetectedEncoding detected = DetectEncoding(head, complete);
+  const Encoding encoding = UnitWidth(detected.encoding) == 1 ? detected.encoding : Encoding::kUtf8;
+  class Rest final : public ByteSource {
+   public:
+    Rest(std::string head, ByteSource& source) : head_(std::move(head)), source_(source) {}
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+      if (at_ == head_.size()) return source_.Read(buffer, size);
+      const std::size_t part = std::min(size, head_.size() - at_);
+      std::copy_n(head_.data() + at_, part, buffer);
+      at_ += part;
+      return static_cast<std::ptrdiff_t>(part);
+    }
+
+   private:
+    std::string head_;
+    std::size_t at_ = 0;
+    ByteSource& source_;
+  } rest(std::move(head), source);
+  progress_total_ = source.Size();
+  progress_bytes_ = 0;
+  Range range;
+  ReadRange(rest, encoding, builder_.MainPart(), range, true);
+  const std::string damage = range.read_failed ? why_failed() : "";
+  return Conclude(name, {&range}, damage, summary);
+}
+
+bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried) {
+  tried = false;
+  if (name == "-" || !IsRegularFile(name)) return false;
+  std::string why;
+  const std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, why);
+  if (!file || file->Size() < kSplitBytes) return false;
+  const std::uint64_t size = file->Size();
+  std::string head(kHeadBytes, '\0'), middle(kHeadBytes, '\0');
+  if (!file->ReadAt(0, head.data(), head.size()) || !file->ReadAt(size / 2, middle.data(), middle.size())) return false;
+  const std::size_t lf = middle.find('\n');
+  if (lf == std::string::npos) return false;
+  tried = true;
+  builder_.StartGroup();
+  const DetectedEncoding detected = DetectEncoding(head, false);
+  const Encoding encoding = UnitWidth(detected.encoding) == 1 ? detected.encoding : Encoding::kUtf8;
+
+  // Each half by a thread of its own. The second half's line numbers are
+  // known once the first is read.
+  const std::uint64_t split = size / 2 + lf + 1;
+  progress_total_ = size;
+  progress_bytes_ = 0;
+  Range first, second;
+  first.ends_file = false;
+  second.start = split;
+  RangeSource first_bytes(*file, 0, split), second_bytes(*file, split, size);
+  RegisterBuilder::Part& second_part = builder_.SecondPart();
+  std::thread second_reader([&] { ReadRange(second_bytes, encoding, second_part, second, false); });
+  ReadRange(first_bytes, encoding, builder_.MainPart(), first, true);
+  second_reader.join();
+  if (!first.leftover && !first.read_failed) {
+    const std::uint64_t shift = first.next_line - 1;
+    for (auto& refusal : second.refusals) refusal.first += shift;
+    if (second.cut_line != 0) second.cut_line += shift;
+    builder_.MergeSecondPart();
+    return Conclude(name, {&first, &second}, "", summary);
+  }
+  // The middle fell inside a quoted line break: the second half was read
+  // from the wrong place. It is read again from the record that the first
+  // half ends in.
+  builder_.DropSecondPart();
+  Range rest;
+  rest.start = first.leftover_at;
+  rest.first_line = first.leftover_line;
+  RangeSource rest_bytes(*file, first.leftover_at, size);
+  if (first.leftover) ReadRange(rest_bytes, encoding, builder_.MainPart(), rest, true);
+  return Conclude(name, {&first, &rest}, "", summary);
+}
+
+bool RegisterImport::Conclude(const std::string& name, const std::vector<const Range*>& ranges,
+                              const std::string& damage, RegisterSource& summary) {
+  const Messages& m = io_.messages;
+  std::uint32_t latest_date = 0;
+  std::size_t reported = 0;
+  for (const Range* range : ranges) {
+    if (range->read_failed) {
+      Report(damage.empty() ? Format(m.read_failed, {name}) : Format(m.damaged_archive, {name, damage}));
+      return false;
+    }
+    for (const auto& [line, why] : range->refusals) {
+      if (reported++ < kReportedRefusals) Report(Format(m.refused_row, {name, std::to_string(line), why}));
+    }
+    if (range->cut_line != 0) {
+      Report(Format(m.cut_off_input, {name, std::to_string(range->cut_line)}));
+      return false;
+    }
+    summary.taken += range->taken;
+    summary.refused += range->refused;
+    latest_date = std::max(latest_date, range->latest_date);
   }
   if (summary.taken == 0) {
     Report(Format(m.no_register_rows, {name}));

@@ -4,9 +4,12 @@
 // read, or an extracted .csv; UTF-8 or code page 932) into a builder, one
 // group per CSV. Refused rows are reported with their file and line; what
 // makes a file unusable (a damaged archive, a read error, a file cut off
-// inside a row, no register rows at all) stops the whole import.
+// inside a row, no register rows at all) stops the whole import. A large
+// CSV file is read by two threads, each from one half.
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,14 +35,24 @@ class RegisterImport {
   // used. Each CSV read is added to `sources` as `kind`.
   bool ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources);
 
+  // Files at least this large are read by two threads.
+  static constexpr std::uint64_t kSplitBytes = std::uint64_t{4} << 20;
+
  private:
+  struct Range;
   bool ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
                RegisterSource& summary);
+  bool ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried);
+  void ReadRange(ByteSource& source, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
+  bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const std::string& damage,
+                RegisterSource& summary);
   void Report(const std::string& text);
 
   RegisterBuilder& builder_;
   ImportIo& io_;
+  std::atomic<std::uint64_t> progress_bytes_{0};  // read by every thread, of this file
+  std::optional<std::uint64_t> progress_total_;
 };
 
-// The bytes an input of unknown size probably holds, for reserving.
+// The bytes the inputs hold, where known in advance, for reserving.
 std::uint64_t InputBytes(const std::vector<std::string>& names);

@@ -174,11 +174,45 @@ cmp -s before.idx reg/register.idx || fail "a killed import changed the register
 echo "ok: a reader during an import, a killed import"
 
 [[ -n $generator ]] || exit 0
-# Thousands of generated rows in both encodings, every answer checked.
-"$generator" --rows 3000 --bom --expect expect1.tsv >gen-utf8.csv
-"$generator" --rows 2000 --first 3000 --encoding cp932 --lf --expect expect2.tsv >gen-sjis.csv
+# Thousands of generated rows in both encodings, every answer checked; the
+# larger file is read by two threads.
+"$generator" --rows 20000 --bom --expect expect1.tsv >gen-utf8.csv
+"$generator" --rows 2000 --first 20000 --encoding cp932 --lf --expect expect2.tsv >gen-sjis.csv
 cli register import --register gen gen-utf8.csv gen-sjis.csv >out.txt 2>err.txt || fail "generated import: $(cat err.txt)"
 cat expect1.tsv expect2.tsv | sort >expected.tsv
 cut -f1 expected.tsv | cli lookup --register gen | cut -f1-3 | sort >got.tsv
 cmp -s expected.tsv got.tsv || fail "generated register answers differ: $(diff expected.tsv got.tsv | head -5)"
-echo "ok: 5000 generated rows, every answer"
+echo "ok: 22000 generated rows, every answer"
+
+# A file whose middle falls inside a quoted field with line breaks: the
+# halves are found again, and line numbers stay those of the file.
+"$generator" --rows 16000 --expect expect3.tsv >rows.csv
+long_name=$(for i in $(seq 1 2000); do printf '株式会社改行%s\r\n' "$i"; done)
+row 1 "$G" 01 1 "$long_name" 2026-11-30 >long.csv
+# The long row goes where it covers the middle; the third row after it
+# gets a broken number.
+$python - <<'PY' || fail "assembling quoted.csv"
+rows = open("rows.csv", "rb").read().splitlines(keepends=True)
+long = open("long.csv", "rb").read()
+total = sum(map(len, rows)) + len(long)
+before, k = 0, 0
+while before + len(rows[k]) + len(long) / 2 < total / 2:
+    before += len(rows[k])
+    k += 1
+rows[k + 2] = rows[k + 2].replace(b",", b",x", 1)
+data = b"".join(rows[:k]) + long + b"".join(rows[k:])
+middle = data.index(b"\n", len(data) // 2)
+assert before < middle < before + len(long), "the middle is not inside the long row"
+open("quoted.csv", "wb").write(data)
+broken_line = b"".join(rows[:k]).count(b"\n") + long.count(b"\n") + 3
+open("broken.txt", "w").write(f"{broken_line} {k + 3}\n")
+PY
+read -r refused_line broken_row <broken.txt
+cli register import --register quoted quoted.csv >out.txt 2>err.txt || fail "quoted import: $(cat err.txt)"
+grep -q "quoted.csv: 16000 rows taken, 1 refused" err.txt && grep -q "quoted.csv:$refused_line: row refused: the corporate number" err.txt ||
+  fail "quoted import's report (line $refused_line): $(cat err.txt)"
+sed "${broken_row}d" expect3.tsv | sort >expected.tsv
+cut -f1 expected.tsv | cli lookup --register quoted | cut -f1-3 | sort >got.tsv
+cmp -s expected.tsv got.tsv || fail "quoted register answers differ: $(diff expected.tsv got.tsv | head -5)"
+[[ $(cli lookup --register quoted "$G" | cut -f3) == "株式会社改行1  株式会社改行2  "* ]] || fail "the long row: $(cli lookup --register quoted "$G" | head -c 200)"
+echo "ok: the middle inside a quoted line break"
