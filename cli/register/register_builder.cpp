@@ -88,6 +88,7 @@ class RegisterBuilder::TextWriter {
   std::uint64_t Hand(std::string& buffer) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < 2; });
+    const std::uint64_t number = offsets_.size();
     offsets_.push_back(size_);
     size_ += buffer.size();
     queue_.push_back({offsets_.back(), std::move(buffer)});
@@ -100,7 +101,7 @@ class RegisterBuilder::TextWriter {
     }
     lock.unlock();
     changed_.notify_all();
-    return offsets_.size() - 1;
+    return number;
   }
   // Waits for the writes; each buffer's offset in the text, and its size.
   bool Finish(std::vector<std::uint64_t>& offsets, std::uint64_t& size) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "register/register_builder.h"
 #include "core/check_digit.h"
@@ -144,6 +145,28 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
   EXPECT_EQ(entry.successor, kNumbers[0]);
   ASSERT_EQ(index->Find(kNumbers[3], entry), RegisterIndex::Found::kYes);
   EXPECT_FALSE(entry.closed());
+}
+
+TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
+  // Enough text for each part to hand many buffers while the other does.
+  constexpr std::uint64_t kRows = 200000;
+  RegisterBuilder& builder = Builder();
+  const auto name = [](std::uint64_t i) { return "株式会社並行" + std::to_string(i) + std::string(100, 'x'); };
+  RegisterBuilder::Part& second = builder.SecondPart();
+  std::thread other([&] {
+    for (std::uint64_t i = kRows; i < 2 * kRows; ++i) second.Add(RowFor(kNumbers[0] + i, name(i)));
+  });
+  for (std::uint64_t i = 0; i < kRows; ++i) builder.Add(RowFor(kNumbers[0] + i, name(i)));
+  other.join();
+  builder.MergeSecondPart();
+  Write(2 * kRows);
+  const auto index = Open();
+  ASSERT_TRUE(index);
+  RegisterEntry entry;
+  for (std::uint64_t i = 0; i < 2 * kRows; ++i) {
+    ASSERT_EQ(index->Find(kNumbers[0] + i, entry), RegisterIndex::Found::kYes) << i;
+    ASSERT_EQ(entry.name, name(i));
+  }
 }
 
 TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
