@@ -43,11 +43,8 @@ void AppendJsonString(std::string_view text, OutputBuffer& out) {
 
 // TSV fields hold no tab or line break.
 void AppendTsvField(std::string_view text, OutputBuffer& out) {
-  if (text.find_first_of("\t\r\n") == std::string_view::npos) {
-    out += text;
-    return;
-  }
-  for (const char c : text) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  char* to = out.Extend(text.size());
+  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
 }
 
 // Numbers are looked up a batch at a time in the order of their numbers,
@@ -82,7 +79,7 @@ class Lookup {
 
   std::uint64_t unregistered() const { return unregistered_; }
   bool write_failed() const { return write_failed_; }
-  static constexpr std::size_t kBatch = 1 << 16;
+  static constexpr std::size_t kBatch = 1 << 14;
   void SetBatch(std::size_t batch) { batch_ = batch; }
 
  private:
@@ -100,12 +97,20 @@ class Lookup {
     std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return pending_[a].number < pending_[b].number; });
     entries_.assign(pending_.size(), {});
     found_.assign(pending_.size(), RegisterIndex::Found::kNo);
+    // The records first, in the order of their numbers; then their text.
     bool intact = true;
     for (const std::size_t i : order_) {
-      found_[i] = index_.Find(pending_[i].number, entries_[i]);
-      if (found_[i] == RegisterIndex::Found::kDamaged) {
+      found_[i] = index_.Find(pending_[i].number, entries_[i], false);
+      if (found_[i] == RegisterIndex::Found::kDamaged) intact = false;
+    }
+    // The text in the order it lies in the index.
+    std::erase_if(order_, [&](std::size_t i) { return found_[i] != RegisterIndex::Found::kYes; });
+    std::sort(order_.begin(), order_.end(),
+              [&](std::size_t a, std::size_t b) { return entries_[a].text_offset < entries_[b].text_offset; });
+    for (const std::size_t i : order_) {
+      if (!index_.ReadText(entries_[i])) {  // the rest are still read
+        found_[i] = RegisterIndex::Found::kDamaged;
         intact = false;
-        break;
       }
     }
     for (std::size_t i = 0; i < pending_.size(); ++i) {

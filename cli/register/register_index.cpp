@@ -146,11 +146,15 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with
   entry.process = Load<std::uint8_t>(at + kProcessAt);
   entry.close_cause = Load<std::uint8_t>(at + kCauseAt);
   entry.name = entry.furigana = entry.prefecture = entry.city = entry.street = entry.address_outside = {};
-  if (!with_text) return true;
-  const std::uint64_t offset = LoadTextOffset(at);
-  const auto length = Load<std::uint16_t>(at + kTextLengthAt);
-  if (offset > text_size_ || length > text_size_ - offset ||
-      Crc(0, text_ + offset, length) != Load<std::uint32_t>(at + kTextCrcAt)) {
+  entry.text_offset = LoadTextOffset(at);
+  entry.text_length = Load<std::uint16_t>(at + kTextLengthAt);
+  entry.text_crc = Load<std::uint32_t>(at + kTextCrcAt);
+  return !with_text || ReadText(entry);
+}
+
+bool RegisterIndex::ReadText(RegisterEntry& entry) const {
+  const std::uint64_t offset = entry.text_offset, length = entry.text_length;
+  if (offset > text_size_ || length > text_size_ - offset || Crc(0, text_ + offset, length) != entry.text_crc) {
     return false;
   }
   const char* text = text_ + offset;

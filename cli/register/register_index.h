@@ -71,6 +71,10 @@ struct RegisterEntry {
   std::uint8_t close_cause = 0;
   // UTF-8, in the mapped file.
   std::string_view name, furigana, prefecture, city, street, address_outside;
+  // Where the text is, for RegisterIndex::ReadText.
+  std::uint64_t text_offset = 0;
+  std::uint16_t text_length = 0;
+  std::uint32_t text_crc = 0;
 
   bool closed() const { return close_date != 0 || close_cause != 0; }
 };
@@ -94,6 +98,9 @@ class RegisterIndex {
   enum class Found { kYes, kNo, kDamaged };
   // `with_text` false leaves the entry's text empty and unread.
   Found Find(std::uint64_t number, RegisterEntry& entry, bool with_text = true) const;
+  // For an entry found without its text: reads it; false where it is
+  // damaged.
+  bool ReadText(RegisterEntry& entry) const;
   // Every entry in order of number; false where a block is damaged.
   bool ForEach(const std::function<void(const RegisterEntry&)>& visit) const;
 
