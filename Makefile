@@ -1,5 +1,5 @@
 # The front door. Every target installs what is missing first.
-.PHONY: deps run test bench windows package clean
+.PHONY: deps run test bench fuzz windows package clean
 
 deps:
 	@scripts/install-deps
@@ -18,6 +18,9 @@ bench: deps
 	@build/linux/bench/compose_bench
 	@bash bench/cli_bench.sh build/linux/cli/pelinor-cli
 	@bash bench/register_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator
+
+fuzz: deps
+	@scripts/fuzz-zip $(or $(SECONDS),60)
 
 windows: deps
 	@cmake --preset windows >/dev/null

@@ -45,7 +45,7 @@ class InMemoryFile final : public RandomAccessFile {
   std::uint64_t Size() const override { return bytes_.size(); }
   bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
     if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
-    std::memcpy(buffer, bytes_.data() + offset, size);
+    if (size > 0) std::memcpy(buffer, bytes_.data() + offset, size);  // an empty read may have no buffer
     return true;
   }
 

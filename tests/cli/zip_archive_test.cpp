@@ -100,6 +100,12 @@ TEST(ZipArchive, ReadsStoredAndDeflatedEntriesExactly) {
   EXPECT_EQ(out, "signature");
   ASSERT_TRUE(ReadAll(zip, zip.entries()[2], out)) << zip.error();
   EXPECT_EQ(out, "");
+
+  // An archive of nothing: its end record alone (found by the fuzzer, an
+  // empty directory read into no buffer).
+  ZipArchive nothing(MemoryFile(MakeZip({})));
+  EXPECT_EQ(nothing.error(), "");
+  EXPECT_TRUE(nothing.entries().empty());
 }
 
 TEST(ZipArchive, SaysWhatIsDamaged) {
