@@ -24,12 +24,12 @@ constexpr int kInBufferBits = 23;
 static_assert(kWriteBuffer + kMostRecordText < (std::size_t{1} << kInBufferBits));
 
 // A row's key holds, from its lowest bit: whether the row is marked latest
-// (1 bit), its row (40 bits) and its group (16 bits). Above the first bit it
-// grows as rows come; a second part's rows are numbered after the main
-// part's when it is merged.
+// (1 bit), its row in its part (32 bits), its part (8 bits) and its group
+// (16 bits). Above the first bit it grows as rows come: in a group, the main
+// part's rows come before an extra part's.
 constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
-constexpr int kRowShift = 1, kGroupShift = 41;
-constexpr std::uint64_t kRowMask = (std::uint64_t{1} << 40) - 1;
+constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 41;
+constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kPartMask + 1;
 
 std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) {
   return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
@@ -146,9 +146,10 @@ class RegisterBuilder::TextWriter {
 };
 
 RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
-    : file_(file), text_(std::make_unique<TextWriter>(file)), main_(*this) {
-  main_.keys_.reserve(expected_rows);
-  main_.held_.reserve(expected_rows * kHeldSize);
+    : file_(file), text_(std::make_unique<TextWriter>(file)) {
+  parts_.push_back(std::unique_ptr<Part>(new Part(*this, 0)));
+  MainPart().keys_.reserve(expected_rows);
+  MainPart().held_.reserve(expected_rows * kHeldSize);
 }
 
 RegisterBuilder::~RegisterBuilder() = default;
@@ -157,29 +158,30 @@ void RegisterBuilder::StartGroup() { group_ranks_.push_back(static_cast<std::uin
 
 void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { group_ranks_.at(group) = rank; }
 
-RegisterBuilder::Part& RegisterBuilder::SecondPart() {
+RegisterBuilder::Part* RegisterBuilder::ExtraPart() {
+  if (parts_.size() == kMostParts) return nullptr;
   if (group_ranks_.empty()) StartGroup();
-  second_.reset(new Part(*this));
-  return *second_;
+  extra_.reset(new Part(*this, parts_.size()));
+  return extra_.get();
 }
 
-void RegisterBuilder::MergeSecondPart() {
-  // Every row's text handed first, so that each knows its buffer.
-  main_.HandText();
-  second_->HandText();
-  const std::uint64_t first_row = main_.held_.size() / kHeldSize;
-  main_.held_.insert(main_.held_.end(), second_->held_.begin(), second_->held_.end());
-  main_.handed_rows_ = main_.held_.size() / kHeldSize;
-  main_.keys_.reserve(main_.keys_.size() + second_->keys_.size());
-  for (Part::Key key : second_->keys_) {
-    key.place += first_row << kRowShift;
-    main_.keys_.push_back(key);
-  }
-  second_.reset();
+void RegisterBuilder::KeepExtraPart() {
+  extra_->HandText();
+  parts_.push_back(std::move(extra_));
 }
 
-void RegisterBuilder::DropSecondPart() {
-  second_.reset();  // text it handed stays in the file, unreferenced
+void RegisterBuilder::DropExtraPart() {
+  extra_.reset();  // text it handed stays in the file, unreferenced
+}
+
+void RegisterBuilder::Part::Sort() {
+  if (!sorted_) SortByNumber(keys_);
+  sorted_ = true;
+}
+
+const char* RegisterBuilder::Held(std::uint64_t place) const {
+  const Part& part = *parts_[(place >> kPartShift) & kPartMask];
+  return part.held_.data() + ((place >> kRowShift) & kRowMask) * kHeldSize;
 }
 
 void RegisterBuilder::Part::HandText() {
@@ -210,8 +212,9 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
   Store<std::uint64_t>(held + (kTextOffsetAt - 8), from, 6);  // the buffer's number comes when it is handed
   Store<std::uint16_t>(held + kTextLengthAt - 8, static_cast<std::uint16_t>(text_size));
   Store<std::uint32_t>(held + kTextCrcAt - 8, Crc(0, text_.data() + from, text_size));
-  keys_.push_back({number, std::uint64_t{latest} | row << kRowShift |
+  keys_.push_back({number, std::uint64_t{latest} | row << kRowShift | index_ << kPartShift |
                                std::uint64_t{builder_.group_ranks_.size() - 1} << kGroupShift});
+  sorted_ = false;
 }
 
 void RegisterBuilder::Part::Add(const NtaRow& row) {
@@ -238,18 +241,52 @@ void RegisterBuilder::Part::Add(const RegisterEntry& entry) {
             {entry.name, entry.furigana, entry.prefecture, entry.city, entry.street, entry.address_outside});
 }
 
+bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
+                                   std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at,
+                                   char* blocks) {
+  std::string records;
+  records.reserve(kWriteBuffer + kBlockRecords * kRecordSize);
+  std::uint64_t written_from = first_block * kBlockRecords;  // the first record not yet written
+  for (std::uint64_t block = first_block; block < last_block; ++block) {
+    const std::size_t start = records.size();
+    const std::size_t last = std::min<std::size_t>((block + 1) * kBlockRecords, keys.size());
+    for (std::size_t i = block * kBlockRecords; i < last; ++i) {
+      if (i + 16 < keys.size()) __builtin_prefetch(Held(keys[i + 16].place));  // rows are read in another order than they came
+      const std::size_t at = records.size();
+      records.resize(at + kRecordSize);
+      char* const record = records.data() + at;
+      Store<std::uint64_t>(record + kNumberAt, keys[i].number);
+      std::memcpy(record + 8, Held(keys[i].place), kHeldSize);
+      // The text's buffer and place in it become its place in the text.
+      const std::uint64_t place = LoadTextOffset(record);
+      StoreTextOffset(record, buffer_offsets[place >> kInBufferBits] + (place & ((std::uint64_t{1} << kInBufferBits) - 1)));
+    }
+    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys[block * kBlockRecords].number);
+    Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
+    if (records.size() >= kWriteBuffer || block + 1 == last_block) {
+      const std::uint64_t offset = records_at + written_from * kRecordSize;
+      if (!file_.WriteAt(offset, records.data(), records.size())) return false;
+      file_.StartWriteBack(offset, records.size());
+      written_from += records.size() / kRecordSize;
+      records.clear();
+    }
+  }
+  return true;
+}
+
 bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written) {
-  main_.HandText();
+  for (const auto& part : parts_) part->HandText();
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
-  std::vector<Part::Key>& keys = main_.keys_;
-  using Key = Part::Key;
 
   // By number, then by rank of group, then as they came.
+  using Key = Part::Key;
+  std::vector<Key> keys;
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
                                   [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
+    for (const auto& part : parts_) keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
     const auto rank = [&](const Key& key) { return group_ranks_[key.place >> kGroupShift]; };
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
       if (a.number != b.number) return a.number < b.number;
@@ -257,10 +294,18 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
       return rank_a != rank_b ? rank_a < rank_b : a.place < b.place;
     });
   } else {
-    SortByNumber(keys);
+    // Each part sorted (most by their own threads), then merged.
+    const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
+    for (const auto& part : parts_) {
+      part->Sort();
+      const std::size_t middle = keys.size();
+      if (keys.empty()) keys.swap(part->keys_);
+      else keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
+      part->keys_ = {};
+      std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end(), before);
+    }
   }
-  const auto row = [](const Key& key) { return (key.place >> kRowShift) & kRowMask; };
-  const auto held = [&](const Key& key) { return main_.held_.data() + row(key) * kHeldSize; };
+  for (const auto& part : parts_) part->keys_ = {};
   // One key per number, its current state, in place.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < keys.size();) {
@@ -273,13 +318,14 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
         break;
       }
     }
-    if (Load<std::uint8_t>(held(keys[winner]) + kProcessAt - 8) != kProcessWithdrawn) keys[kept++] = keys[winner];
+    if (Load<std::uint8_t>(Held(keys[winner].place) + kProcessAt - 8) != kProcessWithdrawn) keys[kept++] = keys[winner];
     i = end;
   }
   keys.resize(kept);
   written = kept;
 
-  // After the text: the sources, the blocks, the records.
+  // After the text: the sources, the blocks, the records; the records in
+  // two halves, by two threads.
   const std::string sources_text = SourcesText(sources);
   const std::uint64_t block_count = (kept + kBlockRecords - 1) / kBlockRecords;
   const std::uint64_t sources_at = kHeaderSize + text_size;
@@ -288,31 +334,14 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   std::string middle(records_at - sources_at, '\0');
   std::memcpy(middle.data(), sources_text.data(), sources_text.size());
   char* const blocks = middle.data() + (blocks_at - sources_at);
-  std::string records;
-  records.reserve(kWriteBuffer);
-  std::uint64_t records_written = 0;
-  for (std::uint64_t block = 0; block < block_count; ++block) {
-    const std::size_t start = records.size();
-    const std::size_t last = std::min<std::size_t>((block + 1) * kBlockRecords, kept);
-    for (std::size_t i = block * kBlockRecords; i < last; ++i) {
-      if (i + 16 < kept) __builtin_prefetch(held(keys[i + 16]));  // rows are read in another order than they came
-      const std::size_t at = records.size();
-      records.resize(at + kRecordSize);
-      Store<std::uint64_t>(records.data() + at + kNumberAt, keys[i].number);
-      char* const record = records.data() + at;
-      std::memcpy(record + 8, held(keys[i]), kHeldSize);
-      // The text's buffer and place in it become its place in the text.
-      const std::uint64_t place = LoadTextOffset(record);
-      StoreTextOffset(record, buffer_offsets[place >> kInBufferBits] + (place & ((std::uint64_t{1} << kInBufferBits) - 1)));
-    }
-    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys[block * kBlockRecords].number);
-    Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
-    if (records.size() >= kWriteBuffer || block + 1 == block_count) {
-      if (!file_.WriteAt(records_at + records_written, records.data(), records.size())) return false;
-      records_written += records.size();
-      records.clear();
-    }
-  }
+  const std::uint64_t half = block_count / 2;
+  bool second_half_written = true;
+  std::thread second_half([&] {
+    second_half_written = WriteRecords(keys, buffer_offsets, half, block_count, records_at, blocks);
+  });
+  const bool first_half_written = WriteRecords(keys, buffer_offsets, 0, half, records_at, blocks);
+  second_half.join();
+  if (!first_half_written || !second_half_written) return false;
 
   char header[kHeaderSize] = {};
   std::memcpy(header, kMagic, sizeof kMagic);

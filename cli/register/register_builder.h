@@ -4,7 +4,7 @@
 // the new file as it comes, a buffer at a time; only the row's fixed part
 // and sort key stay in memory (48 bytes a row). At the end the keys are
 // sorted by number, each number's current state is kept, and the records
-// are written. A second part lets a second thread add rows at the same time.
+// are written. Extra parts let other threads add rows at the same time.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +35,9 @@ class RegisterBuilder {
    public:
     void Add(const NtaRow& row);
     void Add(const RegisterEntry& entry);  // from an existing index
+    // Sorts this part's rows by number, as they came among equal numbers;
+    // its thread can do this while others are still adding.
+    void Sort();
 
    private:
     friend class RegisterBuilder;
@@ -42,25 +45,28 @@ class RegisterBuilder {
       std::uint64_t number;
       std::uint64_t place;  // see the .cpp
     };
-    explicit Part(RegisterBuilder& builder) : builder_(builder) {}
+    Part(RegisterBuilder& builder, std::uint64_t index) : builder_(builder), index_(index) {}
     void AddRecord(std::uint64_t number, const char* record, bool latest, std::initializer_list<std::string_view> texts);
     void HandText();
 
     RegisterBuilder& builder_;
+    std::uint64_t index_;            // among the builder's parts
     std::vector<Key> keys_;
-    std::vector<char> held_;       // per row, its record less the number
-    std::string text_;             // text not yet handed to the writer
+    bool sorted_ = true;
+    std::vector<char> held_;         // per row, its record less the number
+    std::string text_;               // text not yet handed to the writer
     std::uint64_t handed_rows_ = 0;  // rows whose text has been handed
   };
 
-  Part& MainPart() { return main_; }
-  void Add(const NtaRow& row) { main_.Add(row); }
-  void Add(const RegisterEntry& entry) { main_.Add(entry); }
-  // A part for a second thread, empty; its rows count as coming after the
-  // main part's. Merge or drop it once that thread is done.
-  Part& SecondPart();
-  void MergeSecondPart();
-  void DropSecondPart();
+  Part& MainPart() { return *parts_.front(); }
+  void Add(const NtaRow& row) { MainPart().Add(row); }
+  void Add(const RegisterEntry& entry) { MainPart().Add(entry); }
+  // A part for another thread, empty, or null where there can be no more;
+  // its rows count as coming after the main part's of the same group. Keep
+  // or drop it once that thread is done.
+  Part* ExtraPart();
+  void KeepExtraPart();
+  void DropExtraPart();
 
   // Of the rows of one number, the current state wins: the highest ranked
   // group's, within it the last marked latest, else the last. A number whose
@@ -70,10 +76,13 @@ class RegisterBuilder {
 
  private:
   class TextWriter;
+  const char* Held(std::uint64_t place) const;
+  bool WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
+                    std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at, char* blocks);
 
   NewFile& file_;
   std::unique_ptr<TextWriter> text_;
   std::vector<std::uint32_t> group_ranks_;
-  Part main_;
-  std::unique_ptr<Part> second_;
+  std::vector<std::unique_ptr<Part>> parts_;  // the main part first
+  std::unique_ptr<Part> extra_;
 };

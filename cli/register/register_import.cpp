@@ -221,7 +221,8 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   std::string head(kHeadBytes, '\0'), middle(kHeadBytes, '\0');
   if (!file->ReadAt(0, head.data(), head.size()) || !file->ReadAt(size / 2, middle.data(), middle.size())) return false;
   const std::size_t lf = middle.find('\n');
-  if (lf == std::string::npos) return false;
+  RegisterBuilder::Part* const second_part = lf == std::string::npos ? nullptr : builder_.ExtraPart();
+  if (second_part == nullptr) return false;
   tried = true;
   builder_.StartGroup();
   const DetectedEncoding detected = DetectEncoding(head, false);
@@ -236,21 +237,24 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   first.ends_file = false;
   second.start = split;
   RangeSource first_bytes(*file, 0, split), second_bytes(*file, split, size);
-  RegisterBuilder::Part& second_part = builder_.SecondPart();
-  std::thread second_reader([&] { ReadRange(second_bytes, encoding, second_part, second, false); });
+  std::thread second_reader([&] {
+    ReadRange(second_bytes, encoding, *second_part, second, false);
+    second_part->Sort();
+  });
   ReadRange(first_bytes, encoding, builder_.MainPart(), first, true);
+  builder_.MainPart().Sort();
   second_reader.join();
   if (!first.leftover && !first.read_failed) {
     const std::uint64_t shift = first.next_line - 1;
     for (auto& refusal : second.refusals) refusal.first += shift;
     if (second.cut_line != 0) second.cut_line += shift;
-    builder_.MergeSecondPart();
+    builder_.KeepExtraPart();
     return Conclude(name, {&first, &second}, "", summary);
   }
   // The middle fell inside a quoted line break: the second half was read
   // from the wrong place. It is read again from the record that the first
   // half ends in.
-  builder_.DropSecondPart();
+  builder_.DropExtraPart();
   Range rest;
   rest.start = first.leftover_at;
   rest.first_line = first.leftover_line;

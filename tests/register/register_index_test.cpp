@@ -152,14 +152,17 @@ TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
   constexpr std::uint64_t kRows = 200000;
   RegisterBuilder& builder = Builder();
   const auto name = [](std::uint64_t i) { return "株式会社並行" + std::to_string(i) + std::string(100, 'x'); };
-  RegisterBuilder::Part& second = builder.SecondPart();
+  RegisterBuilder::Part& second = *builder.ExtraPart();
   std::thread other([&] {
-    for (std::uint64_t i = kRows; i < 2 * kRows; ++i) second.Add(RowFor(kNumbers[0] + i, name(i)));
+    for (std::uint64_t i = 2 * kRows; i-- > kRows;) second.Add(RowFor(kNumbers[0] + i, name(i)));  // out of order
+    second.Add(RowFor(kNumbers[1], "後半の会社"));  // the later half's row of a number wins
+    second.Sort();
   });
   for (std::uint64_t i = 0; i < kRows; ++i) builder.Add(RowFor(kNumbers[0] + i, name(i)));
+  builder.Add(RowFor(kNumbers[1], "前半の会社"));
   other.join();
-  builder.MergeSecondPart();
-  Write(2 * kRows);
+  builder.KeepExtraPart();
+  Write(2 * kRows + 1);
   const auto index = Open();
   ASSERT_TRUE(index);
   RegisterEntry entry;
@@ -167,6 +170,8 @@ TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
     ASSERT_EQ(index->Find(kNumbers[0] + i, entry), RegisterIndex::Found::kYes) << i;
     ASSERT_EQ(entry.name, name(i));
   }
+  ASSERT_EQ(index->Find(kNumbers[1], entry), RegisterIndex::Found::kYes);
+  EXPECT_EQ(entry.name, "後半の会社");
 }
 
 TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
