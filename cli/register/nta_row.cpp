@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/check_digit.h"
+#include "cp932_table.h"
 
 namespace {
 
@@ -38,6 +39,57 @@ bool ReadCode(std::string_view text, std::size_t digits, bool may_be_empty, std:
   if (text.empty()) return may_be_empty;
   if (text.size() > digits || !AllDigits(text)) return false;
   code = static_cast<std::uint32_t>(DigitsValue(text));
+  return true;
+}
+
+// A quoted field's content with its doubled quotes made single.
+bool AppendUnquoted(std::string_view field, std::string& out) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    out += field[i];
+    if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+  }
+  return true;
+}
+
+// A field's content in code page 932 as UTF-8, doubled quotes made single,
+// in one pass; false at a byte that is not a character.
+bool AppendCp932AsUtf8(std::string_view field, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * field.size());  // a byte or a pair becomes at most 3
+  char* to = out.data() + start;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(field.data());
+  const std::size_t n = field.size();
+  const auto three = [&to](char32_t cp) {
+    to[0] = static_cast<char>(0xE0 | cp >> 12);
+    to[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    to[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    to += 3;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+      if (b == '"' && i + 1 < n && bytes[i + 1] == '"') ++i;
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      three(0xFF61u + (b - 0xA1u));  // half-width katakana
+    } else {
+      const char16_t unit = cp932::IsLead(b) && i + 1 < n ? cp932::DecodePair(b, bytes[i + 1]) : u'\0';
+      if (unit == 0) {
+        out.resize(start);
+        return false;
+      }
+      if (unit < 0x80) {
+        *to++ = static_cast<char>(unit);
+      } else if (unit < 0x800) {
+        *to++ = static_cast<char>(0xC0 | unit >> 6);
+        *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+      } else {
+        three(unit);
+      }
+      ++i;
+    }
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return true;
 }
 
@@ -85,17 +137,20 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
     const std::string_view field = raw(kTextColumns[i]);
     // The text kept must be valid; codes, numbers and dates are checked as
     // ASCII below, and the columns not kept are not looked at.
-    if (!IsValidText(encoding, field)) {
+    const bool utf8 = encoding == Encoding::kUtf8;
+    if (utf8 && !IsValidText(encoding, field)) {
       why = "bytes that are not " + std::string(NameOf(encoding)) + " in column " + std::to_string(kTextColumns[i] + 1);
       return false;
     }
-    if (encoding == Encoding::kUtf8 && field.find('"') == std::string_view::npos) {
+    if (utf8 && field.find('"') == std::string_view::npos) {
       texts[i] = field;
       continue;
     }
-    const auto [from, to] = record.fields[kTextColumns[i]];
     const std::size_t start = converted_.size();
-    converted_ += CsvFieldText(encoding, record.bytes.substr(from, to - from));
+    if (!(utf8 ? AppendUnquoted(field, converted_) : AppendCp932AsUtf8(field, converted_))) {
+      why = "bytes that are not " + std::string(NameOf(encoding)) + " in column " + std::to_string(kTextColumns[i] + 1);
+      return false;
+    }
     spans[i] = {start, converted_.size() - start + 1};  // + 1: 0 means unconverted
   }
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {

@@ -60,14 +60,15 @@ std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Enco
 
 TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
   const std::string text = Row("7123456789012") +
-                           Row("5835678256246", "71", "2024-03-31,11", "7123456789012", "有限会社テスト, 本店");
+                           Row("5835678256246", "71", "2024-03-31,11", "7123456789012", "有限会社テスト, 本店") +
+                           Row("9010401012345", "01", ",", "", "株式会社\"\"引用\"\"ｶﾅ");
   std::string sjis;
   ASSERT_TRUE(EncodeText(Encoding::kCp932, text, sjis));
   for (const auto& [encoding, bytes] : {std::pair{Encoding::kUtf8, text}, std::pair{Encoding::kCp932, sjis}}) {
     SCOPED_TRACE(std::string(NameOf(encoding)));
     std::vector<HeldRow> rows;
     const auto results = ReadRows(bytes, encoding, rows);
-    ASSERT_EQ(rows.size(), 2u) << results[0].second;
+    ASSERT_EQ(rows.size(), 3u) << results[0].second;
     EXPECT_EQ(rows[0].codes.number, 7123456789012u);
     EXPECT_EQ(rows[0].codes.process, 1);
     EXPECT_EQ(rows[0].codes.update_date, 20240401u);
@@ -82,6 +83,7 @@ TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
     EXPECT_EQ(rows[1].codes.close_date, 20240331u);
     EXPECT_EQ(rows[1].codes.close_cause, 11);
     EXPECT_EQ(rows[1].codes.successor, 7123456789012u);
+    EXPECT_EQ(rows[2].name, "株式会社\"引用\"ｶﾅ");
   }
 }
 
