@@ -31,7 +31,8 @@ best_of_three() {
 floor() { cut -d, -f2 "$1" | LC_ALL=C sort >/dev/null; }
 # An import into a new folder, and one replacing the register it made
 # (which also frees the old file's pages).
-fresh_import() { rm -rf fresh; "$cli" register import --register fresh "$1"; }
+fresh_count=0
+fresh_import() { fresh_count=$((fresh_count + 1)); "$cli" register import --register "fresh$fresh_count" "$1"; }
 verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b ? "met" : "MISSED") }'; }
 
 for file in national.csv national-sjis.csv; do
@@ -39,14 +40,13 @@ for file in national.csv national-sjis.csv; do
   [[ $file == *sjis* ]] && target=1.5
   theirs=$(best_of_three floor "$file")
   for kind in new replacing; do
-    if [[ $kind == new ]]; then ours=$(best_of_three fresh_import "$file")
+    if [[ $kind == new ]]; then ours=$(best_of_three fresh_import "$file"); rm -rf fresh*
     else ours=$(best_of_three "$cli" register import --register reg "$file"); fi
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
     printf '%-44s %7s s  cut|sort %7s s  ratio %5sx (target %sx) %s\n' "register import, $file, $kind" "$ours" "$theirs" \
       "$ratio" "$target" "$(verdict "$ratio" "$target")"
   done
 done
-rm -rf fresh
 
 # Resident memory of one import against the index it writes.
 "$cli" register import --register reg national.csv >/dev/null 2>&1

@@ -13,7 +13,8 @@ class RandomAccessFile {
   virtual ~RandomAccessFile() = default;
   virtual std::uint64_t Size() const = 0;
   // Exactly `size` bytes at `offset` into `buffer`; false where the file
-  // ends first or cannot be read.
+  // ends first or cannot be read. One thread at a time: on Windows it moves
+  // the file's position.
   virtual bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const = 0;
 };
 

@@ -236,7 +236,15 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   Range first, second;
   first.ends_file = false;
   second.start = split;
-  RangeSource first_bytes(*file, 0, split), second_bytes(*file, split, size);
+  // Each thread reads through a file of its own: on Windows a read at an
+  // offset moves the file's one position.
+  const std::unique_ptr<RandomAccessFile> second_file = OpenRandomAccessFile(name, why);
+  if (!second_file) {
+    builder_.DropExtraPart();
+    Report(Format(io_.messages.cannot_open, {name, why}));
+    return false;
+  }
+  RangeSource first_bytes(*file, 0, split), second_bytes(*second_file, split, size);
   std::thread second_reader([&] {
     ReadRange(second_bytes, encoding, *second_part, second, false);
     second_part->Sort();

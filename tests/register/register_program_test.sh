@@ -133,6 +133,20 @@ cli lookup --register reg "$A" >out.txt 2>err.txt; status=$?
 cp before.idx reg/register.idx
 echo "ok: damaged indexes refused"
 
+# A file large enough to be read by two threads, one half each.
+seq 200000000000 200000019999 | cli complete | tr -d '\r' >many.txt
+i=0
+while read -r number; do
+  i=$((i + 1))
+  row "$i" "$number" 01 1 "株式会社大量$i" 2026-11-30
+done <many.txt >many.csv
+(($(wc -c <many.csv) > 4 * 1024 * 1024)) || fail "many.csv is too small to be split"
+cli register import --register many many.csv >out.txt 2>err.txt || fail "a large import: $(cat err.txt)"
+cli lookup --register many many.txt | tr -d '\r' | cut -f3 >names.txt
+[[ $(sed -n '1p;20000p' names.txt | tr '\n' ' ') == "株式会社大量1 株式会社大量20000 " && $(sort -u names.txt | wc -l) == 20000 ]] ||
+  fail "a large import's answers: $(head -3 names.txt)"
+echo "ok: a file read by two threads"
+
 [[ -n $runner ]] && { # Under Wine: the register in the user's local application data.
   cli register import 00_all_20261130.zip >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
   cli register info >out.txt 2>err.txt || fail "info in the default place: $(cat err.txt)"
