@@ -20,7 +20,9 @@
 // read, so that a damaged index is refused rather than believed, without
 // reading it all first.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,15 +48,25 @@ inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSi
 inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 22, kTextCrcAt = 24,
                              kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
 
-// Little-endian, in `size` bytes (by default the type's).
+// Little-endian, as both platforms are: a whole value is one load; a
+// shorter one (the 6-byte text offset) goes byte by byte.
+static_assert(std::endian::native == std::endian::little);
 template <class T>
 T Load(const char* at, std::size_t size = sizeof(T)) {
   T value = 0;
+  if (size == sizeof(T)) {
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+  }
   for (std::size_t i = 0; i < size; ++i) value |= static_cast<T>(static_cast<unsigned char>(at[i])) << (8 * i);
   return value;
 }
 template <class T>
 void Store(char* at, T value, std::size_t size = sizeof(T)) {
+  if (size == sizeof(T)) {
+    std::memcpy(at, &value, sizeof(T));
+    return;
+  }
   for (std::size_t i = 0; i < size; ++i) at[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
 }
 inline std::uint64_t LoadTextOffset(const char* record) { return Load<std::uint64_t>(record + kTextOffsetAt, 6); }
