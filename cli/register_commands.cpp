@@ -159,7 +159,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   }
   std::uint64_t written = 0;
   if (!builder.Finish(sources, written)) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, std::strerror(errno)}));
+    Problem(err, Format(m.cannot_write_register, {place.folder, file->WriteError()}));
     return give_up();
   }
   old.reset();  // Windows replaces no file that is mapped

@@ -108,13 +108,19 @@ bool NewFile::WriteAt(std::uint64_t offset, const char* data, std::size_t size) 
     const ssize_t done = pwrite(fd_, data, part, static_cast<off_t>(offset));
     if (done < 0 && errno == EINTR) continue;
 #endif
-    if (done <= 0) return false;
+    if (done <= 0) {
+      int expected = 0;
+      write_errno_.compare_exchange_strong(expected, done < 0 ? errno : ENOSPC);
+      return false;
+    }
     data += done;
     offset += static_cast<std::uint64_t>(done);
     size -= static_cast<std::size_t>(done);
   }
   return true;
 }
+
+std::string NewFile::WriteError() const { return std::strerror(write_errno_ != 0 ? write_errno_.load() : EIO); }
 
 void NewFile::StartWriteBack([[maybe_unused]] std::uint64_t offset, [[maybe_unused]] std::size_t size) {
 #ifdef __linux__

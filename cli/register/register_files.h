@@ -4,6 +4,7 @@
 // a new one written beside it and renamed into place, and the folder they
 // live in. Paths are UTF-8 on both platforms.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,9 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
+  // Any thread may write; false where it failed, and WriteError() says why.
   bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
+  std::string WriteError() const;
   // Starts writing those bytes to the disk without waiting, so that the
   // final flush has less left to do (Linux; elsewhere nothing).
   void StartWriteBack(std::uint64_t offset, std::size_t size);
@@ -52,6 +55,7 @@ class NewFile {
   NewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   int fd_;
   std::string path_;
+  std::atomic<int> write_errno_{0};  // the first failed write's
 };
 
 // Whether `path` names a regular file (not a pipe, a device or a folder),

@@ -81,6 +81,9 @@ suppliers.csv:7: wrong-check-digit (expected 6): 7123456789013"
 [[ $status == 1 && $(grep '^suppliers' err.txt) == "$expected" ]] || fail "check --register: status $status, $(cat err.txt)"
 [[ $(tr -d '\r' <out.txt | awk -F, 'NR > 1 { print $NF }' | tr '\n' ' ') == "ok ok name-mismatch closed not-registered wrong-check-digit " ]] ||
   fail "check --register's added column: $(cat out.txt)"
+printf '%s\n' "$C" "$F" "$A" | cli check --register=reg >out.txt 2>err.txt; status=$?
+[[ $status == 1 && $(cat out.txt) == "-:1: closed (closed 2025-03-31, dissolved by merger, successor $A): $C
+-:2: not-registered: $F" ]] || fail "check --register on a plain list: status $status, $(cat out.txt)"
 cli check --register=empty numbers.txt >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import FILE'" err.txt ||
   fail "no register: status $status, $(cat err.txt)"
@@ -156,6 +159,14 @@ echo "ok: a file read by two threads"
 }
 
 # The default place on Linux.
+# A full disk (here a limit on the file's size): the write fails, the new
+# file is removed and the register stays as it was.
+cp reg/register.idx before-full.idx
+(ulimit -f 64 && trap '' XFSZ && "$program" register import --register reg many.csv) >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -q "cannot write the register in reg: File too large" err.txt && grep -q "the register is unchanged" err.txt &&
+  cmp -s before-full.idx reg/register.idx && [[ ! -e reg/register.idx.new ]] || fail "a full disk: status $status, $(cat err.txt)"
+echo "ok: a full disk"
+
 XDG_DATA_HOME=$work/data cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f data/pelinor/register.idx ]] ||
   fail "XDG_DATA_HOME is not the default place"
 HOME=$work/home XDG_DATA_HOME= cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f home/.local/share/pelinor/register.idx ]] ||
