@@ -50,7 +50,8 @@ struct NumberFilter::Judgement {
   bool damaged = false;    // the register proved damaged
 };
 
-NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io) : options_(options), io_(io) {}
+NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
+    : options_(options), io_(io), progress_(io.err, io.err_is_terminal, io.seconds, io.messages) {}
 
 NumberFilter::~NumberFilter() = default;
 
@@ -67,44 +68,19 @@ void NumberFilter::Flush(bool force) {
     out_buffer_.clear();
   }
   if ((force || err_buffer_.size() >= kErrFlushBytes) && !err_buffer_.empty()) {
-    ClearProgress();
+    progress_.Clear();
     io_.err.Write(err_buffer_.data(), err_buffer_.size());
     err_buffer_.clear();
   }
 }
 
-void NumberFilter::ClearProgress() {
-  if (!progress_shown_) return;
-  const std::string clear = "\r" + std::string(60, ' ') + "\r";
-  io_.err.Write(clear.data(), clear.size());
-  progress_shown_ = false;
-}
-
 void NumberFilter::ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size) {
-  if (!io_.err_is_terminal || !io_.seconds) return;
-  const double now = io_.seconds();
-  if (now - started_ < 1.0 || now - last_progress_ < 0.25) return;
-  last_progress_ = now;
-  char done[32], total[32], rate[32];
-  const double megabytes = static_cast<double>(reader.bytes_read()) / 1e6;
-  std::snprintf(done, sizeof done, "%.1f", megabytes);
-  const double per_second = megabytes / (now - started_);
-  std::snprintf(rate, sizeof rate, per_second < 10 ? "%.1f" : "%.0f", per_second);
-  std::string line = "\r";
-  if (size) {
-    std::snprintf(total, sizeof total, "%.1f", static_cast<double>(*size) / 1e6);
-    line += Format(io_.messages.progress, {done, total, rate});
-  } else {
-    line += Format(io_.messages.progress_unknown, {done, rate});
-  }
-  line += "   ";
+  if (!progress_.Due()) return;
   Flush(false);
-  io_.err.Write(line.data(), line.size());
-  progress_shown_ = true;
+  progress_.Show(reader.bytes_read(), size);
 }
 
 int NumberFilter::Run(const std::vector<std::string>& names) {
-  started_ = io_.seconds ? io_.seconds() : 0;
   const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
   for (const std::string& name : inputs) {
     std::string why;
@@ -116,7 +92,7 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
     RunInput(name, *source);
     if (write_failed_ || register_damaged_) break;
   }
-  ClearProgress();
+  progress_.Clear();
   if (write_failed_) Error(std::string(io_.messages.write_failed));
   if (options_.form == NumberForm::kCorporate) {
     err_buffer_ += Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});

@@ -15,6 +15,7 @@
 #include "encoding.h"
 #include "messages.h"
 #include "output_buffer.h"
+#include "progress_line.h"
 #include "record_reader.h"
 #include "register/register_index.h"
 
@@ -69,7 +70,6 @@ class NumberFilter {
   void Error(const std::string& text);
   void Flush(bool force);
   void ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size);
-  void ClearProgress();
 
   const FilterOptions& options_;
   FilterIo& io_;
@@ -81,8 +81,7 @@ class NumberFilter {
   std::uint64_t records_ = 0, invalid_ = 0;
   bool io_error_ = false;
   bool write_failed_ = false;
-  double started_ = 0, last_progress_ = 0;
-  bool progress_shown_ = false;
+  ProgressLine progress_;
   std::size_t column_ = 0;  // this input's number column, 0-based
   std::optional<std::size_t> name_column_;
   bool register_damaged_ = false;

@@ -217,7 +217,9 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
   sorted_ = false;
 }
 
-void RegisterBuilder::Part::Add(const NtaRow& row) {
+// A row of a file and an entry of an index have the same fields.
+template <class Row>
+void RegisterBuilder::Part::AddFields(const Row& row, bool latest) {
   char record[kRecordSize] = {};
   Store<std::uint64_t>(record + kSuccessorAt, row.successor);
   Store<std::uint32_t>(record + kCloseDateAt, row.close_date);
@@ -225,21 +227,13 @@ void RegisterBuilder::Part::Add(const NtaRow& row) {
   Store<std::uint16_t>(record + kKindAt, row.kind);
   Store<std::uint8_t>(record + kProcessAt, row.process);
   Store<std::uint8_t>(record + kCauseAt, row.close_cause);
-  AddRecord(row.number, record, row.latest,
+  AddRecord(row.number, record, latest,
             {row.name, row.furigana, row.prefecture, row.city, row.street, row.address_outside});
 }
 
-void RegisterBuilder::Part::Add(const RegisterEntry& entry) {
-  char record[kRecordSize] = {};
-  Store<std::uint64_t>(record + kSuccessorAt, entry.successor);
-  Store<std::uint32_t>(record + kCloseDateAt, entry.close_date);
-  Store<std::uint32_t>(record + kUpdateDateAt, entry.update_date);
-  Store<std::uint16_t>(record + kKindAt, entry.kind);
-  Store<std::uint8_t>(record + kProcessAt, entry.process);
-  Store<std::uint8_t>(record + kCauseAt, entry.close_cause);
-  AddRecord(entry.number, record, true,
-            {entry.name, entry.furigana, entry.prefecture, entry.city, entry.street, entry.address_outside});
-}
+void RegisterBuilder::Part::Add(const NtaRow& row) { AddFields(row, row.latest); }
+
+void RegisterBuilder::Part::Add(const RegisterEntry& entry) { AddFields(entry, true); }
 
 bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                                    std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at,

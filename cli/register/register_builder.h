@@ -46,6 +46,8 @@ class RegisterBuilder {
       std::uint64_t place;  // see the .cpp
     };
     Part(RegisterBuilder& builder, std::uint64_t index) : builder_(builder), index_(index) {}
+    template <class Row>
+    void AddFields(const Row& row, bool latest);
     void AddRecord(std::uint64_t number, const char* record, bool latest, std::initializer_list<std::string_view> texts);
     void HandText();
 
