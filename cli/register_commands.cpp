@@ -16,14 +16,12 @@
 namespace {
 
 constexpr std::uint64_t kMostReservedRows = std::uint64_t{1} << 26;
-constexpr std::size_t kOutFlushBytes = 1 << 20;
 
 void WriteLine(ByteSink& sink, const std::string& text) {
   const std::string line = text + "\n";
   sink.Write(line.data(), line.size());
 }
 
-void Problem(ByteSink& err, const std::string& text) { ReportProblem(err, text); }
 
 std::string Megabytes(std::uint64_t bytes) {
   char text[32];
@@ -71,7 +69,7 @@ std::string DamagedRegisterMessage(const RegisterPlace& place, const Messages& m
 
 std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
   if (place.folder.empty()) {
-    Problem(err, std::string(m.no_register_folder));
+    ReportProblem(err, std::string(m.no_register_folder));
     return nullptr;
   }
   IndexProblem problem = IndexProblem::kNone;
@@ -81,7 +79,7 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
   std::string why;
   switch (problem) {
     case IndexProblem::kMissing:
-      Problem(err, Format(m.no_register, {place.folder}));
+      ReportProblem(err, Format(m.no_register, {place.folder}));
       return nullptr;
     case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
@@ -92,7 +90,7 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
     case IndexProblem::kDamaged:
     case IndexProblem::kNone: why = m.index_damaged; break;
   }
-  Problem(err, Format(m.register_refused, {place.IndexPath(), why}));
+  ReportProblem(err, Format(m.register_refused, {place.IndexPath(), why}));
   return nullptr;
 }
 
@@ -100,7 +98,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
                       CliEnvironment& environment, const Messages& m) {
   ByteSink& err = environment.err;
   if (place.folder.empty()) {
-    Problem(err, std::string(m.no_register_folder));
+    ReportProblem(err, std::string(m.no_register_folder));
     return 2;
   }
   std::unique_ptr<RegisterIndex> old;
@@ -111,7 +109,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   ProgressLine progress(err, environment.err_is_terminal, environment.seconds, m);
   const auto give_up = [&] {
     progress.Clear();
-    Problem(err, std::string(m.register_unchanged));
+    ReportProblem(err, std::string(m.register_unchanged));
     return 2;
   };
   // The new index is written beside the old one and replaces it only when
@@ -120,7 +118,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   std::unique_ptr<NewFile> file;
   if (MakeFolders(place.folder, error)) file = NewFile::Create(place.NewIndexPath(), error);
   if (!file) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, error}));
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
     return give_up();
   }
   const std::uint64_t expected_rows =
@@ -131,7 +129,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     sources = old->sources();
     builder.StartGroup();
     if (!old->ForEach([&](const RegisterEntry& entry) { builder.Add(entry); })) {
-      Problem(err, DamagedRegisterMessage(place, m));
+      ReportProblem(err, DamagedRegisterMessage(place, m));
       return give_up();
     }
   }
@@ -143,7 +141,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   }
   progress.Clear();
   for (std::size_t i = first_new; i < sources.size(); ++i) {
-    Problem(err, Format(m.file_summary, {sources[i].name, std::to_string(sources[i].taken), std::to_string(sources[i].refused)}));
+    ReportProblem(err, Format(m.file_summary, {sources[i].name, std::to_string(sources[i].taken), std::to_string(sources[i].refused)}));
   }
   if (update) {
     // Difference files in date order: each group's rank is its place among
@@ -159,19 +157,19 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   }
   std::uint64_t written = 0;
   if (!builder.Finish(sources, written)) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, file->WriteError()}));
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, file->WriteError()}));
     return give_up();
   }
   old.reset();  // Windows replaces no file that is mapped
   if (!file->CommitAs(place.IndexPath(), error)) {
-    Problem(err, Format(m.cannot_write_register, {place.folder, error}));
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
     return give_up();
   }
   IndexProblem problem;
   std::string detail;
   const auto index = RegisterIndex::Open(place.IndexPath(), problem, detail);
   const std::uint64_t size = index ? index->file_size() : 0;
-  Problem(err, Format(m.register_written, {std::to_string(written), Megabytes(size), place.IndexPath()}));
+  ReportProblem(err, Format(m.register_written, {std::to_string(written), Megabytes(size), place.IndexPath()}));
   return 0;
 }
 
@@ -188,7 +186,7 @@ int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, con
   }
   environment.out.Write(text.data(), text.size());
   if (!index->ForEach([](const RegisterEntry&) {})) {
-    Problem(environment.err, DamagedRegisterMessage(place, m));
+    ReportProblem(environment.err, DamagedRegisterMessage(place, m));
     return 2;
   }
   WriteLine(environment.out, std::string(m.info_intact));
