@@ -98,7 +98,8 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   check->add_flag("--register", check_register_flag, std::string(m.check_register_option));
   check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
 
-  const std::string default_folder = environment.register_folder.empty() ? "-" : environment.register_folder;
+  const std::string default_folder =
+      environment.register_folder.empty() ? std::string(m.no_default_folder) : environment.register_folder;
   std::string register_folder;
   bool json = false;
   std::vector<std::string> lookup_inputs, register_files;
@@ -134,7 +135,7 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     return 2;
   }
 
-  RegisterPlace place{register_folder.empty() ? environment.register_folder : register_folder};
+  RegisterPlace place{register_folder.empty() ? environment.register_folder : register_folder, !register_folder.empty()};
   if (lookup->parsed()) return RunLookup(lookup_inputs, json, place, environment, m);
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);
@@ -176,7 +177,7 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     register_index = OpenRegister(place, environment.err, m);
     if (!register_index) return 2;
     filter.register_index = register_index.get();
-    filter.register_damaged = DamagedRegisterMessage(place, m);
+    filter.register_damaged = DamagedRegisterMessage(place, *register_index, m);
     const std::string& column = options.name_column;
     const bool numeric = !column.empty() && column.size() <= 9 &&
                          std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -195,7 +195,7 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
   bool io_error = false;
   const auto damaged = [&] {
     lookup.Flush();
-    ReportProblem(environment.err, DamagedRegisterMessage(place, m));
+    ReportProblem(environment.err, DamagedRegisterMessage(place, *index, m));
     return 2;
   };
   for (const std::string& input : inputs.empty() ? std::vector<std::string>{"-"} : inputs) {

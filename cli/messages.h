@@ -87,6 +87,17 @@ struct Messages {
   std::string_view cause_merged;
   std::string_view cause_registrar;
   std::string_view cause_other;
+  std::string_view no_default_folder;
+  std::string_view register_folder_is_file;
+  std::string_view register_folder_dangling;
+  std::string_view register_folder_other;
+  std::string_view waiting_for_writer;
+  std::string_view cannot_lock_register;
+  std::string_view difference_file_for_import;
+  std::string_view full_file_for_update;
+  std::string_view skipped_older;
+  std::string_view index_trailing_bytes;
+  std::string_view info_withdrawn;
 };
 
 const Messages& EnglishMessages();

@@ -9,8 +9,10 @@
 #include "output_buffer.h"
 #include "record_reader.h"
 #include "register/nta_row.h"
+#include "register/file_kind.h"
 #include "register/register_builder.h"
 #include "register/register_files.h"
+#include "register/register_folder.h"
 #include "register/register_import.h"
 
 namespace {
@@ -53,8 +55,16 @@ std::string CodeText(unsigned code, int digits) {
   return text;
 }
 
-std::string RegisterPlace::IndexPath() const { return JoinPath(folder, "register.idx"); }
-std::string RegisterPlace::NewIndexPath() const { return JoinPath(folder, "register.idx.new"); }
+std::string RegisterPlace::Option() const {
+  if (!named) return {};
+  // Quoted where a shell would split or expand it.
+  const bool plain = !folder.empty() && folder.find_first_not_of(
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/\\._-:~") == std::string::npos;
+  if (plain) return " --register " + folder;
+  std::string quoted = "'";
+  for (const char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return " --register " + quoted + "'";
+}
 
 std::string ClosedDetail(const RegisterEntry& entry, const Messages& m) {
   std::string cause(CauseText(entry.close_cause, m));
@@ -63,23 +73,51 @@ std::string ClosedDetail(const RegisterEntry& entry, const Messages& m) {
   return Format(m.closed_detail, {DateText(entry.close_date), cause, successor});
 }
 
-std::string DamagedRegisterMessage(const RegisterPlace& place, const Messages& m) {
-  return Format(m.register_refused, {place.IndexPath(), m.index_damaged});
+std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m) {
+  return Format(m.register_refused, {index.path(), m.index_damaged, place.Option()});
 }
 
-std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
+namespace {
+
+// Whether the folder can hold a register (or can be made to, where
+// `may_be_missing`); false with the reason reported.
+bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m) {
   if (place.folder.empty()) {
     ReportProblem(err, std::string(m.no_register_folder));
-    return nullptr;
+    return false;
   }
-  IndexProblem problem = IndexProblem::kNone;
-  std::string detail;
-  std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(place.IndexPath(), problem, detail);
-  if (index) return index;
+  std::string target;
+  switch (StateOfFolder(place.folder, target)) {
+    case FolderState::kFolder: return true;
+    case FolderState::kMissing:
+      if (!may_be_missing) ReportProblem(err, Format(m.no_register, {place.folder, place.Option()}));
+      return may_be_missing;
+    case FolderState::kFile: ReportProblem(err, Format(m.register_folder_is_file, {place.folder})); return false;
+    case FolderState::kDanglingLink: ReportProblem(err, Format(m.register_folder_dangling, {place.folder, target})); return false;
+    case FolderState::kOther: ReportProblem(err, Format(m.register_folder_other, {place.folder})); return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
+  if (!FolderUsable(place, false, err, m)) return nullptr;
+  IndexProblem problem = IndexProblem::kMissing;
+  std::string detail, path;
+  // The newest index; where a writer removed it since it was listed, the
+  // one that replaced it.
+  for (int attempt = 0; attempt < 3 && problem == IndexProblem::kMissing; ++attempt) {
+    const std::vector<IndexFile> files = ListIndexFiles(place.folder);
+    if (files.empty()) break;
+    path = files.back().path;
+    std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail);
+    if (index) return index;
+  }
   std::string why;
   switch (problem) {
     case IndexProblem::kMissing:
-      ReportProblem(err, Format(m.no_register, {place.folder}));
+      ReportProblem(err, Format(m.no_register, {place.folder, place.Option()}));
       return nullptr;
     case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
@@ -87,20 +125,60 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
       why = Format(m.index_other_version, {detail, std::to_string(register_format::kVersion)});
       break;
     case IndexProblem::kTruncated: why = m.index_truncated; break;
+    case IndexProblem::kTrailingBytes: why = m.index_trailing_bytes; break;
     case IndexProblem::kDamaged:
     case IndexProblem::kNone: why = m.index_damaged; break;
   }
-  ReportProblem(err, Format(m.register_refused, {place.IndexPath(), why}));
+  ReportProblem(err, Format(m.register_refused, {path, why, place.Option()}));
   return nullptr;
 }
+
+namespace {
+
+// The first of `sources` (or of `files`, by name alone) that the command
+// is not for; empty where there is none.
+std::string WrongKind(bool update, const std::vector<std::string>& names) {
+  bool any_full = false;
+  for (const std::string& name : names) {
+    const FileKind kind = KindByName(name);
+    if (update && kind == FileKind::kFull) return name;
+    any_full |= kind != FileKind::kDifference;
+  }
+  return !update && !any_full && !names.empty() ? names.front() : std::string();
+}
+
+}  // namespace
 
 int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
                       CliEnvironment& environment, const Messages& m) {
   ByteSink& err = environment.err;
-  if (place.folder.empty()) {
-    ReportProblem(err, std::string(m.no_register_folder));
+  const auto refuse_kind = [&](const std::string& name) {
+    ReportProblem(err, Format(update ? m.full_file_for_update : m.difference_file_for_import, {name, place.Option()}));
+    ReportProblem(err, std::string(m.register_unchanged));
+    return 2;
+  };
+  // What the names tell is known before anything is read.
+  if (const std::string wrong = WrongKind(update, files); !wrong.empty()) return refuse_kind(wrong);
+  if (!FolderUsable(place, !update, err, m)) return 2;
+  std::string error;
+  if (!MakeFolders(place.folder, error)) {
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
     return 2;
   }
+  // One writer at a time; readers take no lock and keep the index they
+  // opened.
+  const std::unique_ptr<WriterLock> lock = WriterLock::Take(place.folder, error, [&] {
+    ReportProblem(err, Format(m.waiting_for_writer, {place.folder}));
+  });
+  if (!lock) {
+    ReportProblem(err, Format(m.cannot_lock_register, {place.folder, error}));
+    return 2;
+  }
+  RemoveUnfinished(place.folder);
+  const std::vector<IndexFile> existing = ListIndexFiles(place.folder);
+  const std::uint64_t number = existing.empty() ? 1 : existing.back().number + 1;
+  const std::string index_path = IndexFilePath(place.folder, number);
+
   std::unique_ptr<RegisterIndex> old;
   if (update) {
     old = OpenRegister(place, err, m);
@@ -112,11 +190,9 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     ReportProblem(err, std::string(m.register_unchanged));
     return 2;
   };
-  // The new index is written beside the old one and replaces it only when
-  // it is complete.
-  std::string error;
-  std::unique_ptr<NewFile> file;
-  if (MakeFolders(place.folder, error)) file = NewFile::Create(place.NewIndexPath(), error);
+  // The new index is written under a name of its own and takes the index's
+  // name only when it is complete.
+  std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(index_path), error);
   if (!file) {
     ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
     return give_up();
@@ -128,8 +204,9 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   if (old) {
     sources = old->sources();
     builder.StartGroup();
-    if (!old->ForEach([&](const RegisterEntry& entry) { builder.Add(entry); })) {
-      ReportProblem(err, DamagedRegisterMessage(place, m));
+    builder.MarkStoredGroup();
+    if (!old->ForEach([&](const RegisterEntry& entry) { builder.Add(entry); }, true)) {
+      ReportProblem(err, DamagedRegisterMessage(place, *old, m));
       return give_up();
     }
   }
@@ -140,44 +217,57 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     if (!import.ReadFile(input, update ? "update" : "import", sources)) return give_up();
   }
   progress.Clear();
+  // What the rows tell, where the names did not.
+  bool any_full = false;
+  for (std::size_t i = first_new; i < sources.size(); ++i) {
+    const FileKind kind = KindOf(sources[i].name, sources[i]);
+    if (update && kind == FileKind::kFull) return refuse_kind(sources[i].name);
+    any_full |= kind != FileKind::kDifference;
+  }
+  if (!update && !any_full) return refuse_kind(sources[first_new].name);
   for (std::size_t i = first_new; i < sources.size(); ++i) {
     ReportProblem(err, Format(m.file_summary, {sources[i].name, std::to_string(sources[i].taken), std::to_string(sources[i].refused)}));
   }
-  if (update) {
-    // Difference files in date order: each group's rank is its place among
-    // the new sources sorted by date, after the register's own (group 0).
-    std::vector<std::size_t> order(sources.size() - first_new);
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return sources[first_new + a].date < sources[first_new + b].date;
-    });
-    for (std::size_t rank = 0; rank < order.size(); ++rank) {
-      builder.SetGroupRank(order[rank] + 1, static_cast<std::uint32_t>(rank + 1));
-    }
+  // Files of one day rank by their dates, whichever order they came in,
+  // after the register's own state (group 0); the register lists them so.
+  std::vector<std::size_t> order(sources.size() - first_new);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return sources[first_new + a].date < sources[first_new + b].date;
+  });
+  std::vector<RegisterSource> by_date(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(first_new));
+  const std::size_t first_group = old ? 1 : 0;
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    builder.SetGroupRank(order[rank] + first_group, static_cast<std::uint32_t>(rank + first_group));
+    by_date.push_back(sources[first_new + order[rank]]);
   }
-  std::uint64_t written = 0;
-  if (!builder.Finish(sources, written)) {
+  RegisterBuilder::Written written;
+  if (!builder.Finish(by_date, written)) {
     ReportProblem(err, Format(m.cannot_write_register, {place.folder, file->WriteError()}));
     return give_up();
   }
-  old.reset();  // Windows replaces no file that is mapped
-  if (!file->CommitAs(place.IndexPath(), error)) {
+  if (!file->CommitAs(index_path, error)) {
     ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
     return give_up();
   }
+  SyncFolder(place.folder);
+  old.reset();  // so that its file can go
+  RemoveOlderIndexFiles(place.folder, number);
+  if (written.skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written.skipped_older)}));
   IndexProblem problem;
   std::string detail;
-  const auto index = RegisterIndex::Open(place.IndexPath(), problem, detail);
+  const auto index = RegisterIndex::Open(index_path, problem, detail);
   const std::uint64_t size = index ? index->file_size() : 0;
-  ReportProblem(err, Format(m.register_written, {std::to_string(written), Megabytes(size), place.IndexPath()}));
+  ReportProblem(err, Format(m.register_written, {std::to_string(written.corporations), Megabytes(size), index_path}));
   return 0;
 }
 
 int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m) {
   const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m);
   if (!index) return 2;
-  std::string text = Format(m.info_place, {place.IndexPath(), Megabytes(index->file_size())}) + "\n";
-  text += Format(m.info_records, {std::to_string(index->count())}) + "\n";
+  std::string text = Format(m.info_place, {index->path(), Megabytes(index->file_size())}) + "\n";
+  text += Format(m.info_records, {std::to_string(index->corporations())}) + "\n";
+  if (index->withdrawn() > 0) text += Format(m.info_withdrawn, {std::to_string(index->withdrawn())}) + "\n";
   const std::uint64_t per_record = index->count() == 0 ? 0 : (index->file_size() - index->text_size()) / index->count();
   text += Format(m.info_layout, {Megabytes(index->text_size()), std::to_string(per_record)}) + "\n";
   for (const RegisterSource& source : index->sources()) {
@@ -186,7 +276,7 @@ int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, con
   }
   environment.out.Write(text.data(), text.size());
   if (!index->ForEach([](const RegisterEntry&) {})) {
-    ReportProblem(environment.err, DamagedRegisterMessage(place, m));
+    ReportProblem(environment.err, DamagedRegisterMessage(place, *index, m));
     return 2;
   }
   WriteLine(environment.out, std::string(m.info_intact));

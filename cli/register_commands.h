@@ -13,8 +13,9 @@
 
 struct RegisterPlace {
   std::string folder;  // empty: none known
-  std::string IndexPath() const;
-  std::string NewIndexPath() const;
+  bool named = false;  // given with --register, and so repeated in the commands suggested
+  // " --register DIR" where the folder was named, for the commands suggested.
+  std::string Option() const;
 };
 
 // `register import` (update false) or `register update`; the exit status.
@@ -27,7 +28,7 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
 // The register, or null with the reason reported on `err`.
 std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m);
 // The message for a register found damaged while it was read.
-std::string DamagedRegisterMessage(const RegisterPlace& place, const Messages& m);
+std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m);
 // "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"
 std::string ClosedDetail(const RegisterEntry& entry, const Messages& m);
 // "pelinor-cli: TEXT" on its own line.

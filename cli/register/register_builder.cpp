@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
 // A row's text and its six lengths fit the record's 2-byte length.
 static_assert(kMostRowText + 6 * 3 <= kMostRecordText);
+static_assert(kProcessWithdrawn == kWithdrawnProcess);
 
 // Until the file is finished, a row's text offset holds the buffer its text
 // went out in (25 bits) and its offset in that buffer (23 bits; a buffer is
@@ -268,7 +269,13 @@ bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std
   return true;
 }
 
-bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written) {
+void RegisterBuilder::MarkStoredGroup() {
+  if (group_ranks_.empty()) StartGroup();
+  stored_group_ = group_ranks_.size() - 1;
+}
+
+bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written& written) {
+  written = {};
   for (const auto& part : parts_) part->HandText();
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
@@ -301,22 +308,40 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   }
   for (const auto& part : parts_) part->keys_ = {};
   // One key per number, its current state, in place.
+  const auto update_date = [&](const Key& key) { return Load<std::uint32_t>(Held(key.place) + kUpdateDateAt - 8); };
+  const auto stored = [&](const Key& key) { return stored_group_ && key.place >> kGroupShift == *stored_group_; };
   std::size_t kept = 0;
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t end = i + 1;
     while (end < keys.size() && keys[end].number == keys[i].number) ++end;
-    std::size_t winner = end - 1;
-    for (std::size_t j = end; j-- > i;) {
-      if ((keys[j].place & 1) != 0) {
-        winner = j;
-        break;
+    std::size_t winner = i;
+    if (end - i > 1) {
+      std::uint32_t newest = 0, stored_date = 0;
+      bool has_stored = false;
+      for (std::size_t j = i; j < end; ++j) {
+        newest = std::max(newest, update_date(keys[j]));
+        if (stored(keys[j])) has_stored = true, stored_date = update_date(keys[j]);
+      }
+      if (has_stored) {
+        for (std::size_t j = i; j < end; ++j) written.skipped_older += !stored(keys[j]) && update_date(keys[j]) < stored_date;
+      }
+      // Among the newest, the last marked latest, else the last.
+      winner = end;
+      for (std::size_t j = end; j-- > i;) {
+        if (update_date(keys[j]) != newest) continue;
+        if (winner == end) winner = j;
+        if ((keys[j].place & 1) != 0) {
+          winner = j;
+          break;
+        }
       }
     }
-    if (Load<std::uint8_t>(Held(keys[winner].place) + kProcessAt - 8) != kProcessWithdrawn) keys[kept++] = keys[winner];
+    if (Load<std::uint8_t>(Held(keys[winner].place) + kProcessAt - 8) == kProcessWithdrawn) ++written.withdrawn;
+    keys[kept++] = keys[winner];
     i = end;
   }
   keys.resize(kept);
-  written = kept;
+  written.corporations = kept - written.withdrawn;
 
   // After the text: the sources, the blocks, the records; the records in
   // two halves, by two threads.
@@ -348,6 +373,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, std::ui
   Store<std::uint64_t>(header + kBlocksAt, blocks_at);
   Store<std::uint64_t>(header + kBlockCountAt, block_count);
   Store<std::uint64_t>(header + kRecordsAt, records_at);
+  Store<std::uint64_t>(header + kWithdrawnAt, written.withdrawn);
   // The header's CRC covers itself (its CRC field as zero), the sources and
   // the blocks.
   Store<std::uint32_t>(header + kCrcAt, Crc(Crc(0, header, kHeaderSize), middle.data(), middle.size()));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,21 @@ class RegisterBuilder {
   void KeepExtraPart();
   void DropExtraPart();
 
-  // Of the rows of one number, the current state wins: the highest ranked
-  // group's, within it the last marked latest, else the last. A number whose
-  // current state is a withdrawal is left out. Finishes the file; false
-  // where writing failed. `written` is the number of records.
-  bool Finish(const std::vector<RegisterSource>& sources, std::uint64_t& written);
+  // The group started last holds the register's own state, read back from
+  // its index: a row older than a number's stored state cannot replace it.
+  void MarkStoredGroup();
+
+  struct Written {
+    std::uint64_t corporations = 0;
+    std::uint64_t withdrawn = 0;      // kept as records, so that no older row brings them back
+    std::uint64_t skipped_older = 0;  // rows older than the stored state of their number
+  };
+  // Of the rows of one number, the current state wins: the one updated
+  // last; among those of that date, the highest ranked group's, within it
+  // the last marked latest, else the last. A withdrawal is kept as such and
+  // answers as no corporation. Finishes the file; false where writing
+  // failed.
+  bool Finish(const std::vector<RegisterSource>& sources, Written& written);
 
  private:
   class TextWriter;
@@ -85,6 +96,7 @@ class RegisterBuilder {
   NewFile& file_;
   std::unique_ptr<TextWriter> text_;
   std::vector<std::uint32_t> group_ranks_;
+  std::optional<std::uint64_t> stored_group_;
   std::vector<std::unique_ptr<Part>> parts_;  // the main part first
   std::unique_ptr<Part> extra_;
 };

@@ -28,11 +28,16 @@ std::string WindowsError(DWORD code) {
 }
 #endif
 
+}  // namespace
+
 std::filesystem::path PathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-}  // namespace
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::string& error, bool& missing) {
   missing = false;

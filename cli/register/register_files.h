@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,11 @@ bool IsRegularFile(const std::string& path);
 
 // Creates the folder and its parents where missing.
 bool MakeFolders(const std::string& path, std::string& error);
+
+// A UTF-8 path as the platform's path.
+std::filesystem::path PathOf(const std::string& utf8);
+// A path as UTF-8.
+std::string Utf8Of(const std::filesystem::path& path);
 
 // `folder` and `name` joined with the platform's separator.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -57,7 +57,8 @@ struct RegisterImport::Range {
   bool ends_file = true;         // false: a record cut at the range's end is left over, not read
   // Found:
   std::uint64_t taken = 0, refused = 0;
-  std::uint32_t latest_date = 0;
+  std::uint32_t earliest_date = 0, latest_date = 0;
+  bool past_rows = false;
   std::vector<std::pair<std::uint64_t, std::string>> refusals;  // the first few: line in the range, why
   bool read_failed = false;
   std::uint64_t cut_line = 0;                  // the file ends inside the row on this line (0: it does not)
@@ -75,7 +76,9 @@ void RegisterImport::Report(const std::string& text) {
 bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources) {
   const Messages& m = io_.messages;
   if (!IsZip(name)) {
-    RegisterSource summary{kind, "", 0, 0, name};
+    RegisterSource summary;
+    summary.kind = kind;
+    summary.name = name;
     bool tried = false;
     const bool read = ReadCsvInTwo(name, summary, tried);
     if (tried) {
@@ -113,7 +116,9 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
       Report(Format(m.damaged_archive, {name, archive.error()}));
       return false;
     }
-    RegisterSource summary{kind, "", 0, 0, shown};
+    RegisterSource summary;
+    summary.kind = kind;
+    summary.name = shown;
     if (!ReadCsv(shown, *source, [&] { return archive.error(); }, summary)) return false;
     sources.push_back(summary);
   }
@@ -146,6 +151,10 @@ void RegisterImport::ReadRange(ByteSource& source, Encoding encoding, RegisterBu
       part.Add(row);
       ++range.taken;
       range.latest_date = std::max(range.latest_date, row.update_date);
+      if (row.update_date != 0 && (range.earliest_date == 0 || row.update_date < range.earliest_date)) {
+        range.earliest_date = row.update_date;
+      }
+      range.past_rows |= !row.latest;
     } else {
       if (record.ending.empty() && !record.overlong) {
         range.cut_line = line;  // the last row, without a line ending: the file was cut off
@@ -274,7 +283,6 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
 bool RegisterImport::Conclude(const std::string& name, const std::vector<const Range*>& ranges,
                               const std::string& damage, RegisterSource& summary) {
   const Messages& m = io_.messages;
-  std::uint32_t latest_date = 0;
   std::size_t reported = 0;
   for (const Range* range : ranges) {
     if (range->read_failed) {
@@ -290,7 +298,11 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
     }
     summary.taken += range->taken;
     summary.refused += range->refused;
-    latest_date = std::max(latest_date, range->latest_date);
+    summary.latest_date = std::max(summary.latest_date, range->latest_date);
+    if (range->earliest_date != 0 && (summary.earliest_date == 0 || range->earliest_date < summary.earliest_date)) {
+      summary.earliest_date = range->earliest_date;
+    }
+    summary.past_rows |= range->past_rows;
   }
   if (summary.taken == 0) {
     Report(Format(m.no_register_rows, {name}));
@@ -299,7 +311,7 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
   if (summary.refused > kReportedRefusals) {
     Report(Format(m.more_refused, {name, std::to_string(summary.refused - kReportedRefusals)}));
   }
-  summary.date = DateText(latest_date);
+  summary.date = DateText(summary.latest_date);
   return true;
 }
 

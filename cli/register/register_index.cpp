@@ -84,25 +84,25 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
     problem = size < sizeof kMagic ? IndexProblem::kTruncated : IndexProblem::kNotAnIndex;
     return nullptr;
   }
-  if (const auto version = Load<std::uint32_t>(data + kVersionAt); version != kVersion) {
+  if (const auto version = Load<std::uint32_t>(data + kVersionAt); version < kOldestVersion || version > kVersion) {
     problem = IndexProblem::kOtherVersion;
     detail = std::to_string(version);
     return nullptr;
   }
   if (Load<std::uint64_t>(data + kFileSizeAt) != size) {
-    problem = IndexProblem::kTruncated;
+    problem = Load<std::uint64_t>(data + kFileSizeAt) < size ? IndexProblem::kTrailingBytes : IndexProblem::kTruncated;
     return nullptr;
   }
   // Every region inside the file, in order, sized by the counts.
   const auto count = Load<std::uint64_t>(data + kCountAt), text_size = Load<std::uint64_t>(data + kTextSizeAt);
   const auto sources_at = Load<std::uint64_t>(data + kSourcesAt), sources_size = Load<std::uint64_t>(data + kSourcesSizeAt);
   const auto blocks_at = Load<std::uint64_t>(data + kBlocksAt), block_count = Load<std::uint64_t>(data + kBlockCountAt);
-  const auto records_at = Load<std::uint64_t>(data + kRecordsAt);
+  const auto records_at = Load<std::uint64_t>(data + kRecordsAt), withdrawn = Load<std::uint64_t>(data + kWithdrawnAt);
   const bool regions_fit = text_size <= size && sources_at == kHeaderSize + text_size && sources_size <= size &&
                            blocks_at == sources_at + sources_size && count <= size / kRecordSize &&
                            block_count == (count + kBlockRecords - 1) / kBlockRecords &&
                            records_at == blocks_at + block_count * kBlockEntrySize && records_at <= size &&
-                           records_at + count * kRecordSize == size;
+                           records_at + count * kRecordSize == size && withdrawn <= count;
   // The header (its CRC field as zero), the sources and the blocks are
   // checked now.
   char header[kHeaderSize];
@@ -114,7 +114,9 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
     return nullptr;
   }
   std::unique_ptr<RegisterIndex> index(new RegisterIndex(std::move(file)));
+  index->path_ = path;
   index->count_ = count;
+  index->withdrawn_ = withdrawn;
   index->block_count_ = block_count;
   index->blocks_ = data + blocks_at;
   index->records_ = data + records_at;
@@ -182,18 +184,19 @@ RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& en
     if (Load<std::uint64_t>(records_ + middle * kRecordSize) < number) first = middle + 1;
     else last = middle;
   }
-  if (first == count_ || first >= (low + 1) * kBlockRecords || Load<std::uint64_t>(records_ + first * kRecordSize) != number) {
+  if (first == count_ || first >= (low + 1) * kBlockRecords || Load<std::uint64_t>(records_ + first * kRecordSize) != number ||
+      Load<std::uint8_t>(records_ + first * kRecordSize + kProcessAt) == kWithdrawnProcess) {
     return Found::kNo;
   }
   return EntryAt(first, entry, with_text) ? Found::kYes : Found::kDamaged;
 }
 
-bool RegisterIndex::ForEach(const std::function<void(const RegisterEntry&)>& visit) const {
+bool RegisterIndex::ForEach(const std::function<void(const RegisterEntry&)>& visit, bool with_withdrawn) const {
   RegisterEntry entry;
   for (std::uint64_t i = 0; i < count_; ++i) {
     if (i % kBlockRecords == 0 && !BlockIntact(i / kBlockRecords)) return false;
     if (!EntryAt(i, entry, true)) return false;
-    visit(entry);
+    if (entry.process != kWithdrawnProcess || with_withdrawn) visit(entry);
   }
   return true;
 }

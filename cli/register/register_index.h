@@ -12,7 +12,7 @@
 //   blocks              per 128 records: the first number and a CRC-32 of
 //                       the records
 //   records (40 bytes)  sorted by number: codes, dates, successor, and where
-//                       the text is, with its CRC-32
+//                       the text is, with its CRC-32; withdrawn numbers too
 //
 // A lookup searches the blocks (a few pages, soon cached), then one block
 // of records, then reads its text: a cold lookup reads a few pages. A block
@@ -33,7 +33,9 @@
 
 namespace register_format {
 inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'R', 'E', 'G'};
-inline constexpr std::uint32_t kVersion = 1;
+// Format 2 added withdrawn records and their count; format 1 had neither,
+// and reads the same.
+inline constexpr std::uint32_t kVersion = 2, kOldestVersion = 1;
 inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::size_t kRecordSize = 40;
 inline constexpr std::size_t kBlockRecords = 128;
@@ -42,7 +44,11 @@ inline constexpr std::size_t kMostRecordText = 0xFFFF;  // bytes of text a recor
 
 // Header fields, by offset.
 inline constexpr std::size_t kVersionAt = 8, kCrcAt = 12, kCountAt = 16, kFileSizeAt = 24, kTextSizeAt = 32,
-                             kSourcesAt = 40, kSourcesSizeAt = 48, kBlocksAt = 56, kBlockCountAt = 64, kRecordsAt = 72;
+                             kSourcesAt = 40, kSourcesSizeAt = 48, kBlocksAt = 56, kBlockCountAt = 64, kRecordsAt = 72,
+                             kWithdrawnAt = 80;
+// A record of this process is a withdrawn number, kept so that an older row
+// applied later cannot bring it back; it answers as no corporation.
+inline constexpr std::uint8_t kWithdrawnProcess = 99;
 // Record fields, by offset.
 // The text's offset takes 6 bytes, its length 2.
 inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 22, kTextCrcAt = 24,
@@ -97,9 +103,13 @@ struct RegisterSource {
   std::string date;  // the latest update date among its rows
   std::uint64_t taken = 0, refused = 0;
   std::string name;
+  // Found while reading it, not stored: what tells a full file from a
+  // difference file.
+  std::uint32_t earliest_date = 0, latest_date = 0;  // YYYYMMDD
+  bool past_rows = false;  // rows marked as past states, which only difference files hold
 };
 
-enum class IndexProblem { kNone, kMissing, kUnreadable, kNotAnIndex, kOtherVersion, kTruncated, kDamaged };
+enum class IndexProblem { kNone, kMissing, kUnreadable, kNotAnIndex, kOtherVersion, kTruncated, kTrailingBytes, kDamaged };
 
 class RegisterIndex {
  public:
@@ -113,10 +123,14 @@ class RegisterIndex {
   // For an entry found without its text: reads it; false where it is
   // damaged.
   bool ReadText(RegisterEntry& entry) const;
-  // Every entry in order of number; false where a block is damaged.
-  bool ForEach(const std::function<void(const RegisterEntry&)>& visit) const;
+  // Every entry in order of number (with the withdrawn ones where asked);
+  // false where a block is damaged.
+  bool ForEach(const std::function<void(const RegisterEntry&)>& visit, bool with_withdrawn = false) const;
 
-  std::uint64_t count() const { return count_; }
+  const std::string& path() const { return path_; }
+  std::uint64_t count() const { return count_; }  // records, the withdrawn ones among them
+  std::uint64_t corporations() const { return count_ - withdrawn_; }
+  std::uint64_t withdrawn() const { return withdrawn_; }
   std::uint64_t file_size() const { return file_->size(); }
   std::uint64_t text_size() const { return text_size_; }
   const std::vector<RegisterSource>& sources() const { return sources_; }
@@ -127,7 +141,8 @@ class RegisterIndex {
   bool EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const;
 
   std::unique_ptr<MappedFile> file_;
-  std::uint64_t count_ = 0, block_count_ = 0;
+  std::string path_;
+  std::uint64_t count_ = 0, block_count_ = 0, withdrawn_ = 0;
   const char* blocks_ = nullptr;
   const char* records_ = nullptr;
   const char* text_ = nullptr;

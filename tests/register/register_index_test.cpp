@@ -1,8 +1,10 @@
 // The register index as written by the builder and read through its
 // mapping: every number found with its fields, each number's current state
-// chosen by group rank and the latest mark, withdrawals left out, and every
-// kind of damage refused rather than believed.
+// chosen by its update date, group rank and the latest mark, across runs
+// too; withdrawals answering as no corporation; every kind of damage refused
+// rather than believed.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,13 +22,14 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kNumbers[] = {7123456789012, 5835678256246, 9010401012345, 1000011000005};
 
-NtaRow RowFor(std::uint64_t number, std::string_view name, std::uint8_t process = 1, bool latest = true) {
+NtaRow RowFor(std::uint64_t number, std::string_view name, std::uint8_t process = 1, bool latest = true,
+              std::uint32_t updated = 20261130) {
   NtaRow row;
   row.number = number;
   row.process = process;
   row.latest = latest;
   row.kind = 301;
-  row.update_date = 20261130;
+  row.update_date = updated;
   row.name = name;
   row.prefecture = "東京都";
   row.city = "千代田区";
@@ -57,12 +60,16 @@ class RegisterIndexTest : public ::testing::Test {
     builder_ = std::make_unique<RegisterBuilder>(*file_, 0);
     return *builder_;
   }
-  void Write(std::uint64_t expected_records) {
-    std::uint64_t written = 0;
-    ASSERT_TRUE(builder_->Finish({{"import", "2026-11-30", 4, 0, "full.csv"}}, written));
+  RegisterBuilder::Written Write(std::uint64_t expected_corporations) {
+    RegisterBuilder::Written written;
+    RegisterSource source;
+    source.kind = "import";
+    source.name = "full.csv";
+    EXPECT_TRUE(builder_->Finish({source}, written));
     std::string error;
-    ASSERT_TRUE(file_->CommitAs(path_, error)) << error;
-    EXPECT_EQ(written, expected_records);
+    EXPECT_TRUE(file_->CommitAs(path_, error)) << error;
+    EXPECT_EQ(written.corporations, expected_corporations);
+    return written;
   }
 
   std::unique_ptr<RegisterIndex> Open(IndexProblem expected = IndexProblem::kNone) {
@@ -130,9 +137,11 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
   builder.Add(RowFor(kNumbers[3], "新しい会社"));
   builder.SetGroupRank(1, 2);
   builder.SetGroupRank(2, 1);
-  Write(3);
+  EXPECT_EQ(Write(3).withdrawn, 1u);
   const auto index = Open();
   ASSERT_TRUE(index);
+  EXPECT_EQ(index->corporations(), 3u);
+  EXPECT_EQ(index->count(), 4u);  // the withdrawal is kept
   RegisterEntry entry;
   ASSERT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);
   EXPECT_EQ(entry.name, "最新の名");
@@ -145,6 +154,52 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
   EXPECT_EQ(entry.successor, kNumbers[0]);
   ASSERT_EQ(index->Find(kNumbers[3], entry), RegisterIndex::Found::kYes);
   EXPECT_FALSE(entry.closed());
+}
+
+// A later run applies an older file: each number keeps whichever state was
+// updated last, a withdrawal included, and the rows older than the stored
+// state are counted.
+TEST_F(RegisterIndexTest, AnOlderRowNeverReplacesANewerStoredState) {
+  struct Case {
+    const char* what;
+    std::uint8_t stored_process;
+    std::uint32_t stored_date, row_date;
+    const char* answer;  // the name found, or nothing where the number is withdrawn
+    std::uint64_t skipped;
+  };
+  const Case cases[] = {
+      {"an older rename", 11, 20261202, 20261201, "保存された名", 1},
+      {"an older row of a withdrawn number", 99, 20261202, 20261201, nullptr, 1},
+      {"a newer rename", 11, 20261201, 20261202, "届いた名", 0},
+      {"a newer row revives a withdrawn number", 99, 20261201, 20261202, "届いた名", 0},
+      {"the same day, applied again", 11, 20261202, 20261202, "届いた名", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegisterBuilder& builder = Builder();
+    builder.StartGroup();
+    builder.MarkStoredGroup();
+    builder.Add(RowFor(kNumbers[0], "保存された名", c.stored_process, true, c.stored_date));
+    builder.Add(RowFor(kNumbers[1], "ほかの会社"));
+    builder.StartGroup();
+    builder.Add(RowFor(kNumbers[0], "届いた名", 11, true, c.row_date));
+    const RegisterBuilder::Written written = Write(c.answer != nullptr ? 2 : 1);
+    EXPECT_EQ(written.skipped_older, c.skipped);
+    const auto index = Open();
+    ASSERT_TRUE(index);
+    RegisterEntry entry;
+    if (c.answer == nullptr) {
+      EXPECT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kNo);
+      bool listed = false;
+      EXPECT_TRUE(index->ForEach([&](const RegisterEntry& e) { listed |= e.number == kNumbers[0]; }));
+      EXPECT_FALSE(listed) << "a withdrawn number is listed";
+      EXPECT_TRUE(index->ForEach([&](const RegisterEntry& e) { listed |= e.number == kNumbers[0]; }, true));
+      EXPECT_TRUE(listed) << "a withdrawn number is not kept";
+    } else {
+      ASSERT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);
+      EXPECT_EQ(entry.name, c.answer);
+    }
+  }
 }
 
 TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
@@ -189,10 +244,24 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
   EXPECT_FALSE(Open(IndexProblem::kTruncated));
   SetBytes("not an index at all, but long enough to hold a header of 128 bytes" + std::string(100, 'x'));
   EXPECT_FALSE(Open(IndexProblem::kNotAnIndex));
+  SetBytes(good + "x");
+  EXPECT_FALSE(Open(IndexProblem::kTrailingBytes));
   std::string other_version = good;
-  other_version[register_format::kVersionAt] = 2;
+  other_version[register_format::kVersionAt] = register_format::kVersion + 1;
   SetBytes(other_version);
   EXPECT_FALSE(Open(IndexProblem::kOtherVersion));
+  // The format before withdrawals were kept reads as it did: the same
+  // layout, no withdrawn records.
+  std::string first_version = good;
+  first_version[register_format::kVersionAt] = 1;
+  std::memset(first_version.data() + register_format::kCrcAt, 0, 4);
+  const auto sources_at = register_format::Load<std::uint64_t>(good.data() + register_format::kSourcesAt);
+  const auto records_at = register_format::Load<std::uint64_t>(good.data() + register_format::kRecordsAt);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(first_version.data()), register_format::kHeaderSize);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(good.data() + sources_at), static_cast<uInt>(records_at - sources_at));
+  register_format::Store<std::uint32_t>(first_version.data() + register_format::kCrcAt, static_cast<std::uint32_t>(crc));
+  SetBytes(first_version);
+  EXPECT_TRUE(Open());
   std::string header_flip = good;
   header_flip[register_format::kCountAt] ^= 1;
   SetBytes(header_flip);

@@ -12,6 +12,8 @@ if [[ ${2:-} == *wine-run ]]; then runner=$(realpath "$2"); elif [[ -n ${2:-} ]]
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 cli() { ${runner:+"$runner"} "$program" "$@"; }
 python=/usr/bin/python3
+# The register's current index file: the highest-numbered one.
+index_of() { ls "$1" | grep -E '^register\.[0-9]+\.idx$' | sort -t. -k2,2n | tail -1 | sed "s|^|$1/|"; }
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -85,7 +87,7 @@ printf '%s\n' "$C" "$F" "$A" | cli check --register=reg >out.txt 2>err.txt; stat
 [[ $status == 1 && $(cat out.txt) == "-:1: closed (closed 2025-03-31, dissolved by merger, successor $A): $C
 -:2: not-registered: $F" ]] || fail "check --register on a plain list: status $status, $(cat out.txt)"
 cli check --register=empty numbers.txt >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import FILE'" err.txt ||
+[[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import --register empty FILE'" err.txt ||
   fail "no register: status $status, $(cat err.txt)"
 echo "ok: check --register with name folding"
 
@@ -101,15 +103,105 @@ cli register info --register reg >out.txt
 grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows taken, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt || fail "info after update: $(cat out.txt)"
 echo "ok: update in date order with a withdrawal"
 
+# A later run with older difference files changes nothing that a newer one
+# set: not a rename, not a withdrawal, not a revival.
+cp -r reg order
+{ row 1 "$A" 11 1 "株式会社改名後" 2026-12-04; row 2 "$E" 99 1 "株式会社大阪商店" 2026-12-04; row 3 "$B" 22 1 "有限会社復活" 2026-12-04; } >diff_20261204.csv
+{ row 1 "$A" 11 1 "株式会社改名前" 2026-12-03; row 2 "$E" 11 1 "株式会社大阪商店改" 2026-12-03
+  row 3 "$B" 21 1 "有限会社閉店" 2026-12-03 2024-03-31 01; } >diff_20261203.csv
+cli register update --register order diff_20261204.csv >out.txt 2>err.txt || fail "update 12-04: $(cat err.txt)"
+cli register update --register order diff_20261203.csv >out.txt 2>err.txt; status=$?
+[[ $status == 0 ]] && grep -q "3 rows skipped as older than the register's state of their corporations" err.txt ||
+  fail "an older file applied later: status $status, $(cat err.txt)"
+[[ $(cli lookup --register order "$A" "$E" "$B" | cut -f1-3 | tr -d '\r' | tr '\n' ' ') == "$A	active	株式会社改名後 $E	not-registered	 $B	active	有限会社復活 " ]] ||
+  fail "an older file rolled the register back: $(cli lookup --register order "$A" "$E" "$B")"
+echo "ok: an older difference file applied later changes nothing newer"
+
+# Each command takes its own kind of file, told by the name or by the rows;
+# the other kind leaves the register as it was.
+cp "$(index_of order)" before-kind.idx
+cp diff_20261202.csv changes.csv  # a row marked past: differences
+{ row 1 "$A" 01 1 "株式会社古い" 2019-04-01; row 2 "$B" 01 1 "株式会社新しい" 2026-11-30; } >snapshot.csv  # years apart: a full file
+for attempt in "import diff_20261201.csv|diff_20261201.csv holds one day's changes: apply it with 'pelinor-cli register update --register order'" \
+               "import changes.csv|changes.csv holds one day's changes" \
+               "update 00_all_20261130.zip|00_all_20261130.zip holds the whole register: build the register anew from it with 'pelinor-cli register import --register order'" \
+               "update snapshot.csv|snapshot.csv holds the whole register"; do
+  IFS='|' read -r command expected <<<"$attempt"
+  cli register ${command% *} --register order "${command#* }" >out.txt 2>err.txt; status=$?
+  [[ $status == 2 ]] && grep -qF "$expected" err.txt && grep -q "the register is unchanged" err.txt && cmp -s before-kind.idx "$(index_of order)" ||
+    fail "register $command: status $status, $(cat err.txt)"
+done
+echo "ok: each command refuses the other kind of file"
+
+# Leftovers of a killed writer go at the next writer's run, and so do the
+# index files an import replaced.
+: >order/register.41.idx.new
+cli register import --register order 13_tokyo_all_20261130.csv >/dev/null 2>err.txt || fail "import over leftovers: $(cat err.txt)"
+[[ $(ls order | grep -v '^register\.lock$' | tr '\n' ' ') == "$(basename "$(index_of order)") " ]] || fail "files left behind: $(ls order)"
+echo "ok: leftovers and replaced index files removed"
+
+# Where --register names something other than a folder, the message says so.
+ln -s nowhere dangling
+cli lookup --register "$(index_of order)" "$A" >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -qF "$(index_of order) is a file, not a folder: --register names the folder that holds the register" err.txt ||
+  fail "an index file as the folder: status $status, $(cat err.txt)"
+cli register import --register dangling 13_tokyo_all_20261130.csv >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -qF "dangling is a link to nowhere, which does not exist" err.txt || fail "a dangling link as the folder: status $status, $(cat err.txt)"
+echo "ok: a file or a dangling link as the folder"
+
+# Writers exclude each other: the second waits for the first, and the
+# register is then the whole result of the second, an import's or an
+# update's applied to what the first wrote. The first one's input comes
+# through a FIFO that stays open until the second is seen waiting.
+wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+mkfifo feed
+for second in "import 13_tokyo_all_20261130.csv|4" "update diff_20261202.csv|4"; do
+  IFS='|' read -r command expected <<<"$second"
+  rm -rf race
+  cli register import --register race - <feed >first.txt 2>&1 &
+  first=$!
+  exec 5>feed
+  wait_for 'ls race 2>/dev/null | grep -q "\.new$"' || fail "the first writer did not start"
+  cli register ${command% *} --register race "${command#* }" >second.txt 2>&1 5>&- &
+  second_writer=$!
+  wait_for 'grep -q "another import or update is writing the register in race; waiting for it to finish" second.txt' ||
+    fail "the second writer ($command) did not wait: $(cat second.txt)"
+  row 1 "$G" 01 1 "株式会社先の取り込み" 2026-11-30 >&5
+  row 2 "$B" 01 1 "株式会社先の取り込み２" 2026-11-30 >&5
+  exec 5>&-
+  wait $first || fail "the first writer failed: $(cat first.txt)"
+  wait $second_writer || fail "the second writer ($command) failed: $(cat second.txt)"
+  grep -q "register: 2 corporations" first.txt && grep -q "register: $expected corporations" second.txt || fail "the writers' messages: $(cat first.txt second.txt)"
+  cli register info --register race >out.txt 2>err.txt && grep -q "^corporations: $expected$" out.txt || fail "the register after two writers: $(cat out.txt err.txt)"
+done
+echo "ok: two writers at once, the second waiting"
+
+# A reader keeps answering from the index it opened while an import
+# replaces it (on Windows too, where no mapped file can be replaced).
+cp -r reg readers
+mkfifo numbers.fifo
+cli lookup --register readers - <numbers.fifo >reader.txt 2>&1 &
+reader=$!
+exec 3>numbers.fifo
+wait_for "grep -qs '$work/readers/register\.' /proc/[0-9]*/maps" || fail "the reader did not map the register"
+cli register import --register readers 27_osaka_all_20261130.csv >out.txt 2>&1 || fail "import beside a reader: $(cat out.txt)"
+printf '%s\n%s\n' "$A" "$B" >&3
+exec 3>&-
+wait $reader
+[[ $(cut -f1-3 reader.txt | tr -d '\r' | tr '\n' ' ') == "$A	active	株式会社最新 $B	closed	有限会社閉店 " ]] || fail "the reader during an import: $(cat reader.txt)"
+[[ $(cli lookup --register readers "$E" | cut -f3 | tr -d '\r') == "株式会社大阪商店" && $(cli lookup --register readers "$A" | cut -f2) == "not-registered" ]] ||
+  fail "the register after the reader's import"
+echo "ok: a reader during an import"
+
 # A bad input leaves the register as it was: cut off inside a row, a damaged
 # zip, a file that is not the NTA's.
-cp reg/register.idx before.idx
+cp "$(index_of reg)" before.idx
 row 1 "$G" 01 1 "株式会社途中" 2026-12-03 | head -c 100 >cut.csv
 cp 00_all_20261130.zip damaged.zip
 $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[60] ^= 0xFF; open(p, "wb").write(b)' damaged.zip
 for input in cut.csv damaged.zip suppliers.csv; do
   cli register import --register reg "$input" >out.txt 2>err.txt; status=$?
-  [[ $status == 2 ]] && grep -q "the register is unchanged" err.txt && cmp -s before.idx reg/register.idx ||
+  [[ $status == 2 ]] && grep -q "the register is unchanged" err.txt && cmp -s before.idx "$(index_of reg)" ||
     fail "a bad input ($input): status $status, $(cat err.txt)"
 done
 grep -q "suppliers.csv: it holds no rows of the NTA's register" err.txt || fail "a list that is not the NTA's: $(cat err.txt)"
@@ -120,20 +212,21 @@ grep -q "^pelinor-cli: damaged.zip:.*damaged archive: " out.txt || fail "a damag
 echo "ok: bad inputs leave the register unchanged"
 
 # A damaged or foreign index is refused, never believed.
-for damage in truncate flip version; do
-  cp before.idx reg/register.idx
+for damage in truncate append flip version; do
+  index=$(index_of reg)
+  cp before.idx "$index"
   case $damage in
-    truncate) truncate -s -1 reg/register.idx ;;
-    flip) $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[-3] ^= 0x55; open(p, "wb").write(b)' reg/register.idx ;;
-    version) printf '\x09' | dd of=reg/register.idx bs=1 seek=8 conv=notrunc status=none ;;
+    truncate) truncate -s -1 "$index"; why="truncated" ;;
+    append) printf 'x' >>"$index"; why="it has bytes after its end" ;;
+    flip) $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[-3] ^= 0x55; open(p, "wb").write(b)' "$index"
+      why="its checksum does not match" ;;
+    version) printf '\x09' | dd of="$index" bs=1 seek=8 conv=notrunc status=none; why="written in format 9, this version reads formats 1 to 2" ;;
   esac
   cli register info --register reg >out.txt 2>err.txt; status=$?
-  [[ $status == 2 ]] && grep -q "import it again with 'pelinor-cli register import FILE'" err.txt ||
+  [[ $status == 2 ]] && grep -qF "($why); import it again with 'pelinor-cli register import --register reg FILE'" err.txt ||
     fail "a damaged index ($damage): status $status, $(cat err.txt)"
 done
-cli lookup --register reg "$A" >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -q "written in format 9, this version reads 1" err.txt || fail "a foreign version: $(cat err.txt)"
-cp before.idx reg/register.idx
+cp before.idx "$(index_of reg)"
 echo "ok: damaged indexes refused"
 
 # A file large enough to be read by two threads, one half each.
@@ -153,7 +246,7 @@ echo "ok: a file read by two threads"
 [[ -n $runner ]] && { # Under Wine: the register in the user's local application data.
   cli register import 00_all_20261130.zip >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
   cli register info >out.txt 2>err.txt || fail "info in the default place: $(cat err.txt)"
-  grep -qi '^register: C:\\users\\[^\\]*\\AppData\\Local\\Pelinor\\register.idx' out.txt || fail "the default place under Wine: $(cat out.txt)"
+  grep -qiE '^register: C:\\users\\[^\\]*\\AppData\\Local\\Pelinor\\register\.[0-9]+\.idx' out.txt || fail "the default place under Wine: $(cat out.txt)"
   echo "ok: the register in %LOCALAPPDATA%\\Pelinor"
   exit 0
 }
@@ -161,31 +254,22 @@ echo "ok: a file read by two threads"
 # The default place on Linux.
 # A full disk (here a limit on the file's size): the write fails, the new
 # file is removed and the register stays as it was.
-cp reg/register.idx before-full.idx
+cp "$(index_of reg)" before-full.idx
 (ulimit -f 64 && trap '' XFSZ && "$program" register import --register reg many.csv) >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "cannot write the register in reg: File too large" err.txt && grep -q "the register is unchanged" err.txt &&
-  cmp -s before-full.idx reg/register.idx && [[ ! -e reg/register.idx.new ]] || fail "a full disk: status $status, $(cat err.txt)"
+  cmp -s before-full.idx "$(index_of reg)" && ! ls reg | grep -q '\.new$' || fail "a full disk: status $status, $(cat err.txt)"
 echo "ok: a full disk"
 
-XDG_DATA_HOME=$work/data cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f data/pelinor/register.idx ]] ||
+XDG_DATA_HOME=$work/data cli register import 13_tokyo_all_20261130.csv >/dev/null 2>&1 && [[ -f data/pelinor/register.1.idx ]] ||
   fail "XDG_DATA_HOME is not the default place"
-HOME=$work/home XDG_DATA_HOME= cli register import diff_20261201.csv >/dev/null 2>&1 && [[ -f home/.local/share/pelinor/register.idx ]] ||
+HOME=$work/home XDG_DATA_HOME= cli register import 13_tokyo_all_20261130.csv >/dev/null 2>&1 && [[ -f home/.local/share/pelinor/register.1.idx ]] ||
   fail "~/.local/share is not the default place"
+env -u HOME -u XDG_DATA_HOME "$program" lookup --help | grep -q "default: none: XDG_DATA_HOME and HOME are unset" ||
+  fail "the help without HOME: $(env -u HOME -u XDG_DATA_HOME "$program" lookup --help)"
 echo "ok: the default places"
 
-# A reader keeps answering from the index it opened while an import
-# replaces it; an import killed midway leaves the register answering.
-mkfifo numbers.fifo slow.fifo
-cli lookup --register reg numbers.fifo >reader.txt 2>&1 &
-reader=$!
-exec 3>numbers.fifo
-printf '%s\n' "$A" >&3
-cli register import --register reg diff_20261202.csv >/dev/null 2>&1 || fail "import beside a reader"
-printf '%s\n' "$B" >&3
-exec 3>&-
-wait $reader
-[[ $(cut -f1-3 reader.txt | tr '\n' ' ') == "$A	active	株式会社最新 $B	closed	有限会社閉店 " ]] || fail "the reader during an import: $(cat reader.txt)"
-cp before.idx reg/register.idx
+# An import killed midway leaves the register answering.
+mkfifo slow.fifo
 "$program" register import --register reg slow.fifo >/dev/null 2>&1 &  # the program itself, to be killed
 importer=$!
 exec 4>slow.fifo
@@ -194,9 +278,9 @@ sleep 0.5
 kill -9 $importer
 wait $importer 2>/dev/null
 exec 4>&-
-cmp -s before.idx reg/register.idx || fail "a killed import changed the register"
+cmp -s before.idx "$(index_of reg)" || fail "a killed import changed the register"
 [[ $(cli lookup --register reg "$A" | cut -f3) == "株式会社最新" ]] || fail "the register after a killed import does not answer"
-echo "ok: a reader during an import, a killed import"
+echo "ok: a killed import"
 
 [[ -n $generator ]] || exit 0
 # Thousands of generated rows in both encodings, every answer checked; the

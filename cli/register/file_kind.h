@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether one of the NTA's files holds the whole register (a full file, for
+// `register import`) or a day's changes (a difference file, for `register
+// update`). The NTA's names say it: full files are PP_name_all_YYYYMMDD,
+// difference files diff_YYYYMMDD. Where the name does not, the rows may:
+// only difference files hold rows marked as past states, and a full file's
+// rows were last updated over years, a difference file's within days.
+
+#include <string_view>
+
+#include "register_index.h"
+
+enum class FileKind { kFull, kDifference, kEither };
+
+// By the name of a file or a zip's entry (a path's folders are ignored).
+FileKind KindByName(std::string_view name);
+// By the name first, then by the rows read from it.
+FileKind KindOf(std::string_view name, const RegisterSource& rows);
