@@ -133,42 +133,42 @@ class Lookup {
     std::string_view status = KeywordOf(pending.verdict);
     if (pending.verdict == Verdict::kOk) status = !found ? "not-registered" : entry.closed() ? "closed" : "active";
     if (!found) ++unregistered_;
-    // Found or not, nine fields; the address is one field, the foreign
-    // address where there is no domestic one.
-    const bool foreign = found && entry.prefecture.empty() && !entry.address_outside.empty();
     const std::string kind = found ? CodeText(entry.kind, 3) : "", close_date = found ? DateText(entry.close_date) : "",
                       cause = found ? CodeText(entry.close_cause, 2) : "",
                       successor = found && entry.successor != 0 ? NumberDigits(entry.successor) : "";
+    if (json_) {
+      // The NTA's own field names, the address in its four parts; `status`
+      // is ours.
+      const std::pair<const char*, std::string_view> fields[] = {
+          {"corporateNumber", number}, {"status", status}, {"name", entry.name}, {"furigana", entry.furigana},
+          {"kind", kind}, {"prefectureName", entry.prefecture}, {"cityName", entry.city},
+          {"streetNumber", entry.street}, {"addressOutside", entry.address_outside}, {"closeDate", close_date},
+          {"closeCause", cause}, {"successorCorporateNumber", successor}};
+      for (const auto& [name, value] : fields) {
+        out_ += name == fields[0].first ? '{' : ',';
+        AppendJsonString(name, out_);
+        out_ += ':';
+        AppendJsonString(value, out_);
+      }
+      out_ += "}\n";
+      return;
+    }
+    // Found or not, nine fields; the address is one field, the foreign
+    // address where there is no domestic one.
+    const bool foreign = found && entry.prefecture.empty() && !entry.address_outside.empty();
     const std::array<std::string_view, 3> address =
         foreign ? std::array<std::string_view, 3>{entry.address_outside, {}, {}}
                 : std::array<std::string_view, 3>{entry.prefecture, entry.city, entry.street};
     const std::string_view fields[] = {number, status, entry.name, entry.furigana, kind, {}, close_date, cause, successor};
     static constexpr std::size_t kAddress = 5;
-    static constexpr const char* kNames[] = {"number",  "status",    "name",       "furigana",
-                                             "kind",    "address",   "closeDate",  "closeCause",
-                                             "successorCorporateNumber"};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
-      if (json_) {
-        out_ += i == 0 ? '{' : ',';
-        AppendJsonString(kNames[i], out_);
-        out_ += ':';
-        if (i == kAddress) {
-          std::string joined;
-          for (const std::string_view part : address) joined += part;
-          AppendJsonString(joined, out_);
-        } else {
-          AppendJsonString(fields[i], out_);
-        }
+      if (i > 0) out_ += '\t';
+      if (i == kAddress) {
+        for (const std::string_view part : address) AppendTsvField(part, out_);
       } else {
-        if (i > 0) out_ += '\t';
-        if (i == kAddress) {
-          for (const std::string_view part : address) AppendTsvField(part, out_);
-        } else {
-          AppendTsvField(fields[i], out_);
-        }
+        AppendTsvField(fields[i], out_);
       }
     }
-    if (json_) out_ += '}';
     out_ += '\n';
   }
 

@@ -161,8 +161,10 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   if (const std::string wrong = WrongKind(update, files); !wrong.empty()) return refuse_kind(wrong);
   if (!FolderUsable(place, !update, err, m)) return 2;
   std::string error;
-  if (!MakeFolders(place.folder, error)) {
-    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+  bool in_the_way = false;  // a link Windows cannot follow, say
+  if (!MakeFolders(place.folder, error, in_the_way)) {
+    ReportProblem(err, in_the_way ? Format(m.register_folder_other, {place.folder})
+                                  : Format(m.cannot_write_register, {place.folder, error}));
     return 2;
   }
   // One writer at a time; readers take no lock and keep the index they

@@ -167,10 +167,11 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(PathOf(path), ignored);
 }
 
-bool MakeFolders(const std::string& path, std::string& error) {
+bool MakeFolders(const std::string& path, std::string& error, bool& in_the_way) {
   std::error_code code;
   std::filesystem::create_directories(PathOf(path), code);
   if (code) error = code.message();
+  in_the_way = code == std::errc::file_exists;
   return !code;
 }
 

@@ -63,8 +63,9 @@ class NewFile {
 // found without opening it.
 bool IsRegularFile(const std::string& path);
 
-// Creates the folder and its parents where missing.
-bool MakeFolders(const std::string& path, std::string& error);
+// Creates the folder and its parents where missing; `in_the_way` set where
+// something else stands under its name.
+bool MakeFolders(const std::string& path, std::string& error, bool& in_the_way);
 
 // A UTF-8 path as the platform's path.
 std::filesystem::path PathOf(const std::string& utf8);

@@ -66,8 +66,9 @@ $F	not-registered							"
 [[ $status == 1 && $(tr -d '\r' <out.txt) == "$expected" ]] || fail "lookup: status $status, $(cat out.txt) $(cat err.txt)"
 printf '%s\r\n\r\n%s\r\n' "$E" 7123456789013 >numbers.txt
 cli lookup --json --register reg numbers.txt >out.txt 2>err.txt; status=$?
-[[ $status == 1 && $(tr -d '\r' <out.txt | head -1) == "{\"number\":\"$E\",\"status\":\"active\",\"name\":\"株式会社大阪商店\","* &&
-   $(tr -d '\r' <out.txt | sed -n 2p) == '{"number":"7123456789013","status":"wrong-check-digit",'* ]] ||
+[[ $status == 1 && $(tr -d '\r' <out.txt | head -1) == "{\"corporateNumber\":\"$E\",\"status\":\"active\",\"name\":\"株式会社大阪商店\","* &&
+   $(tr -d '\r' <out.txt | head -1) == *',"prefectureName":"東京都","cityName":"千代田区","streetNumber":"丸の内１丁目１－１","addressOutside":"",'* &&
+   $(tr -d '\r' <out.txt | sed -n 2p) == '{"corporateNumber":"7123456789013","status":"wrong-check-digit",'* ]] ||
   fail "lookup --json: status $status, $(cat out.txt) $(cat err.txt)"
 [[ $(cli lookup --register reg "$A" "$D"; echo "status $?") == *"status 0" ]] || fail "lookup of registered numbers is not status 0"
 echo "ok: lookup as TSV and JSON"
@@ -146,7 +147,7 @@ cli lookup --register "$(index_of order)" "$A" >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -qF "$(index_of order) is a file, not a folder: --register names the folder that holds the register" err.txt ||
   fail "an index file as the folder: status $status, $(cat err.txt)"
 cli register import --register dangling 13_tokyo_all_20261130.csv >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -qF "dangling is a link to nowhere, which does not exist" err.txt || fail "a dangling link as the folder: status $status, $(cat err.txt)"
+[[ $status == 2 ]] && grep -qF "dangling $([[ -n $runner ]] && echo "is not a folder" || echo "is a link to nowhere, which does not exist")" err.txt || fail "a dangling link as the folder: status $status, $(cat err.txt)"
 echo "ok: a file or a dangling link as the folder"
 
 # Writers exclude each other: the second waits for the first, and the
