@@ -51,7 +51,7 @@ done
 # Resident memory of one import against the index it writes.
 "$cli" register import --register reg national.csv >/dev/null 2>&1
 /usr/bin/time -f %M -o rss.txt "$cli" register import --register reg national.csv >/dev/null 2>&1
-index_bytes=$(stat -c %s reg/register.idx)
+index_bytes=$(stat -c %s "$(ls reg/register.*.idx | sort -t. -k2,2n | tail -1)")
 awk -v kb="$(cat rss.txt)" -v index_size="$index_bytes" 'BEGIN {
   limit = index_size + 64 * 1048576
   printf "%-44s %7.0f MB  index %7.0f MB  ratio %5.2fx of index + 64 MiB %s\n", "register import, resident memory",
