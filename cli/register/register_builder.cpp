@@ -1,6 +1,6 @@
 #include "register_builder.h"
 
-#include <zlib.h>
+#include "checksum.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -32,9 +32,7 @@ constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its numbe
 constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 41;
 constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kPartMask + 1;
 
-std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) {
-  return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-}
+std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) { return checksum::Crc32c(crc, data, size); }
 
 void PutLength(std::uint64_t length, std::string& out) {
   while (length >= 0x80) {

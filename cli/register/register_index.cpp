@@ -1,6 +1,6 @@
 #include "register_index.h"
 
-#include <zlib.h>
+#include "checksum.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,16 +8,6 @@
 using namespace register_format;
 
 namespace {
-
-std::uint32_t Crc(std::uint32_t crc, const char* data, std::uint64_t size) {
-  while (size > 0) {
-    const auto part = static_cast<uInt>(std::min<std::uint64_t>(size, 1u << 30));
-    crc = static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data), part));
-    data += part;
-    size -= part;
-  }
-  return crc;
-}
 
 std::vector<RegisterSource> ParseSources(std::string_view text) {
   std::vector<RegisterSource> sources;
@@ -108,13 +98,16 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   char header[kHeaderSize];
   std::memcpy(header, data, kHeaderSize);
   Store<std::uint32_t>(header + kCrcAt, 0);
-  if (!regions_fit || Crc(Crc(0, header, kHeaderSize), data + sources_at, records_at - sources_at) !=
+  // Format 1 used zlib's CRC-32 throughout.
+  const auto crc = Load<std::uint32_t>(data + kVersionAt) == 1 ? &checksum::Crc32 : &checksum::Crc32c;
+  if (!regions_fit || crc(crc(0, header, kHeaderSize), data + sources_at, records_at - sources_at) !=
                           Load<std::uint32_t>(data + kCrcAt)) {
     problem = IndexProblem::kDamaged;
     return nullptr;
   }
   std::unique_ptr<RegisterIndex> index(new RegisterIndex(std::move(file)));
   index->path_ = path;
+  index->crc_ = crc;
   index->count_ = count;
   index->withdrawn_ = withdrawn;
   index->block_count_ = block_count;
@@ -132,7 +125,7 @@ bool RegisterIndex::BlockIntact(std::uint64_t block) const {
   if (checked_[block] == 0) {
     const std::uint64_t first = block * kBlockRecords;
     const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
-    const std::uint32_t crc = Crc(0, records_ + first * kRecordSize, records * kRecordSize);
+    const std::uint32_t crc = crc_(0, records_ + first * kRecordSize, records * kRecordSize);
     checked_[block] = crc == Load<std::uint32_t>(blocks_ + block * kBlockEntrySize + 8) ? 1 : 2;
   }
   return checked_[block] == 1;
@@ -156,7 +149,7 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with
 
 bool RegisterIndex::ReadText(RegisterEntry& entry) const {
   const std::uint64_t offset = entry.text_offset, length = entry.text_length;
-  if (offset > text_size_ || length > text_size_ - offset || Crc(0, text_ + offset, length) != entry.text_crc) {
+  if (offset > text_size_ || length > text_size_ - offset || crc_(0, text_ + offset, length) != entry.text_crc) {
     return false;
   }
   const char* text = text_ + offset;

@@ -4,19 +4,19 @@
 // platform, read through a memory mapping.
 //
 //   header (128 bytes)  magic, format version, counts, the regions' places,
-//                       and a CRC-32 of itself, the sources and the blocks
+//                       and a CRC of itself, the sources and the blocks
 //   text                per record, name, furigana, prefecture, city, street
 //                       and foreign address, each length-prefixed, in the
 //                       order the rows came
 //   sources             one line per imported file: kind, date, rows, name
-//   blocks              per 128 records: the first number and a CRC-32 of
+//   blocks              per 128 records: the first number and a CRC of
 //                       the records
 //   records (40 bytes)  sorted by number: codes, dates, successor, and where
-//                       the text is, with its CRC-32; withdrawn numbers too
+//                       the text is, with its CRC; withdrawn numbers too
 //
 // A lookup searches the blocks (a few pages, soon cached), then one block
 // of records, then reads its text: a cold lookup reads a few pages. A block
-// or a record's text is checked against its CRC-32 the first time it is
+// or a record's text is checked against its CRC the first time it is
 // read, so that a damaged index is refused rather than believed, without
 // reading it all first.
 
@@ -33,8 +33,8 @@
 
 namespace register_format {
 inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'R', 'E', 'G'};
-// Format 2 added withdrawn records and their count; format 1 had neither,
-// and reads the same.
+// Format 2 added withdrawn records and their count, and took CRC-32C for
+// CRC-32; format 1 had neither, and reads the same otherwise.
 inline constexpr std::uint32_t kVersion = 2, kOldestVersion = 1;
 inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::size_t kRecordSize = 40;
@@ -142,6 +142,7 @@ class RegisterIndex {
 
   std::unique_ptr<MappedFile> file_;
   std::string path_;
+  std::uint32_t (*crc_)(std::uint32_t, const void*, std::size_t) = nullptr;  // by the format's version
   std::uint64_t count_ = 0, block_count_ = 0, withdrawn_ = 0;
   const char* blocks_ = nullptr;
   const char* records_ = nullptr;
