@@ -243,6 +243,14 @@ const char* TakeSimpleLines(const char* at, const char* end, bool all, OutputBuf
         out += "\tok";
         out.append(after, ending);
       }
+    } else if (end - after >= 4) {
+      // The digits and their line ending lie together in the input: one
+      // copy of a fixed 16 bytes moves both, and the room not needed is
+      // given back.
+      char* to = out.Extend(17);
+      to[0] = static_cast<char>('0' + check);
+      std::memcpy(to + 1, after - 12, 16);
+      out.Trim(4 - ending);
     } else {
       char* to = out.Extend(13 + ending);
       to[0] = static_cast<char>('0' + check);

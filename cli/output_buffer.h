@@ -18,6 +18,8 @@ class OutputBuffer {
     size_ += count;
     return at;
   }
+  // Gives back the last `count` bytes that Extend counted.
+  void Trim(std::size_t count) { size_ -= count; }
   void append(const char* bytes, std::size_t count) {
     if (count > 0) std::memcpy(Extend(count), bytes, count);
   }
