@@ -119,18 +119,20 @@ void TemplateDialog::PlaceOnPrimaryScreen() {
   frame.moveBottom(std::min(frame.bottom(), area.bottom()));
   frame.moveLeft(std::max(frame.left(), area.left()));
   frame.moveTop(std::max(frame.top(), area.top()));
-  // A window manager honours the window's (north-west) gravity and puts the
-  // frame's corner where the window asks to be, so the corner is asked for
-  // as the window's own position.
-  setGeometry(QRect(frame.topLeft(), size()));
+  // The window asks for its own (client) area: Qt gives a window placed by
+  // setGeometry static gravity, so the window manager puts the client where
+  // it is asked and the frame around it. Asking for the frame's corner
+  // instead left the frame a title bar's height too high.
+  setGeometry(frame.marginsRemoved(margins));
 }
 
 void TemplateDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // The window manager frames the window after it is shown: place it again
-  // as soon as the frame is known (a few tries; without a window manager
-  // there is no frame and nothing moves).
-  auto tries = std::make_shared<int>(20);
+  // as soon as the frame is known (tries for two seconds, as a busy machine
+  // may frame late; without a window manager there is no frame and nothing
+  // moves).
+  auto tries = std::make_shared<int>(80);
   auto* watch = new QTimer(this);
   connect(watch, &QTimer::timeout, this, [this, watch, tries] {
     const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
