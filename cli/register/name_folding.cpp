@@ -1,5 +1,6 @@
 #include "name_folding.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text.h"
@@ -14,9 +15,44 @@ constexpr std::array<char16_t, 63> kFullWidthKana = {
     u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ',
     u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
 
-constexpr char32_t kVoicedMark = u'゛', kSemiVoicedMark = u'゜';
+// Kanji that Shift_JIS (JIS X 0208) cannot hold, as the forms it holds. The
+// register's Shift_JIS files write such kanji in those forms, while a
+// supplier list typed on Windows (code page 932) or in Unicode may keep the
+// original. Only kanji of cp932's IBM extensions (rows FA-FC, also NEC's
+// rows ED-EE) that JIS X 0208 lacks, taken from:
+//   - UnicodeData.txt: the canonical decomposition of each compatibility
+//     ideograph (神 U+FA19 is 神 U+795E);
+//   - the Joyo Kanji Table (常用漢字表, 2010): the traditional forms it
+//     brackets beside its own (德 beside 徳);
+//   - Unihan_Variants.txt (Unicode 15.0): a kSemanticVariant in JIS X 0208
+//     that is the same kanji in Japanese names (髙 高, 﨑 崎).
+// Pairs of which both kanji are in JIS X 0208 (邉 辺, 濱 浜) are left apart:
+// the register holds the one the company registered.
+struct Variant {
+  char32_t from, to;
+};
+constexpr Variant kCommonForms[] = {
+    {U'喆', U'哲'}, {U'增', U'増'}, {U'寬', U'寛'}, {U'德', U'徳'}, {U'悅', U'悦'}, {U'敎', U'教'},
+    {U'昻', U'昂'}, {U'晳', U'晰'}, {U'栁', U'柳'}, {U'橫', U'横'}, {U'淸', U'清'}, {U'濵', U'濱'},
+    {U'瀨', U'瀬'}, {U'煇', U'輝'}, {U'綠', U'緑'}, {U'緖', U'緒'}, {U'羡', U'羨'}, {U'薰', U'薫'},
+    {U'賴', U'頼'}, {U'郞', U'郎'}, {U'鄕', U'郷'}, {U'鈆', U'鉛'}, {U'靑', U'青'}, {U'髙', U'高'},
+    {U'黑', U'黒'}, {U'\uF929', U'朗'}, {U'\uF9DC', U'隆'}, {U'\uFA10', U'塚'}, {U'\uFA11', U'崎'},
+    {U'\uFA12', U'晴'}, {U'\uFA15', U'凞'}, {U'\uFA16', U'猪'}, {U'\uFA17', U'益'}, {U'\uFA18', U'礼'},
+    {U'\uFA19', U'神'}, {U'\uFA1A', U'祥'}, {U'\uFA1B', U'福'}, {U'\uFA1C', U'靖'}, {U'\uFA1D', U'精'},
+    {U'\uFA1E', U'羽'}, {U'\uFA20', U'蘒'}, {U'\uFA22', U'諸'}, {U'\uFA25', U'逸'}, {U'\uFA26', U'都'},
+    {U'\uFA2A', U'飯'}, {U'\uFA2B', U'飼'}, {U'\uFA2C', U'館'}, {U'\uFA2D', U'鶴'},
+};
+static_assert(std::ranges::is_sorted(kCommonForms, {}, &Variant::from));
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000; }
+char32_t CommonForm(char32_t cp) {
+  const auto* it = std::ranges::lower_bound(kCommonForms, cp, {}, &Variant::from);
+  return it != std::end(kCommonForms) && it->from == cp ? it->to : cp;
+}
+
+// Middle dots separate words as spaces do.
+bool IsSpaceOrDot(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000 || cp == u'・'; }
+
+constexpr char32_t kVoicedMark = u'゛', kSemiVoicedMark = u'゜';
 
 // The kana `base` with a voicing mark joined, or 0 where none exists.
 char32_t Voiced(char32_t base, char32_t mark) {
@@ -42,9 +78,11 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 std::string FoldName(std::string_view name) {
   std::u32string folded;
   Decode(Encoding::kUtf8, name, [&](char32_t cp) {
-    if (IsSpace(cp)) return;
     if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII
     else if (cp >= 0xFF61 && cp <= 0xFF9F) cp = kFullWidthKana[cp - 0xFF61];
+    if (IsSpaceOrDot(cp)) return;
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    cp = CommonForm(cp);
     if ((cp == kVoicedMark || cp == kSemiVoicedMark || cp == 0x3099 || cp == 0x309A) && !folded.empty()) {
       const char32_t mark = cp == 0x3099 ? kVoicedMark : cp == 0x309A ? kSemiVoicedMark : cp;
       if (const char32_t joined = Voiced(folded.back(), mark); joined != 0) {
@@ -59,5 +97,13 @@ std::string FoldName(std::string_view name) {
   // Both spellings of each legal form become one mark of its own.
   for (const std::string_view form : {"株式会社", "(株)", "㈱"}) ReplaceAll(text, form, "\x01K");
   for (const std::string_view form : {"有限会社", "(有)", "㈲"}) ReplaceAll(text, form, "\x01Y");
+  for (const std::string_view form : {"合同会社", "(同)"}) ReplaceAll(text, form, "\x01G");
+  for (const std::string_view form : {"一般社団法人", "(一社)"}) ReplaceAll(text, form, "\x01S");
+  for (const std::string_view form : {"一般財団法人", "(一財)"}) ReplaceAll(text, form, "\x01Z");
   return text;
+}
+
+bool NameMatches(std::string_view given, std::string_view registered) {
+  const std::string folded = FoldName(given);
+  return folded.empty() || folded == FoldName(registered);
 }
