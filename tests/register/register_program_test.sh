@@ -10,6 +10,7 @@ program=$(realpath "$1")
 generator="" runner=""
 if [[ ${2:-} == *wine-run ]]; then runner=$(realpath "$2"); elif [[ -n ${2:-} ]]; then generator=$(realpath "$2"); fi
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+golden=$(realpath "$(dirname "${BASH_SOURCE[0]}")/golden")
 cli() { ${runner:+"$runner"} "$program" "$@"; }
 python=/usr/bin/python3
 # The register's current index file: the highest-numbered one.
@@ -56,6 +57,16 @@ cli register info --register reg >out.txt 2>err.txt || fail "info: $(cat err.txt
 grep -q "^corporations: 5$" out.txt && grep -q "^import 2026-11-30 00_all_20261130.zip:27_osaka_all_20261130.csv: 1 rows taken, 0 refused$" out.txt ||
   fail "info: $(cat out.txt)"
 echo "ok: import of a zip with both encodings, refused rows reported"
+
+# The index's format, pinned: the committed index reads as it did, and the
+# rows it was made from give it again byte for byte, on either platform.
+mkdir golden-read && cp "$golden/register.1.idx" golden-read/
+cli lookup --register golden-read $(cut -f1 "$golden/lookup.tsv") | tr -d '\r' >out.txt
+cmp -s out.txt "$golden/lookup.tsv" || fail "the committed index reads otherwise: $(diff out.txt "$golden/lookup.tsv")"
+cp "$golden/00_fixture_all_20261130.csv" .
+cli register import --register golden-built 00_fixture_all_20261130.csv >out.txt 2>&1 || fail "the golden rows: $(cat out.txt)"
+cmp golden-built/register.1.idx "$golden/register.1.idx" || fail "the index made from the golden rows differs from the committed one"
+echo "ok: the committed index read, and made again byte for byte"
 
 # lookup: every status, TSV and JSON, numbers as arguments and in a file.
 cli lookup --register reg "$A" "T$B" "$C" "$F" >out.txt 2>err.txt; status=$?
@@ -165,7 +176,7 @@ for second in "import 13_tokyo_all_20261130.csv|4" "update diff_20261202.csv|4";
   wait_for 'ls race 2>/dev/null | grep -q "\.new$"' || fail "the first writer did not start"
   cli register ${command% *} --register race "${command#* }" >second.txt 2>&1 5>&- &
   second_writer=$!
-  wait_for 'grep -q "another import or update is writing the register in race; waiting for it to finish" second.txt' ||
+  wait_for 'grep -qs "another import or update is writing the register in race; waiting for it to finish" second.txt' ||
     fail "the second writer ($command) did not wait: $(cat second.txt)"
   row 1 "$G" 01 1 "株式会社先の取り込み" 2026-11-30 >&5
   row 2 "$B" 01 1 "株式会社先の取り込み２" 2026-11-30 >&5
