@@ -13,14 +13,20 @@ std::string_view KeywordOf(Verdict verdict) {
     case Verdict::kNotRegistered: return "not-registered";
     case Verdict::kClosed: return "closed";
     case Verdict::kNameMismatch: return "name-mismatch";
+    case Verdict::kEmpty: return "empty";
   }
   return "?";
 }
 
 NumberResult StrictNumberReader::Finish() const {
   NumberResult result;
-  if (not_a_number_) {
+  // A hyphen or T with no digits after it is not part of a number.
+  if (not_a_number_ || pending_hyphen_ || after_prefix_) {
     result.verdict = Verdict::kNotANumber;
+    return result;
+  }
+  if (count_ == 0) {
+    result.verdict = Verdict::kEmpty;
     return result;
   }
   const std::uint32_t wanted = form_ == NumberForm::kBase ? 12 : 13;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The strict number rule for checking data: a record is a number only when it
-// holds nothing but digits (the same eighteen runs as the dialog's rule) and
-// separators, and a check may start with one T of a registration number.
+// holds nothing but digits (the same eighteen runs as the dialog's rule),
+// separators between digits and white space around them, and a check may
+// start with one T of a registration number, directly before the digits.
 // Unlike the dialog, a letter is never read as 0: it makes the record
-// "not-a-number".
+// "not-a-number". A record of nothing but white space is "empty".
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,8 @@ enum class Verdict : std::uint8_t {
   kNotRegistered,
   kClosed,
   kNameMismatch,
+  // Nothing but white space: a blank cell or line.
+  kEmpty,
 };
 
 std::string_view KeywordOf(Verdict verdict);
@@ -57,13 +60,20 @@ class StrictNumberReader {
     if (value >= 0) {
       if (count_ < values_.size()) values_[count_] = static_cast<std::uint8_t>(value);
       if (count_ < kCountCap) ++count_;
+      after_prefix_ = pending_hyphen_ = false;
       return;
     }
-    if (IsSeparator(unit)) return;
-    // One T in front of the digits: a registration number.
+    // Separators stand between digits; white space may also stand around the
+    // number, but not between the T and its digits.
+    if (IsSeparator(unit) && !after_prefix_) {
+      if (count_ > 0) pending_hyphen_ = pending_hyphen_ || !IsSpace(unit);
+      else if (!IsSpace(unit)) not_a_number_ = true;
+      return;
+    }
+    // One T directly in front of the digits: a registration number.
     if (form_ == NumberForm::kCorporate && !seen_prefix_ && count_ == 0 &&
         (unit == u'T' || unit == u't' || unit == u'\uFF34')) {
-      seen_prefix_ = true;
+      seen_prefix_ = after_prefix_ = true;
       return;
     }
     not_a_number_ = true;
@@ -74,8 +84,15 @@ class StrictNumberReader {
   // Separators people put inside numbers, and white space around them.
   static constexpr bool IsSeparator(char16_t unit) {
     switch (unit) {
-      case u' ': case u'\t': case u'\r': case u'\n': case u'\v': case u'\f':
-      case u'-': case u'\u00A0': case u'\u2010': case u'\u2212': case u'\u3000': case u'\uFF0D':
+      case u'-': case u'\u2010': case u'\u2212': case u'\uFF0D':
+        return true;
+      default:
+        return IsSpace(unit);
+    }
+  }
+  static constexpr bool IsSpace(char16_t unit) {
+    switch (unit) {
+      case u' ': case u'\t': case u'\r': case u'\n': case u'\v': case u'\f': case u'\u00A0': case u'\u3000':
         return true;
       default:
         return false;
@@ -87,6 +104,8 @@ class StrictNumberReader {
   NumberForm form_;
   bool not_a_number_ = false;
   bool seen_prefix_ = false;
+  bool after_prefix_ = false;   // the T was the last thing read
+  bool pending_hyphen_ = false; // a hyphen since the last digit
   std::uint32_t count_ = 0;
   std::array<std::uint8_t, 13> values_{};
 };

@@ -36,7 +36,8 @@ TEST(StrictNumber, ReadsNumbersInEveryAcceptedForm) {
       {kCorporate, u"T7000012050002", Verdict::kOk, "7000012050002"},
       {kCorporate, u"t4011001098993", Verdict::kOk, "4011001098993"},
       {kCorporate, u"Ｔ７１２３４５６７８９０１２", Verdict::kOk, "7123456789012"},
-      {kCorporate, u" T 7123-4567-89012 ", Verdict::kOk, "7123456789012"},
+      {kCorporate, u" T7123-4567-89012 ", Verdict::kOk, "7123456789012"},
+      {kCorporate, u"\u3000T7123 \u2010 4567\t89012\r\n", Verdict::kOk, "7123456789012"},
       {kCorporate, u"7123456789013", Verdict::kWrongCheckDigit, "7123456789013", 6},
       {kCorporate, u"6123456789012", Verdict::kWrongCheckDigit, "6123456789012", 7},
       {kCorporate, u"0123456789012", Verdict::kWrongCheckDigit, "0123456789012", 7},  // 0 is never a check digit
@@ -74,8 +75,17 @@ TEST(StrictNumber, RefusesWhatIsNotANumber) {
       {u"7123456789012T", NumberForm::kCorporate, Verdict::kNotANumber},
       {u"71234T56789012", NumberForm::kCorporate, Verdict::kNotANumber},
       {u"7123456789012\uFFFD", NumberForm::kCorporate, Verdict::kNotANumber},
-      {u"", NumberForm::kBase, Verdict::kWrongLength},
-      {u" - ", NumberForm::kCorporate, Verdict::kWrongLength},
+      // separators only between digits, and the T directly before them
+      {u"--7123456789012--", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"-123456789012", NumberForm::kBase, Verdict::kNotANumber},
+      {u"123456789012\uFF0D ", NumberForm::kBase, Verdict::kNotANumber},
+      {u"T 7123456789012", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u"T-7123456789012", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u" T ", NumberForm::kCorporate, Verdict::kNotANumber},
+      {u" - ", NumberForm::kCorporate, Verdict::kNotANumber},
+      // nothing but white space
+      {u"", NumberForm::kBase, Verdict::kEmpty},
+      {u" \u3000\t", NumberForm::kCorporate, Verdict::kEmpty},
       {u"12345678901", NumberForm::kBase, Verdict::kWrongLength},
       {u"1234567890123", NumberForm::kBase, Verdict::kWrongLength},
       {u"712345678901", NumberForm::kCorporate, Verdict::kWrongLength},
@@ -101,6 +111,7 @@ TEST(StrictNumber, KeywordsAreStable) {
   EXPECT_EQ(KeywordOf(Verdict::kWrongCheckDigit), "wrong-check-digit");
   EXPECT_EQ(KeywordOf(Verdict::kBadEncoding), "bad-encoding");
   EXPECT_EQ(KeywordOf(Verdict::kBadCsv), "bad-csv");
+  EXPECT_EQ(KeywordOf(Verdict::kEmpty), "empty");
 }
 
 }  // namespace
