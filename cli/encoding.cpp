@@ -41,13 +41,68 @@ std::size_t BomLengthIn(std::string_view head, Encoding encoding) {
 
 namespace {
 
-// Valid, but for a character that the end of an incomplete head cuts off.
-bool ValidAsHead(Encoding encoding, std::string_view head, bool complete) {
-  const std::size_t longest_cut = complete ? 0 : (encoding == Encoding::kUtf8 ? 3 : 1);
-  for (std::size_t cut = 0; cut <= longest_cut && cut <= head.size(); ++cut) {
-    if (Decode(encoding, head.substr(0, head.size() - cut), [](char32_t) {})) return true;
+// How much of a head an encoding explains: characters beyond ASCII that
+// decode, and sequences that do not.
+struct Explained {
+  std::size_t characters = 0;
+  std::size_t invalid = 0;
+};
+
+template <class Count>
+Explained CountUp(std::string_view head, bool complete, Count&& count) {
+  Explained explained;
+  std::size_t cut = 0;
+  count(head, explained, cut);
+  // A sequence that breaks off at the end of an incomplete head may go on
+  // in the bytes after it: it counts neither way.
+  if (!complete && cut > 0) --explained.invalid;
+  return explained;
+}
+
+// `cut` is set where the last sequence broke off at the end of the head.
+void CountUtf8(std::string_view head, Explained& explained, std::size_t& cut) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+  for (std::size_t i = 0; i < head.size();) {
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, low = b0 == 0xF0 ? 0x90 : 0x80, high = b0 == 0xF4 ? 0x8F : 0xBF;
+    std::size_t k = 1;
+    for (; k < length && i + k < head.size(); ++k) {
+      const unsigned char b = byte(i + k);
+      if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) break;
+    }
+    if (length != 0 && k == length) {
+      ++explained.characters;
+    } else {
+      ++explained.invalid;
+      cut = length != 0 && i + k == head.size() ? k : 0;
+    }
+    i += length != 0 && k == length ? length : k;
   }
-  return false;
+}
+
+void CountCp932(std::string_view head, Explained& explained, std::size_t& cut) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    const unsigned char b = byte(i);
+    if (b < 0x80) continue;
+    if (b >= 0xA1 && b <= 0xDF) {
+      ++explained.characters;
+    } else if (cp932::IsLead(b) && i + 1 < head.size() && cp932::DecodePair(b, byte(i + 1)) != 0) {
+      ++explained.characters;
+      ++i;
+    } else {
+      ++explained.invalid;
+      cut = cp932::IsLead(b) && i + 1 == head.size() ? 1 : 0;
+    }
+  }
 }
 
 }  // namespace
@@ -56,8 +111,17 @@ DetectedEncoding DetectEncoding(std::string_view head, bool complete) {
   for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
     if (const std::size_t length = BomLengthIn(head, encoding)) return {encoding, length};
   }
-  if (ValidAsHead(Encoding::kUtf8, head, complete)) return {Encoding::kUtf8, 0};
-  if (ValidAsHead(Encoding::kCp932, head, complete)) return {Encoding::kCp932, 0};
+  // An encoding explains the head where its characters outnumber its bad
+  // sequences four to one, so that a stray byte or two in a file does not
+  // decide for all of it, while a few bytes that happen to pair up do not
+  // make a case either. UTF-8 is asked first: its sequences are strict, and
+  // Shift_JIS text or random bytes rarely form them, while UTF-8's bytes
+  // often pass as Shift_JIS pairs. Where neither explains it, UTF-8.
+  const auto explains = [](const Explained& e) { return e.invalid == 0 || e.characters >= 4 * e.invalid; };
+  const Explained utf8 = CountUp(head, complete, CountUtf8);
+  if (explains(utf8)) return {Encoding::kUtf8, 0};
+  const Explained cp932 = CountUp(head, complete, CountCp932);
+  if (explains(cp932) && cp932.invalid < utf8.invalid) return {Encoding::kCp932, 0};
   return {Encoding::kUtf8, 0};
 }
 

@@ -31,10 +31,11 @@ struct DetectedEncoding {
   std::size_t bom_length = 0;  // 0 where the input has none
 };
 
-// From a BOM, or else from the bytes: valid UTF-8 is UTF-8, otherwise valid
-// code page 932 is code page 932. `head` is the start of the input, or all
-// of it where `complete`; a character cut off at the end of an incomplete
-// head does not count against an encoding.
+// From a BOM, or else from the bytes: the encoding that explains more of
+// them, so that one bad byte does not decide for the whole input (see
+// encoding.cpp). `head` is the start of the input, or all of it where
+// `complete`; a character cut off at the end of an incomplete head does not
+// count against an encoding.
 DetectedEncoding DetectEncoding(std::string_view head, bool complete);
 // With a given encoding: only its BOM, if there, is skipped.
 std::size_t BomLengthIn(std::string_view head, Encoding encoding);
