@@ -16,6 +16,9 @@ namespace {
 struct CommandOptions {
   std::vector<std::string> files;
   std::string csv_column;
+  std::string tsv_column;
+  std::string delimiter;
+  bool skip_empty = false;
   bool no_header = false;
   std::string name;
   std::string encoding;
@@ -30,9 +33,12 @@ CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view descri
   sub->allow_windows_style_options(false);
   sub->set_help_flag("-h,--help", std::string(m.help_option));
   sub->add_option("--csv", options.csv_column, std::string(m.csv_option))->type_name("COLUMN");
+  sub->add_option("--tsv", options.tsv_column, std::string(m.tsv_option))->type_name("COLUMN");
+  sub->add_option("--delimiter", options.delimiter, std::string(m.delimiter_option))->type_name("CHAR");
   sub->add_flag("--no-header", options.no_header, std::string(m.no_header_option));
   sub->add_option("--name", options.name, std::string(m.name_option))->type_name("NAME");
   sub->add_option("--encoding", options.encoding, std::string(m.encoding_option))->type_name("ENCODING");
+  sub->add_flag("--skip-empty", options.skip_empty, std::string(m.skip_empty_option));
   sub->add_option("files", options.files, std::string(m.files_option))->type_name("FILE");
   return sub;
 }
@@ -51,6 +57,35 @@ CLI::App* AddRegisterCommand(CLI::App& parent, const char* command, std::string_
   sub->set_help_flag("-h,--help", std::string(m.help_option));
   sub->add_option("--register", folder, Format(m.register_folder_option, {default_folder}))->type_name("DIR");
   return sub;
+}
+
+// The separator --delimiter names: one ASCII character that cannot be part
+// of a number or of quoting, or TAB (also as "tab" or "\t").
+std::optional<char> DelimiterNamed(const std::string& name) {
+  if (name == "\t" || name == "\\t" || name == "tab" || name == "TAB") return '\t';
+  if (name.size() != 1) return std::nullopt;
+  const char c = name[0];
+  const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (c < 0x20 || c > 0x7E || c == '"' || alphanumeric) return std::nullopt;
+  return c;
+}
+
+// The parser's error in the user's language, for the usual mistakes; the
+// rarer ones keep the parser's own text.
+std::string ParseErrorText(const CLI::ParseError& error, const Messages& m) {
+  const std::string what = error.what();
+  const auto before_colon = [&] { return what.substr(0, what.find(':')); };
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const std::size_t colon = what.find(": ");
+    return Format(m.unexpected_arguments, {colon == std::string::npos ? what : what.substr(colon + 2)});
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) return Format(m.missing_value, {before_colon()});
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (what.find("ubcommand") != std::string::npos) return std::string(m.subcommand_required);
+    const std::size_t is = what.find(" is required");
+    if (is != std::string::npos) return Format(m.required_argument, {what.substr(0, is)});
+  }
+  return what;
 }
 
 // check takes --register alone, or --register=DIR: a bare DIR after it
@@ -82,6 +117,10 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   formatter->label("Options", std::string(m.options_label));
   formatter->label("Positionals", std::string(m.positionals_label));
   formatter->label("Subcommands", std::string(m.subcommands_label));
+  formatter->label("OPTIONS", std::string(m.usage_options_label));
+  formatter->label("SUBCOMMAND", std::string(m.usage_subcommand_label));
+  // Options are listed under their group's name, which the labels leave as it is.
+  app.option_defaults()->group(std::string(m.options_label));
   formatter->column_width(24);
   app.set_help_flag("-h,--help", std::string(m.help_option));
   app.set_version_flag("--version", "pelinor-cli " PELINOR_VERSION, std::string(m.version_option));
@@ -122,17 +161,22 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
       std::find(std::begin(kCommands), std::end(kCommands), args.front()) == std::end(kCommands)) {
     return UsageError(environment, m, Format(m.unknown_command, {args.front()}));
   }
+  // Subcommands, as options, are listed under their group's name.
+  for (CLI::App* parent : {&app, register_command}) {
+    for (CLI::App* sub : parent->get_subcommands({})) sub->group(std::string(m.subcommands_label));
+  }
   check_options.use_register = TakeCheckRegister(args, register_folder);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
     app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
+  } catch (const CLI::Success& done) {  // --help, --version
     std::ostringstream out, err;
-    const int status = app.exit(error, out, err);
+    app.exit(done, out, err);
     Write(environment.out, out.str());
     Write(environment.err, err.str());
-    if (status == 0) return 0;
-    return 2;
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return UsageError(environment, m, ParseErrorText(error, m));
   }
 
   RegisterPlace place{register_folder.empty() ? environment.register_folder : register_folder, !register_folder.empty()};
@@ -148,15 +192,34 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   FilterOptions filter;
   filter.form = checking ? NumberForm::kCorporate : NumberForm::kBase;
   filter.all = options.all;
+  filter.skip_empty = options.skip_empty;
   filter.header = !options.no_header;
   filter.added_name = options.name.empty() ? (checking ? "check" : "corporate_number") : options.name;
   if (!options.encoding.empty()) {
     filter.encoding = EncodingNamed(options.encoding);
     if (!filter.encoding) return UsageError(environment, m, Format(m.bad_encoding_name, {options.encoding}));
   }
-  if (command.count("--csv") > 0) {
+  const bool tsv = command.count("--tsv") > 0;
+  if (tsv && command.count("--csv") > 0) return UsageError(environment, m, Format(m.options_exclude, {"--tsv", "--csv"}));
+  if (tsv && command.count("--delimiter") > 0) {
+    return UsageError(environment, m, Format(m.options_exclude, {"--tsv", "--delimiter"}));
+  }
+  if (command.count("--csv") == 0 && !tsv) {
+    // Each of these shapes a table's output; without one it would do nothing.
+    for (const char* table_option : {"--no-header", "--name", "--delimiter"}) {
+      if (command.count(table_option) > 0) {
+        return UsageError(environment, m, Format(m.needs_table, {table_option}));
+      }
+    }
+  }
+  if (tsv) filter.delimiter = '\t';
+  if (command.count("--delimiter") > 0) {
+    filter.delimiter = DelimiterNamed(options.delimiter);
+    if (!filter.delimiter) return UsageError(environment, m, std::string(m.bad_delimiter));
+  }
+  if (command.count("--csv") > 0 || tsv) {
     filter.csv = true;
-    const std::string& column = options.csv_column;
+    const std::string& column = tsv ? options.tsv_column : options.csv_column;
     const bool numeric = !column.empty() && std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (column.empty() || (numeric && (column.size() > 9 || std::stoul(column) == 0))) {
       return UsageError(environment, m, std::string(m.bad_column));

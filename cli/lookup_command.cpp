@@ -59,7 +59,9 @@ class Lookup {
   bool Line(std::string_view bytes, Encoding encoding) {
     StrictNumberReader reader(NumberForm::kCorporate);
     FeedText(encoding, bytes, reader);
-    const NumberResult result = reader.Finish();
+    NumberResult result = reader.Finish();
+    // As check says it: bytes invalid in the encoding are not a wrong number.
+    if (!IsValidText(encoding, bytes)) result.verdict = Verdict::kBadEncoding;
     Pending pending{result.verdict, 0, {}};
     if (result.verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
     else pending.shown = Shown(encoding, bytes);

@@ -5,9 +5,10 @@ namespace {
 constexpr Messages kEnglish = {
     .app_description =
         "Completes and checks Japanese Corporate Numbers in lists and CSV files.\n"
-        "A number is digits (ASCII, full-width or the other scripts' decimal digits) with\n"
-        "optional spaces and hyphens; anything else makes a record not-a-number.\n"
-        "Verdicts: ok, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv;\n"
+        "A number is digits (ASCII, full-width or the other scripts' decimal digits), with\n"
+        "spaces or hyphens between them and white space around them; a registration number's\n"
+        "T stands directly before the digits. Anything else makes a record not-a-number.\n"
+        "Verdicts: ok, empty, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv;\n"
         "against the register (check --register): not-registered, closed, name-mismatch.\n"
         "Exit status: 0 all valid, 1 some record invalid, 2 usage or I/O error.",
     .complete_description = "Writes the 13-digit corporate number of each 12-digit base number, one line per record",
@@ -33,7 +34,7 @@ constexpr Messages kEnglish = {
     .read_failed = "{}: read error",
     .write_failed = "cannot write the output",
     .mixed_encodings = "{}: its encoding {} differs from the first input's {}; check it on its own",
-    .no_such_column = "{}: the header has no column named {}",
+    .no_such_column = "{}: the header has no column named {}; it has {}",
     .name_not_encodable = "{}: the column name {} cannot be written in {}",
     .name_needs_header = "a column name needs a header row; give a column number with --no-header",
     .bad_column = "--csv takes a column number from 1 or a header name",
@@ -42,6 +43,23 @@ constexpr Messages kEnglish = {
     .usage_hint = "Run 'pelinor-cli --help' for help.",
     .progress = "{} of {} MB, {} MB/s",
     .progress_unknown = "{} MB, {} MB/s",
+    .tsv_option = "Read TAB-separated text (as Excel's Unicode text); the number is in COLUMN",
+    .delimiter_option = "With --csv: the field separator, one ASCII character such as ; or | "
+                        "(default: a comma, or TAB where the first line has tabs and no commas)",
+    .skip_empty_option = "Leave blank records unjudged: no report, an empty output field",
+    .bad_delimiter = "--delimiter takes one ASCII character other than a quote, a letter or a digit, or TAB",
+    .needs_table = "{} needs --csv or --tsv",
+    .options_exclude = "{} and {} cannot be used together",
+    .duplicate_column = "{}: the header has {} more than once; column {} is taken",
+    .other_header = "{}: its header differs from the first input's; its records keep their own order of columns, "
+                    "with the added field last",
+    .summary_one = "1 record read, {} invalid",
+    .unexpected_arguments = "not expected here: {}",
+    .missing_value = "{} needs a value",
+    .subcommand_required = "A subcommand is required",
+    .required_argument = "{} is required",
+    .usage_options_label = "OPTIONS",
+    .usage_subcommand_label = "SUBCOMMAND",
     .register_description = "Builds the local copy of the NTA's register of corporations, and shows what it holds",
     .import_description = "Builds the register anew from the NTA's full files (.zip or .csv, UTF-8 or Shift_JIS)",
     .update_description = "Applies the NTA's difference files to the register, in date order",
@@ -101,9 +119,10 @@ constexpr Messages kEnglish = {
 constexpr Messages kJapanese = {
     .app_description =
         "一覧や CSV ファイルの法人番号を補完・検査します。\n"
-        "番号は数字（半角・全角・各文字体系の十進数字）と、区切りの空白やハイフンだけから成ります。\n"
+        "番号は数字（半角・全角・各文字体系の十進数字）と、数字の間の空白やハイフン、前後の空白だけから成ります。\n"
+        "登録番号の T は数字の直前に置きます。\n"
         "それ以外の文字を含むレコードは not-a-number になります。\n"
-        "判定: ok, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv\n"
+        "判定: ok, empty, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv\n"
         "登録簿との照合（check --register）: not-registered, closed, name-mismatch\n"
         "終了コード: 0 すべて正しい、1 正しくないレコードあり、2 使い方または入出力のエラー",
     .complete_description = "12桁の基礎番号ごとに13桁の法人番号を1行ずつ書き出します",
@@ -129,7 +148,7 @@ constexpr Messages kJapanese = {
     .read_failed = "{}: 読み込みエラー",
     .write_failed = "出力を書き込めません",
     .mixed_encodings = "{}: 文字コード {} が最初の入力の {} と異なります。別に実行してください",
-    .no_such_column = "{}: 見出しに {} という列がありません",
+    .no_such_column = "{}: 見出しに {} という列がありません。見出しの列: {}",
     .name_not_encodable = "{}: 列名 {} は {} で書けません",
     .name_needs_header = "列名で指定するには見出し行が必要です。--no-header では列番号を指定してください",
     .bad_column = "--csv には1から数える列番号か見出し名を指定してください",
@@ -138,6 +157,22 @@ constexpr Messages kJapanese = {
     .usage_hint = "'pelinor-cli --help' で使い方を表示します。",
     .progress = "{} / {} MB, {} MB/秒",
     .progress_unknown = "{} MB, {} MB/秒",
+    .tsv_option = "タブ区切りのテキスト（Excel の「Unicode テキスト」など）として読み、番号は COLUMN 列",
+    .delimiter_option = "--csv とともに: 区切り文字（; や | などの ASCII 1文字。"
+                        "既定はコンマ、1行目にタブがありコンマがなければタブ）",
+    .skip_empty_option = "空のレコードは判定しない（報告せず、出力の欄は空）",
+    .bad_delimiter = "--delimiter には引用符・英字・数字以外の ASCII 1文字か TAB を指定してください",
+    .needs_table = "{} は --csv か --tsv とともに指定してください",
+    .options_exclude = "{} と {} は同時に指定できません",
+    .duplicate_column = "{}: 見出しに {} が複数あります。{}列目を使います",
+    .other_header = "{}: 見出しが最初の入力と異なります。各レコードは自身の列の順のまま、末尾に列を加えて書き出します",
+    .summary_one = "1 件読み込み、うち {} 件が正しくありません",
+    .unexpected_arguments = "ここでは使えない引数です: {}",
+    .missing_value = "{} には値を指定してください",
+    .subcommand_required = "サブコマンドを指定してください",
+    .required_argument = "{} を指定してください",
+    .usage_options_label = "オプション",
+    .usage_subcommand_label = "サブコマンド",
     .register_description = "国税庁の法人番号公表データから手元の登録簿を作り、その内容を表示します",
     .import_description = "国税庁の全件データ（.zip または .csv、UTF-8 または Shift_JIS）から登録簿を作り直します",
     .update_description = "国税庁の差分データを日付順に登録簿へ反映します",

@@ -33,7 +33,7 @@ struct Messages {
   std::string_view read_failed;           // "{}: read error"
   std::string_view write_failed;
   std::string_view mixed_encodings;       // "{}: its encoding {} differs from the first input's {}; check it on its own"
-  std::string_view no_such_column;        // "{}: the header has no column named {}"
+  std::string_view no_such_column;        // "{}: the header has no column named {}; it has {}"
   std::string_view name_not_encodable;    // "{}: the column name {} cannot be written in {}"
   std::string_view name_needs_header;
   std::string_view bad_column;            // "--csv takes a column number from 1 or a header name"
@@ -42,6 +42,22 @@ struct Messages {
   std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
   std::string_view progress;              // "{} of {} MB, {} MB/s"
   std::string_view progress_unknown;      // "{} MB, {} MB/s"
+  // Tables other than CSV, blank records, and the parser's own errors.
+  std::string_view tsv_option;
+  std::string_view delimiter_option;
+  std::string_view skip_empty_option;
+  std::string_view bad_delimiter;
+  std::string_view needs_table;           // "{} needs --csv or --tsv"
+  std::string_view options_exclude;       // "{} and {} cannot be used together"
+  std::string_view duplicate_column;      // "{}: the header has {} more than once; column {} is taken"
+  std::string_view other_header;          // "{}: its header differs from the first input's; ..."
+  std::string_view summary_one;           // "1 record read, {} invalid"
+  std::string_view unexpected_arguments;  // "not expected here: {}"
+  std::string_view missing_value;         // "{} needs a value"
+  std::string_view subcommand_required;
+  std::string_view required_argument;     // "{} is required"
+  std::string_view usage_options_label;   // the usage line's [OPTIONS]
+  std::string_view usage_subcommand_label;
 
   // The register (pelinor-cli register, lookup, check --register).
   std::string_view register_description;

@@ -1,5 +1,6 @@
 #include "number_filter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -30,14 +31,27 @@ void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
   }
 }
 
-std::string CsvQuoted(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+std::string CsvQuoted(const std::string& text, char delimiter) {
+  if (text.find_first_of({delimiter, '"', '\r', '\n'}) == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
   return quoted + "\"";
+}
+
+// A header cell's name: white space around it is not part of it.
+std::string HeaderName(std::string text) {
+  static constexpr std::string_view kSpaces[] = {" ", "\t", "\u3000"};
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view space : kSpaces) {
+      if (text.starts_with(space)) text.erase(0, space.size()), trimmed = true;
+      if (text.ends_with(space)) text.erase(text.size() - space.size()), trimmed = true;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -95,7 +109,8 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
   progress_.Clear();
   if (write_failed_) Error(std::string(io_.messages.write_failed));
   if (options_.form == NumberForm::kCorporate) {
-    err_buffer_ += Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});
+    err_buffer_ += records_ == 1 ? Format(io_.messages.summary_one, {std::to_string(invalid_)})
+                                 : Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});
     err_buffer_ += '\n';
   }
   Flush(true);
@@ -122,13 +137,24 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   if (!reader.Next(record)) return false;
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
+  std::vector<std::string> names;
+  for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
+    const auto [from, to] = record.fields[i];
+    names.push_back(HeaderName(CsvFieldText(encoding, record.bytes.substr(from, to - from))));
+  }
   const auto column_named = [&](const std::string& wanted) -> std::optional<std::size_t> {
-    for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
-      const auto [from, to] = record.fields[i];
-      if (CsvFieldText(encoding, record.bytes.substr(from, to - from)) == wanted) return i;
+    const auto first = std::find(names.begin(), names.end(), HeaderName(wanted));
+    if (first == names.end()) {
+      std::string found;
+      for (const std::string& header : names) found += (found.empty() ? "" : ", ") + CsvQuoted(header, ',');
+      Error(Format(io_.messages.no_such_column, {name, wanted, found}));
+      return std::nullopt;
     }
-    Error(Format(io_.messages.no_such_column, {name, wanted}));
-    return std::nullopt;
+    const auto index = static_cast<std::size_t>(first - names.begin());
+    if (std::find(first + 1, names.end(), *first) != names.end()) {
+      err_buffer_ += "pelinor-cli: " + Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}) + "\n";
+    }
+    return index;
   };
   if (!options_.column_name.empty()) {
     const std::optional<std::size_t> column = column_named(options_.column_name);
@@ -139,9 +165,13 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     name_column_ = column_named(options_.name_column_name);
     if (!name_column_) return false;
   }
-  if (header_written_) return true;  // later inputs: one header row for all
-  std::string added, name_field(",");
-  name_field += CsvQuoted(options_.added_name);
+  if (header_written_) {  // later inputs: one header row for all
+    if (names != first_header_) err_buffer_ += "pelinor-cli: " + Format(io_.messages.other_header, {name}) + "\n";
+    return true;
+  }
+  first_header_ = std::move(names);
+  std::string added, name_field(1, delimiter_);
+  name_field += CsvQuoted(options_.added_name, delimiter_);
   if (!EncodeText(encoding, name_field, added)) {
     Error(Format(io_.messages.name_not_encodable, {name, options_.added_name, NameOf(encoding)}));
     return false;
@@ -166,6 +196,10 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   }
   const Encoding encoding = detected.encoding;
   reader.SetEncoding(encoding);
+  delimiter_ = options_.delimiter.value_or(LooksTabSeparated(encoding, head) ? '\t' : ',');
+  reader.SetDelimiter(delimiter_);
+  const bool lone_cr = HasLoneCr(encoding, head, complete);
+  reader.SetLoneCrEnds(lone_cr);
   reader.Skip(detected.bom_length);
   if (head.size() == detected.bom_length && complete) return;  // nothing in it
   if (!StartOutput(name, detected)) return;
@@ -176,7 +210,7 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
-  const bool fast_lane = !options_.csv && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
+  const bool fast_lane = !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
   while (fast_lane && !write_failed_) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
@@ -298,7 +332,16 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
   std::string_view text = record.bytes;
   judgement.shown = text;
   const bool too_long = record.overlong || record.bytes.size() > kMaxRecordBytes;
+  if (UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0 && !record.overlong) {
+    // Half a code unit: nothing in it can be read, its fields neither.
+    judgement.verdict = Verdict::kBadEncoding;
+    return judgement;
+  }
   if (options_.csv) {
+    if (record.bytes.empty() && !too_long) {  // a blank line
+      judgement.verdict = Verdict::kEmpty;
+      return judgement;
+    }
     if (too_long || record.broken_quote || column_ >= record.fields.size()) {
       judgement.verdict = Verdict::kBadCsv;
       judgement.detail = too_long       ? std::string(io_.messages.record_too_long)
@@ -347,7 +390,7 @@ void NumberFilter::JudgeAgainstRegister(const Record& record, Encoding encoding,
     return;
   }
   const auto [from, to] = record.fields[*name_column_];
-  if (FoldName(CsvFieldText(encoding, record.bytes.substr(from, to - from))) != FoldName(entry.name)) {
+  if (!NameMatches(CsvFieldText(encoding, record.bytes.substr(from, to - from)), entry.name)) {
     judgement.verdict = Verdict::kNameMismatch;
     judgement.detail = Format(io_.messages.name_mismatch_detail, {entry.name});
   }
@@ -364,6 +407,10 @@ void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Recor
     to += ' ';
     to += judgement.detail;
   }
+  if (judgement.verdict == Verdict::kEmpty) {  // nothing to show
+    to += '\n';
+    return;
+  }
   to += ": ";
   to += std::string_view(Shown(encoding, judgement.shown));
   to += '\n';
@@ -372,7 +419,9 @@ void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Recor
 void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement,
                         Encoding encoding) {
   ++records_;
-  const bool valid = judgement.verdict == Verdict::kOk;
+  // --skip-empty: a blank record is left unjudged, but keeps its place.
+  const bool unjudged = options_.skip_empty && judgement.verdict == Verdict::kEmpty;
+  const bool valid = judgement.verdict == Verdict::kOk || unjudged;
   if (!valid) ++invalid_;
   const bool completing = options_.form == NumberForm::kBase;
   const bool echo = options_.csv || (!completing && options_.all);  // the record goes out as it came
@@ -381,7 +430,16 @@ void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& r
   // check --all gives every verdict in its output instead.
   if (!valid && (options_.csv || completing)) Report(err_buffer_, name, record, judgement, encoding);
   if (!valid && !options_.csv && !completing && !options_.all) Report(out_buffer_, name, record, judgement, encoding);
-  if (echo) out_buffer_ += record.bytes;
+  if (echo && UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0) {
+    // Half a code unit at the end of the input: it comes out as U+FFFD, so
+    // that what is added after it stays on whole units.
+    out_buffer_ += record.bytes.substr(0, record.bytes.size() - 1);
+    std::string replacement;
+    EncodeText(encoding, "\uFFFD", replacement);
+    out_buffer_ += replacement;
+  } else if (echo) {
+    out_buffer_ += record.bytes;
+  }
   if (record.overlong) {
     reader.DrainOverlong(record, [&](std::string_view rest) {
       if (!echo) return;
@@ -390,11 +448,11 @@ void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& r
     });
   }
   if (!echo && !completing) return;  // check: only reports
-  if (options_.csv) AppendAscii(encoding, ",", out_buffer_);
+  if (options_.csv) AppendAscii(encoding, std::string_view(&delimiter_, 1), out_buffer_);
   else if (!completing) AppendAscii(encoding, "\t", out_buffer_);
   if (completing) {
     if (valid) AppendAscii(encoding, judgement.number.Digits(), out_buffer_);
-  } else {
+  } else if (!unjudged) {
     AppendAscii(encoding, KeywordOf(judgement.verdict), out_buffer_);
   }
   if (record.ending.empty() && options_.csv) return;  // the last record stays without a line ending, as it came

@@ -22,7 +22,11 @@
 struct FilterOptions {
   NumberForm form = NumberForm::kBase;  // kBase: complete; kCorporate: check
   bool all = false;                     // check: every record, TEXT<TAB>VERDICT
+  bool skip_empty = false;              // blank records are left unjudged
   bool csv = false;
+  // The field separator; detected where unset: a comma, or TAB where the
+  // first line has tabs and no commas.
+  std::optional<char> delimiter;
   std::size_t column_index = 0;         // 0-based, where column_name is empty
   std::string column_name;
   bool header = true;
@@ -83,6 +87,8 @@ class NumberFilter {
   bool write_failed_ = false;
   ProgressLine progress_;
   std::size_t column_ = 0;  // this input's number column, 0-based
+  char delimiter_ = ',';    // this input's field separator
+  std::vector<std::string> first_header_;  // the first input's header names
   std::optional<std::size_t> name_column_;
   bool register_damaged_ = false;
 };

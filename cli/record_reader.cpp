@@ -9,22 +9,24 @@
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
-constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22, kComma = 0x2C;
+constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22;
 
-// The first comma, quote or LF from `at` on, or `end`: everything between
-// them is field text, which CSV scanning passes over sixteen bytes at a time.
-const char* NextCsvSpecial(const char* at, const char* end) {
+// The first separator, quote or line end (LF, or `cr`, which is LF where a
+// lone CR ends no line) from `at` on, or `end`: everything between them is
+// field text, which CSV scanning passes over sixteen bytes at a time.
+const char* NextCsvSpecial(const char* at, const char* end, char delimiter, char cr) {
 #if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n');
+  const __m128i comma = _mm_set1_epi8(delimiter), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'),
+                cr_unit = _mm_set1_epi8(cr);
   for (; end - at >= 16; at += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, quote)),
-                                      _mm_cmpeq_epi8(block, lf));
+                                      _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr_unit)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return at + std::countr_zero(mask);
   }
 #endif
-  while (at < end && *at != ',' && *at != '"' && *at != '\n') ++at;
+  while (at < end && *at != delimiter && *at != '"' && *at != '\n' && *at != cr) ++at;
   return at;
 }
 
@@ -73,8 +75,29 @@ unsigned RecordReader::UnitAt(std::size_t offset) const {
   return big_endian_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
 }
 
+bool RecordReader::LoneCrAt(std::size_t offset, bool& undecided) const {
+  undecided = false;
+  if (offset + 2 * width_ <= end_) return UnitAt(offset + width_) != kLf;
+  undecided = !eof_;
+  return eof_;
+}
+
+std::size_t RecordReader::FindLineEnd() {
+  for (; scan_ + width_ <= end_; scan_ += width_) {
+    const unsigned unit = UnitAt(scan_);
+    if (unit == kLf) return scan_;
+    if (unit == kCr) {
+      bool undecided = false;
+      if (LoneCrAt(scan_, undecided)) return scan_;
+      if (undecided) return npos;  // looked at again once more is read
+    }
+  }
+  return npos;
+}
+
 std::size_t RecordReader::FindEnd(Record& record) {
   if (!csv_) {
+    if (lone_cr_) return FindLineEnd();
     if (width_ == 1) {
       const void* lf = std::memchr(buffer_.get() + scan_, '\n', end_ - scan_);
       if (lf != nullptr) return static_cast<const char*>(lf) - buffer_.get();
@@ -107,23 +130,33 @@ std::size_t RecordReader::ScanCsv(Record& record) {
     if constexpr (kWidth == 1) return u[0];
     else return kBigEndian ? (u[0] << 8 | u[1]) : (u[1] << 8 | u[0]);
   };
+  const unsigned delimiter = delimiter_;
+  const char cr = lone_cr_ ? '\r' : '\n';
   for (; at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
       if ((state == CsvState::kUnquoted && !cr_after_quote) || state == CsvState::kQuoted) {
-        at = NextCsvSpecial(at, end);
+        at = NextCsvSpecial(at, end, static_cast<char>(delimiter), cr);
         if (at == end) break;
       }
     }
     const unsigned unit = unit_at(at);
+    if (lone_cr_ && unit == kCr && state != CsvState::kQuoted) {
+      bool undecided = false;
+      if (LoneCrAt(static_cast<std::size_t>(at - base), undecided)) {
+        found = static_cast<std::size_t>(at - base);
+        break;
+      }
+      if (undecided) break;  // looked at again once more is read
+    }
     bool close_field = false;
     switch (state) {
       case CsvState::kFieldStart:
         if (unit == kQuote) state = CsvState::kQuoted;
-        else if (unit == kComma) close_field = true;
+        else if (unit == delimiter) close_field = true;
         else if (unit != kLf) state = CsvState::kUnquoted;
         break;
       case CsvState::kUnquoted:
-        if (unit == kComma) close_field = true;
+        if (unit == delimiter) close_field = true;
         else if (unit == kQuote || (cr_after_quote && unit != kLf)) broken = true;  // a quote inside a bare field
         break;
       case CsvState::kQuoted:
@@ -133,7 +166,7 @@ std::size_t RecordReader::ScanCsv(Record& record) {
       case CsvState::kQuoteInQuoted:
         if (unit == kQuote) {
           state = CsvState::kQuoted;  // "" stands for one quote
-        } else if (unit == kComma) {
+        } else if (unit == delimiter) {
           close_field = true;
         } else if (unit != kLf) {
           // Text after the closing quote breaks the format, unless it is the
@@ -179,6 +212,7 @@ void RecordReader::Begin(Record& record) {
 }
 
 std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) const {
+  if (UnitAt(lf_offset) == kCr) return width_;
   return lf_offset >= from + width_ && UnitAt(lf_offset - width_) == kCr ? 2 * width_ : width_;
 }
 
@@ -210,6 +244,10 @@ bool RecordReader::Next(Record& record) {
     }
     if (!Fill()) {
       if (begin_ == end_) return false;
+      if (const std::size_t cr = lone_cr_ ? FindEnd(record) : npos; cr != npos) {  // a CR at the very end
+        Finish(record, cr, width_);
+        return true;
+      }
       scan_ = end_;
       Finish(record, end_, 0);  // the last record, with no line ending
       return true;
@@ -293,4 +331,25 @@ std::string CsvFieldText(Encoding encoding, std::string_view field) {
     AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
   });
   return text;
+}
+
+bool LooksTabSeparated(Encoding encoding, std::string_view head) {
+  head.remove_prefix(BomLengthIn(head, encoding));
+  bool tab = false;
+  for (std::size_t at = 0; at + UnitWidth(encoding) <= head.size(); at += UnitWidth(encoding)) {
+    if (UnitIs(encoding, head, at, '\n')) break;
+    if (UnitIs(encoding, head, at, ',')) return false;
+    tab = tab || UnitIs(encoding, head, at, '\t');
+  }
+  return tab;
+}
+
+bool HasLoneCr(Encoding encoding, std::string_view head, bool complete) {
+  const std::size_t w = UnitWidth(encoding);
+  for (std::size_t at = 0; at + w <= head.size(); at += w) {
+    if (!UnitIs(encoding, head, at, '\r')) continue;
+    if (at + 2 * w > head.size()) return complete;  // the last unit: the next is unknown
+    if (!UnitIs(encoding, head, at + w, '\n')) return true;
+  }
+  return false;
 }

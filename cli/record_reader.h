@@ -1,7 +1,8 @@
 #pragma once
 
 // Splits an input into records, either lines or RFC 4180 CSV records (whose
-// quoted fields may hold commas and line breaks), without decoding them: a
+// quoted fields may hold commas and line breaks; the separator may also be a
+// TAB, semicolon or another ASCII character), without decoding them: a
 // record is the very bytes it came in, so that it can be written out
 // unchanged. Works on 1- and 2-byte code units (UTF-16), reads in large
 // blocks and keeps at most one record of up to kMaxRecordBytes in memory.
@@ -21,7 +22,7 @@ inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
 struct Record {
   std::string_view bytes;   // without the line ending; only its start when overlong
-  std::string_view ending;  // CR LF or LF in the input's units; empty at the end of input
+  std::string_view ending;  // CR LF, LF or a lone CR in the input's units; empty at the end of input
   std::uint64_t line = 0;   // the line the record starts on
   bool overlong = false;    // longer than kMaxRecordBytes: the rest comes from DrainOverlong
   // CSV only: where each field starts and ends within `bytes` (raw, quotes
@@ -38,6 +39,13 @@ std::string_view CsvFieldUnquoted(Encoding encoding, std::string_view field);
 // bytes invalid in the encoding as U+FFFD.
 std::string CsvFieldText(Encoding encoding, std::string_view field);
 
+// Whether the first line of `head` (after any BOM) holds TABs and no comma:
+// a TSV file such as Excel's Unicode text.
+bool LooksTabSeparated(Encoding encoding, std::string_view head);
+// Whether `head` holds a CR that no LF follows: lines that end in CR alone,
+// as old Mac programs wrote them.
+bool HasLoneCr(Encoding encoding, std::string_view head, bool complete);
+
 class RecordReader {
  public:
   RecordReader(ByteSource& source, Encoding encoding, bool csv);
@@ -49,6 +57,11 @@ class RecordReader {
   std::string_view Head(std::size_t size, bool& complete);
   // Detection may change the unit width after Head.
   void SetEncoding(Encoding encoding) { width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be; }
+  // CSV: the field separator, an ASCII character; a comma unless set.
+  void SetDelimiter(char delimiter) { delimiter_ = static_cast<unsigned char>(delimiter); }
+  // A CR that no LF follows ends a line too. Off by default: the common
+  // case then looks for LF alone, at full speed.
+  void SetLoneCrEnds(bool on) { lone_cr_ = on; }
 
   // The next record, valid until the next call; false at the end of input
   // or on a read error (see failed()).
@@ -76,12 +89,17 @@ class RecordReader {
   bool Fill();  // reads more at the end of the buffer; false at the end of input
   unsigned UnitAt(std::size_t offset) const;
   // Scans from scan_ for the end of the record that starts at begin_;
-  // returns the offset of its LF unit, or npos where the buffer ends first.
+  // returns the offset of the last unit of its line ending (LF, or a lone
+  // CR), or npos where the buffer ends first.
   std::size_t FindEnd(Record& record);
+  std::size_t FindLineEnd();
+  // Whether the CR at `offset` ends the record: no LF follows it, or the
+  // input ends after it. `undecided` where the unit after it is yet unread.
+  bool LoneCrAt(std::size_t offset, bool& undecided) const;
   template <std::size_t kWidth, bool kBigEndian = false>
   std::size_t ScanCsv(Record& record);
   void Begin(Record& record);
-  // CR LF or LF, for the LF at `lf_offset`, looking back no further than `from`.
+  // CR LF, LF or CR, for the unit at `lf_offset`, looking back no further than `from`.
   std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;
   void Finish(Record& record, std::size_t content_end, std::size_t ending_length);
 
@@ -89,6 +107,8 @@ class RecordReader {
   std::size_t width_;
   bool big_endian_;
   bool csv_;
+  unsigned delimiter_ = ',';
+  bool lone_cr_ = false;
   std::unique_ptr<char[]> buffer_;  // not zeroed: only what was read is looked at
   std::size_t capacity_;
   std::size_t begin_ = 0, scan_ = 0, end_ = 0;

@@ -66,10 +66,55 @@ TEST(CliCsv, NamesTheAddedColumnAndStacksSeveralFiles) {
   CliRun run = cli.Run({"complete", "--csv", "番号", "--name", "法人番号, 13桁", "a.csv", "b.csv"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "code,番号,\"法人番号, 13桁\"\n1,123456789012,7123456789012\n000012050002,2,7000012050002\n");
+  EXPECT_EQ(run.err,
+            "pelinor-cli: b.csv: its header differs from the first input's; its records keep their own order of "
+            "columns, with the added field last\n");
 
   run = cli.Run({"complete", "--csv", "法人番号", "a.csv"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "pelinor-cli: a.csv: the header has no column named 法人番号\n");
+  EXPECT_EQ(run.err, "pelinor-cli: a.csv: the header has no column named 法人番号; it has code, 番号\n");
+}
+
+TEST(CliCsv, HeaderNamesAreMatchedWithoutTheSpacesAroundThem) {
+  CliHarness cli;
+  cli.stdin_bytes = "id,\" 法人番号 \",\u3000法人番号,\"a, b\"\n1,123456789012,x,y\n";
+  CliRun run = cli.Run({"complete", "--csv", "法人番号"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "id,\" 法人番号 \",\u3000法人番号,\"a, b\",corporate_number\n1,123456789012,x,y,7123456789012\n");
+  EXPECT_EQ(run.err, "pelinor-cli: -: the header has 法人番号 more than once; column 2 is taken\n");
+  run = cli.Run({"complete", "--csv", "番号"});
+  EXPECT_EQ(run.err, "pelinor-cli: -: the header has no column named 番号; it has id, 法人番号, 法人番号, \"a, b\"\n");
+}
+
+// TAB, semicolon or bar in place of the comma, with the same quoting; the
+// added field is joined by the same separator.
+TEST(CliCsv, OtherSeparators) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"--tsv", "名前\t番号\r\n\"a\tb\"\t123456789012\r\n", {"complete", "--tsv", "番号"},
+       "名前\t番号\tcorporate_number\r\n\"a\tb\"\t123456789012\t7123456789012\r\n"},
+      {"TAB detected", "名前\t番号\n\"a,b\"\t123456789012\n", {"complete", "--csv", "番号", "--name", "x\ty"},
+       "名前\t番号\t\"x\ty\"\n\"a,b\"\t123456789012\t7123456789012\n"},
+      {"a comma on the first line keeps commas", "名前,番号\ta\n1,123456789012\n", {"complete", "--csv", "2"},
+       "名前,番号\ta,corporate_number\n1,123456789012,7123456789012\n"},
+      {"--delimiter ;", "a;\"x;\"\"y\";123456789012\n", {"complete", "--csv", "3", "--no-header", "--delimiter", ";"},
+       "a;\"x;\"\"y\";123456789012;7123456789012\n"},
+      {"--delimiter |", "n|番号\n,|7123456789012\n", {"check", "--csv", "番号", "--delimiter", "|", "--name", "a|b"},
+       "n|番号|\"a|b\"\n,|7123456789012|ok\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliHarness cli;
+    cli.stdin_bytes = c.input;
+    const CliRun run = RunAtEveryReadSize(cli, c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+  }
 }
 
 TEST(CliCsv, AnOverlongRecordPassesThroughWhole) {

@@ -103,6 +103,66 @@ TEST(CliEncoding, BadBytesSpoilOnlyTheirOwnRecord) {
   }
 }
 
+// A byte or two that no encoding explains do not decide the encoding of a
+// whole input: they spoil their own records only.
+TEST(CliEncoding, DetectionOutlastsAFewBadBytes) {
+  // 名前,番号 / 株式会社テスト,１２３４５６７８９０１２ in code page 932.
+  const std::string header = "\x96\xbc\x91\x4f,\x94\xd4\x8d\x86\r\n";
+  const std::string row = "\x8a\x94\x8e\xae\x89\xef\x8e\xd0\x83\x65\x83\x58\x83\x67,"
+                          "\x82\x50\x82\x51\x82\x52\x82\x53\x82\x54\x82\x55\x82\x56\x82\x57\x82\x58\x82\x4f\x82\x50\x82\x51";
+  const std::string added = ",corporate_number\r\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"a stray byte in Shift_JIS", header + row + "\r\n\xFF" + row + "\r\n" + row + "\r\n",
+       header.substr(0, header.size() - 2) + added + row + ",7123456789012\r\n\xFF" + row + ",\r\n" + row +
+           ",7123456789012\r\n",
+       "-:3: bad-encoding: \uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19\uFF10\uFF11\uFF12\n"},
+      {"Shift_JIS cut off in a character", header + row + "\r\n" + row + "\r\n\x82",
+       header.substr(0, header.size() - 2) + added + row + ",7123456789012\r\n" + row + ",7123456789012\r\n\x82,",
+       "-:4: bad-csv (no column 2): \uFFFD\n"},
+      {"a stray byte in UTF-8", "名前,番号\n株式会社テスト,１２３４５６７８９０１２\n\xFF株式会社,123456789012\n",
+       "名前,番号,corporate_number\n株式会社テスト,１２３４５６７８９０１２,7123456789012\n\xFF株式会社,123456789012,\n",
+       "-:3: bad-encoding: 123456789012\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliHarness cli;
+    cli.stdin_bytes = c.input;
+    const CliRun run = RunAtEveryReadSize(cli, {"complete", "--csv", "番号"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // A character that the end of the sample cuts off counts against neither.
+  CliHarness cli;
+  cli.stdin_bytes = header + row + "\r\n";
+  while (cli.stdin_bytes.size() < (64 << 10)) cli.stdin_bytes += "1,123456789012\r\n";
+  cli.stdin_bytes.resize((64 << 10) - 1);
+  cli.stdin_bytes += "\x82\x50\r\n";  // its first byte is the sample's last
+  const CliRun run = cli.Run({"complete", "--csv", "番号"});
+  EXPECT_EQ(run.out.substr(0, header.size() - 2 + added.size()), header.substr(0, header.size() - 2) + added);
+}
+
+// A UTF-16 input that ends in half a code unit (as `echo >>` leaves): the
+// half unit is bad-encoding, and what is added after it stays on whole units.
+TEST(CliEncoding, UnevenUtf16StaysAligned) {
+  CliHarness cli;
+  cli.stdin_bytes = Utf16(u"名前,番号\r\n株式会社,123456789012\r\n", false) + "\n";
+  CliRun run = RunAtEveryReadSize(cli, {"complete", "--csv", "番号"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Utf16(u"名前,番号,corporate_number\r\n株式会社,123456789012,7123456789012\r\n\uFFFD,", false));
+  EXPECT_EQ(run.err, "-:3: bad-encoding: \uFFFD\n");
+
+  cli.stdin_bytes = Utf16(u"7123456789012\n", true) + "\n";
+  run = RunAtEveryReadSize(cli, {"check", "--all"});
+  EXPECT_EQ(run.out, Utf16(u"7123456789012\tok\n\uFFFD\tbad-encoding\n", true));
+}
+
 TEST(CliEncoding, InputsInDifferentEncodingsAreNotMixed) {
   CliHarness cli;
   cli.files["utf8.txt"] = "123456789012\n";

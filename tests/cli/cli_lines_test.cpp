@@ -27,7 +27,7 @@ TEST(CliLines, CompleteWritesOneLinePerRecordInOrder) {
             "5835678256246\n");  // a missing ending becomes the last one seen
   EXPECT_EQ(run.err,
             "-:4: wrong-length: 12345678901\n"
-            "-:5: wrong-length: \n"
+            "-:5: empty\n"
             "-:6: not-a-number: 12345678901a\n");
 }
 
@@ -38,16 +38,18 @@ TEST(CliLines, CheckReportsInvalidRecordsAndASummary) {
       "T5835678256246\n"
       "7000012050002\n"
       "t4011001098993\n"
-      "T 7123-4567-89012\n"
+      " T7123-4567-89012 \n"
       "T712345678901\n"
-      "七一二三四五六七八九〇一二\n";
+      "七一二三四五六七八九〇一二\n"
+      "T 7123456789012\n";  // a T stands directly before the digits
   CliRun run = RunAtEveryReadSize(cli, {"check"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "-:1: wrong-check-digit (expected 6): 7123456789013\n"
             "-:6: wrong-length: T712345678901\n"
-            "-:7: not-a-number: 七一二三四五六七八九〇一二\n");
-  EXPECT_EQ(run.err, "7 records read, 3 invalid\n");
+            "-:7: not-a-number: 七一二三四五六七八九〇一二\n"
+            "-:8: not-a-number: T 7123456789012\n");
+  EXPECT_EQ(run.err, "8 records read, 4 invalid\n");
 
   run = RunAtEveryReadSize(cli, {"check", "--all"});
   EXPECT_EQ(run.status, 1);
@@ -56,16 +58,72 @@ TEST(CliLines, CheckReportsInvalidRecordsAndASummary) {
             "T5835678256246\tok\n"
             "7000012050002\tok\n"
             "t4011001098993\tok\n"
-            "T 7123-4567-89012\tok\n"
+            " T7123-4567-89012 \tok\n"
             "T712345678901\twrong-length\n"
-            "七一二三四五六七八九〇一二\tnot-a-number\n");
-  EXPECT_EQ(run.err, "7 records read, 3 invalid\n");
+            "七一二三四五六七八九〇一二\tnot-a-number\n"
+            "T 7123456789012\tnot-a-number\n");
+  EXPECT_EQ(run.err, "8 records read, 4 invalid\n");
+
+  cli.stdin_bytes = "7123456789012\n";
+  EXPECT_EQ(cli.Run({"check"}).err, "1 record read, 0 invalid\n");
 
   cli.stdin_bytes = "7123456789012\r\n5835678256246\r\n";
   run = cli.Run({"check"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "2 records read, 0 invalid\n");
+}
+
+// A blank record is empty, not a wrong number; --skip-empty leaves it
+// unjudged but keeps its place in the output.
+TEST(CliLines, BlankRecordsAreEmptyOrSkipped) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string lines = "123456789012\n\n \u3000\r\n835678256246\n";
+  const std::string table = "id,番号\n1,\n2,\"  \"\n\n3,123456789012\n";
+  const std::vector<Case> cases = {
+      {lines, {"complete"}, 1, "7123456789012\n\n\r\n5835678256246\n", "-:2: empty\n-:3: empty\n"},
+      {lines, {"complete", "--skip-empty"}, 0, "7123456789012\n\n\r\n5835678256246\n", ""},
+      {"7123456789012\n\n", {"check"}, 1, "-:2: empty\n", "2 records read, 1 invalid\n"},
+      {"7123456789012\n\n", {"check", "--all", "--skip-empty"}, 0, "7123456789012\tok\n\t\n", "2 records read, 0 invalid\n"},
+      {table, {"complete", "--csv", "番号"}, 1,
+       "id,番号,corporate_number\n1,,\n2,\"  \",\n,\n3,123456789012,7123456789012\n", "-:2: empty\n-:3: empty\n-:4: empty\n"},
+      {table, {"check", "--csv", "番号", "--skip-empty"}, 1,
+       "id,番号,check\n1,,\n2,\"  \",\n,\n3,123456789012,wrong-length\n",
+       "-:5: wrong-length: 123456789012\n4 records read, 1 invalid\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    CliHarness cli;
+    cli.stdin_bytes = c.input;
+    const CliRun run = RunAtEveryReadSize(cli, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Old Mac programs end lines with CR alone; CR LF stays one line end, and
+// each record keeps its own ending.
+TEST(CliLines, ALoneCrEndsALine) {
+  CliHarness cli;
+  cli.stdin_bytes = "123456789012\r835678256246\r\n12345678901\r000012050002\r";
+  CliRun run = RunAtEveryReadSize(cli, {"complete"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "7123456789012\r5835678256246\r\n\r7000012050002\r");
+  EXPECT_EQ(run.err, "-:3: wrong-length: 12345678901\n");
+
+  cli.stdin_bytes = "id,番号,memo\r1,123456789012,x\r2,835678256246,\"a\rb\"\r3,000012050002,\"x\"\r";
+  run = RunAtEveryReadSize(cli, {"complete", "--csv", "番号"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "id,番号,memo,corporate_number\r1,123456789012,x,7123456789012\r2,835678256246,\"a\rb\",5835678256246\r"
+            "3,000012050002,\"x\",7000012050002\r");
 }
 
 TEST(CliLines, ReadsSeveralFilesAndStandardInputAndGoesOnPastAMissingOne) {
@@ -108,8 +166,17 @@ TEST(CliLines, AnswersInJapaneseWithTheSameKeywords) {
   EXPECT_EQ(run.err, "1 件読み込み、うち 1 件が正しくありません\n");
   run = cli.Run({"check", "--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("使い方: pelinor-cli check"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("使い方: pelinor-cli check [オプション]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nオプション:\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Options"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("--all"), std::string::npos);
+  // The parser's own errors too.
+  run = cli.Run({"check", "--bogus"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pelinor-cli: ここでは使えない引数です: --bogus\n'pelinor-cli --help' で使い方を表示します。\n");
+  EXPECT_EQ(cli.Run({"check", "--csv"}).err.find("pelinor-cli: --csv には値を指定してください\n"), 0u);
+  EXPECT_NE(cli.Run({}).err.find("サブコマンドを指定してください"), std::string::npos);
+  EXPECT_NE(cli.Run({"register", "import"}).err.find("files を指定してください"), std::string::npos);
 }
 
 TEST(CliLines, HelpVersionAndUsageErrors) {
@@ -134,6 +201,14 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
       {{"check", "--csv"}, 2, "", "--csv"},
       {{"check", "--csv", "0"}, 2, "", "--csv takes a column number from 1 or a header name"},
       {{"check", "--csv", "name", "--no-header"}, 2, "", "a column name needs a header row"},
+      // options that shape a table do nothing without one
+      {{"check", "--no-header"}, 2, "", "--no-header needs --csv or --tsv"},
+      {{"complete", "--name", "n"}, 2, "", "--name needs --csv or --tsv"},
+      {{"check", "--delimiter", ";"}, 2, "", "--delimiter needs --csv or --tsv"},
+      {{"check", "--csv", "1", "--delimiter", ";;"}, 2, "", "--delimiter takes one ASCII character"},
+      {{"check", "--csv", "1", "--delimiter", "\""}, 2, "", "--delimiter takes one ASCII character"},
+      {{"check", "--tsv", "1", "--csv", "1"}, 2, "", "--tsv and --csv cannot be used together"},
+      {{"check", "--bogus", "x"}, 2, "", "pelinor-cli: not expected here: --bogus"},
       {{"check", "--encoding", "latin1"}, 2, "", "unknown encoding latin1"},
   };
   CliHarness cli;
