@@ -42,3 +42,24 @@ expected=$(printf '取引先名,会社法人等番号,住所,法人番号\r\n"�
   iconv -f UTF-8 -t CP932 | od -An -tx1)
 [[ $status == 0 && $(od -An -tx1 out.csv) == "$expected" ]] || fail "Shift_JIS CSV: status $status, $(iconv -f CP932 out.csv)"
 echo "ok: Shift_JIS CSV with a Japanese file name"
+
+# Excel's 「Unicode テキスト」: UTF-16LE with BOM, TAB-separated, CR LF; then
+# one stray byte appended, as `echo >>` leaves.
+utf16() { iconv -f UTF-8 -t UTF-16LE; }
+printf '\xef\xbb\xbf取引先\t法人番号\r\n"株式会社　テスト"\t7123456789012\r\n' | utf16 >unicode.txt || fail "iconv"
+cli check --csv 法人番号 unicode.txt >out.txt 2>err.txt; status=$?
+expected=$(printf '\xef\xbb\xbf取引先\t法人番号\tcheck\r\n"株式会社　テスト"\t7123456789012\tok\r\n' | utf16 | od -An -tx1)
+[[ $status == 0 && $(od -An -tx1 out.txt) == "$expected" ]] || fail "UTF-16 TSV: status $status, $(cat err.txt)"
+printf '\n' >>unicode.txt
+cli check --csv 法人番号 unicode.txt >out.txt 2>err.txt; status=$?
+expected=$(printf '\xef\xbb\xbf取引先\t法人番号\tcheck\r\n"株式会社　テスト"\t7123456789012\tok\r\n\xef\xbf\xbd\tbad-encoding' | utf16 | od -An -tx1)
+[[ $status == 1 && $(od -An -tx1 out.txt) == "$expected" ]] || fail "UTF-16 TSV with a stray byte: status $status, $(cat err.txt)"
+echo "ok: Excel's Unicode text, also with a stray byte"
+
+# lookup judges bytes invalid in the encoding as check does.
+printf '1,7123456789012,01,0,2024-04-01,2015-10-05,"株式会社サンプル",,301,"東京都","千代田区","丸の内１丁目１－１",,13,101,1000005,,,,,,,2015-10-05,1,"Sample Co., Ltd.","Tokyo","1-1-1, Marunouchi",,"サンプル",0\r\n' >rows.csv
+cli register import --register reg rows.csv >out.txt 2>err.txt || fail "register import: $(cat err.txt)"
+printf '7123456789012\n\xff7123456789012\n' >lookup.txt
+cli lookup --register reg lookup.txt >out.txt 2>err.txt; status=$?
+[[ $status == 1 && $(tr -d '\r' <out.txt | cut -f2) == $'active\nbad-encoding' ]] || fail "lookup of a bad byte: status $status, $(cat out.txt)"
+echo "ok: lookup says bad-encoding"
