@@ -8,6 +8,7 @@
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22;
 
@@ -286,9 +287,14 @@ std::string_view RecordReader::WholeLines() {
   for (;;) {
     const std::size_t size = end_ - begin_;
     const char* start = buffer_.get() + begin_;
-    // The last LF is near the end, unless lines are long.
-    std::size_t last = size;
+    // The last LF in the first slice, which is near its end unless lines
+    // are long: a slice at a time keeps what is written from it small, also
+    // where a file gives the whole buffer in one read.
+    std::size_t last = std::min(size, kLinesSlice);
     while (last > 0 && start[last - 1] != '\n') --last;
+    for (std::size_t from = size; last == 0 && from > kLinesSlice; --from) {
+      if (start[from - 1] == '\n') last = from;
+    }
     if (last > 0) return {start, last};
     if (size > kMaxRecordBytes || !Fill()) return {};
   }
