@@ -92,4 +92,4 @@ awk -v ns="$((end - start))" -v cold="$cold" 'BEGIN {
   printf "%-44s %7.3f s  ratio %5.2fx (target well under 1 s) %s\n", "check --name-column, 10,000 lines, " cold, s, s, s < 1 ? "met" : "MISSED"
 }'
 grep -c ": closed (closed " check.log | awk '{ print "  (of them " $1 " reported as closed, as generated; no other report)" }'
-grep -v ": closed (closed \|records read" check.log | head -n 3
+grep -v ": closed (closed \|records read" check.log | head -n 3 || true  # nothing else is the good case
