@@ -112,7 +112,8 @@ cli lookup --register reg "$A" "$D" "$F" >out.txt 2>err.txt
 [[ $(cut -f1-3 out.txt | tr '\n' ' ') == "$A	active	株式会社最新 $D	not-registered	 $F	active	株式会社新設 " ]] ||
   fail "update order: $(cat out.txt)"
 cli register info --register reg >out.txt
-grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows taken, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt || fail "info after update: $(cat out.txt)"
+grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows taken, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt &&
+  [[ $(grep '^update' out.txt | cut -d' ' -f2 | tr -d '\r' | tr '\n' ' ') == "2026-12-01 2026-12-02 " ]] || fail "info after update: $(cat out.txt)"
 echo "ok: update in date order with a withdrawal"
 
 # A later run with older difference files changes nothing that a newer one
