@@ -357,9 +357,12 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
     judgement.verdict = Verdict::kBadEncoding;
     return judgement;
   }
-  StrictNumberReader reader(options_.form);
-  FeedText(encoding, text, reader);
-  judgement.number = reader.Finish();
+  // Plain ASCII digits, as most cells are, skip the reader.
+  if (UnitWidth(encoding) != 1 || !ReadPlainDigits(text, options_.form, judgement.number)) {
+    StrictNumberReader reader(options_.form);
+    FeedText(encoding, text, reader);
+    judgement.number = reader.Finish();
+  }
   judgement.verdict = judgement.number.verdict;
   if (too_long) {
     // Perhaps only the start was read; no number is that long.

@@ -48,6 +48,28 @@ NumberResult StrictNumberReader::Finish() const {
 }
 
 namespace {
+bool AllAsciiDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+bool ReadPlainDigits(std::string_view ascii, NumberForm form, NumberResult& result) {
+  const std::size_t wanted = form == NumberForm::kBase ? 12 : 13;
+  if (form == NumberForm::kCorporate && ascii.size() == 14 && (ascii[0] == 'T' || ascii[0] == 't')) ascii.remove_prefix(1);
+  if (ascii.size() != wanted || !AllAsciiDigits(ascii)) return false;
+  const int check = CheckDigitOfAsciiDigits(ascii.data() + (wanted - 12));
+  result = NumberResult{};
+  result.digit_count = 13;
+  result.digits[0] = form == NumberForm::kBase ? static_cast<char>('0' + check) : ascii[0];
+  std::copy_n(ascii.data() + (wanted - 12), 12, result.digits.begin() + 1);
+  if (form == NumberForm::kCorporate && ascii[0] - '0' != check) {
+    result.verdict = Verdict::kWrongCheckDigit;
+    result.expected_check_digit = check;
+  }
+  return true;
+}
+
+namespace {
 NumberResult Read(std::u16string_view record, NumberForm form) {
   StrictNumberReader reader(form);
   for (const char16_t unit : record) reader.Feed(unit);

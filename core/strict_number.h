@@ -110,6 +110,12 @@ class StrictNumberReader {
   std::array<std::uint8_t, 13> values_{};
 };
 
+// The reader's result for the common record of plain ASCII digits (12 for
+// a base number; 13, perhaps after a T, for a corporate number), eight
+// digits at a time; false where `ascii` is anything else, for the reader to
+// judge.
+bool ReadPlainDigits(std::string_view ascii, NumberForm form, NumberResult& result);
+
 // The whole rule on one record's text.
 NumberResult CompleteBaseNumber(std::u16string_view record);
 NumberResult CheckCorporateNumber(std::u16string_view record);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,33 @@ TEST(StrictNumber, RefusesWhatIsNotANumber) {
   }
   // A very long run of digits stays wrong-length, however long.
   EXPECT_EQ(CheckCorporateNumber(std::u16string(100000, u'7')).verdict, Verdict::kWrongLength);
+}
+
+// The shortcut for plain ASCII digits gives the reader's very result, and
+// leaves every other record to it.
+TEST(StrictNumber, PlainDigitsShortcutAgreesWithTheReader) {
+  std::mt19937 random(12);
+  const std::string alphabet = "0123456789012345678901234567890123456789Tt- x";
+  int shortcuts = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string record(11 + random() % 5, '0');
+    for (char& c : record) c = alphabet[random() % (i % 2 ? 10 : alphabet.size())];
+    for (const NumberForm form : {NumberForm::kBase, NumberForm::kCorporate}) {
+      StrictNumberReader reader(form);
+      for (const char c : record) reader.Feed(static_cast<char16_t>(c));
+      const NumberResult expected = reader.Finish();
+      NumberResult quick;
+      if (!ReadPlainDigits(record, form, quick)) continue;
+      ++shortcuts;
+      ASSERT_EQ(quick.verdict, expected.verdict) << record;
+      ASSERT_EQ(quick.Digits(), expected.Digits()) << record;
+      ASSERT_EQ(quick.expected_check_digit, expected.expected_check_digit) << record;
+    }
+  }
+  EXPECT_GT(shortcuts, 20000);  // the shortcut was taken, both ways
+  NumberResult result;
+  EXPECT_FALSE(ReadPlainDigits("T 7123456789012", NumberForm::kCorporate, result));
+  EXPECT_FALSE(ReadPlainDigits("T123456789012", NumberForm::kBase, result));
 }
 
 TEST(StrictNumber, KeywordsAreStable) {
