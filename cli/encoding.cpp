@@ -241,14 +241,17 @@ bool ValidUtf8(const unsigned char* at, const unsigned char* end) {
 
 bool ValidCp932(const unsigned char* at, const unsigned char* end) {
   while ((at = SkipAscii(at, end)) < end) {
-    const unsigned char byte = *at;
-    if (byte >= 0xA1 && byte <= 0xDF) {
-      ++at;
-    } else if (cp932::IsLead(byte) && end - at >= 2 && cp932::DecodePair(byte, at[1]) != 0) {
-      at += 2;
-    } else {
-      return false;
-    }
+    // Runs of Japanese text stay in this inner loop.
+    do {
+      const unsigned char byte = *at;
+      if (byte >= 0xA1 && byte <= 0xDF) {
+        ++at;
+      } else if (cp932::IsLead(byte) && end - at >= 2 && cp932::DecodePair(byte, at[1]) != 0) {
+        at += 2;
+      } else {
+        return false;
+      }
+    } while (at < end && *at >= 0x80);
   }
   return true;
 }
