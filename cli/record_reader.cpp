@@ -31,6 +31,22 @@ const char* NextCsvSpecial(const char* at, const char* end, char delimiter, char
   return at;
 }
 
+// Inside quotes only a quote or a line feed (counted) matters: separators
+// there are text.
+const char* NextQuotedSpecial(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n');
+  for (; end - at >= 16; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, lf))));
+    if (mask != 0) return at + std::countr_zero(mask);
+  }
+#endif
+  while (at < end && *at != '"' && *at != '\n') ++at;
+  return at;
+}
+
 }  // namespace
 
 RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
@@ -135,7 +151,10 @@ std::size_t RecordReader::ScanCsv(Record& record) {
   const char cr = lone_cr_ ? '\r' : '\n';
   for (; at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
-      if ((state == CsvState::kUnquoted && !cr_after_quote) || state == CsvState::kQuoted) {
+      if (state == CsvState::kQuoted) {
+        at = NextQuotedSpecial(at, end);
+        if (at == end) break;
+      } else if (state == CsvState::kUnquoted && !cr_after_quote) {
         at = NextCsvSpecial(at, end, static_cast<char>(delimiter), cr);
         if (at == end) break;
       }
