@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::string_view NameOf(Encoding encoding) {
   switch (encoding) {
@@ -184,6 +188,12 @@ namespace {
 
 // Skips ASCII eight bytes at a time.
 const unsigned char* SkipAscii(const unsigned char* at, const unsigned char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));
+  }
+#endif
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
