@@ -135,6 +135,22 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
 
 namespace {
 
+std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
+  using Kind = ImportProblem::Kind;
+  const std::string& file = problem.file;
+  switch (problem.kind) {
+    case Kind::kCannotOpen: return Format(m.cannot_open, {file, problem.detail});
+    case Kind::kReadFailed: return Format(m.read_failed, {file});
+    case Kind::kDamagedArchive: return Format(m.damaged_archive, {file, problem.detail});
+    case Kind::kArchiveWithoutCsv: return Format(m.archive_without_csv, {file});
+    case Kind::kRefusedRow: return Format(m.refused_row, {file, std::to_string(problem.line), problem.detail});
+    case Kind::kMoreRefused: return Format(m.more_refused, {file, std::to_string(problem.count)});
+    case Kind::kCutOff: return Format(m.cut_off_input, {file, std::to_string(problem.line)});
+    case Kind::kNoRegisterRows: return Format(m.no_register_rows, {file});
+  }
+  return file;
+}
+
 // The first of `sources` (or of `files`, by name alone) that the command
 // is not for; empty where there is none.
 std::string WrongKind(bool update, const std::vector<std::string>& names) {
@@ -213,7 +229,14 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     }
   }
   const std::size_t first_new = sources.size();
-  ImportIo io{err, environment.open, m, progress};
+  ImportIo io{[&](const ImportProblem& problem) {
+                progress.Clear();
+                ReportProblem(err, ImportProblemText(problem, m));
+              },
+              environment.open,
+              [&](std::uint64_t read, std::optional<std::uint64_t> size) {
+                if (progress.Due()) progress.Show(read, size);
+              }};
   RegisterImport import(builder, io);
   for (const std::string& input : files) {
     if (!import.ReadFile(input, update ? "update" : "import", sources)) return give_up();

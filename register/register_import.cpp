@@ -67,14 +67,13 @@ struct RegisterImport::Range {
   std::uint64_t next_line = 1;
 };
 
-void RegisterImport::Report(const std::string& text) {
-  io_.progress.Clear();
-  const std::string line = "pelinor-cli: " + text + "\n";
-  io_.err.Write(line.data(), line.size());
+void RegisterImport::Report(ImportProblem::Kind kind, const std::string& file, std::string detail, std::uint64_t line,
+                            std::uint64_t count) {
+  io_.report(ImportProblem{kind, file, line, count, std::move(detail)});
 }
 
 bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources) {
-  const Messages& m = io_.messages;
+  using Kind = ImportProblem::Kind;
   if (!IsZip(name)) {
     RegisterSource summary;
     summary.kind = kind;
@@ -88,7 +87,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
     std::string why;
     const std::unique_ptr<ByteSource> source = io_.open(name, why);
     if (!source) {
-      Report(Format(m.cannot_open, {name, why}));
+      Report(Kind::kCannotOpen, name, why);
       return false;
     }
     if (!ReadCsv(name, *source, [] { return std::string(); }, summary)) return false;
@@ -98,12 +97,12 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
   std::string why;
   std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, why);
   if (!file) {
-    Report(Format(m.cannot_open, {name, why}));
+    Report(Kind::kCannotOpen, name, why);
     return false;
   }
   ZipArchive archive(std::move(file));
   if (!archive.error().empty()) {
-    Report(Format(m.damaged_archive, {name, archive.error()}));
+    Report(Kind::kDamagedArchive, name, archive.error());
     return false;
   }
   bool any = false;
@@ -113,7 +112,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
     const std::string shown = name + ":" + entry.name;
     const std::unique_ptr<ByteSource> source = archive.Open(entry);
     if (!source) {
-      Report(Format(m.damaged_archive, {name, archive.error()}));
+      Report(Kind::kDamagedArchive, name, archive.error());
       return false;
     }
     RegisterSource summary;
@@ -122,7 +121,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
     if (!ReadCsv(shown, *source, [&] { return archive.error(); }, summary)) return false;
     sources.push_back(summary);
   }
-  if (!any) Report(Format(m.archive_without_csv, {name}));
+  if (!any) Report(Kind::kArchiveWithoutCsv, name);
   return any;
 }
 
@@ -167,7 +166,7 @@ void RegisterImport::ReadRange(ByteSource& source, Encoding encoding, RegisterBu
       until_progress = kProgressEvery;
       progress_bytes_ += reader.bytes_read() - counted;
       counted = reader.bytes_read();
-      if (shows_progress && io_.progress.Due()) io_.progress.Show(progress_bytes_, progress_total_);
+      if (shows_progress && io_.progress) io_.progress(progress_bytes_, progress_total_);
     }
   }
   progress_bytes_ += reader.bytes_read() - counted;
@@ -187,7 +186,8 @@ bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const 
     const std::ptrdiff_t read = source.Read(head.data() + got, head.size() - got);
     if (read < 0) {
       const std::string damage = why_failed();
-      Report(damage.empty() ? Format(io_.messages.read_failed, {name}) : Format(io_.messages.damaged_archive, {name, damage}));
+      if (damage.empty()) Report(ImportProblem::Kind::kReadFailed, name);
+      else Report(ImportProblem::Kind::kDamagedArchive, name, damage);
       return false;
     }
     complete = read == 0;
@@ -250,7 +250,7 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   const std::unique_ptr<RandomAccessFile> second_file = OpenRandomAccessFile(name, why);
   if (!second_file) {
     builder_.DropExtraPart();
-    Report(Format(io_.messages.cannot_open, {name, why}));
+    Report(ImportProblem::Kind::kCannotOpen, name, why);
     return false;
   }
   RangeSource first_bytes(*file, 0, split), second_bytes(*second_file, split, size);
@@ -282,18 +282,19 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
 
 bool RegisterImport::Conclude(const std::string& name, const std::vector<const Range*>& ranges,
                               const std::string& damage, RegisterSource& summary) {
-  const Messages& m = io_.messages;
+  using Kind = ImportProblem::Kind;
   std::size_t reported = 0;
   for (const Range* range : ranges) {
     if (range->read_failed) {
-      Report(damage.empty() ? Format(m.read_failed, {name}) : Format(m.damaged_archive, {name, damage}));
+      if (damage.empty()) Report(Kind::kReadFailed, name);
+      else Report(Kind::kDamagedArchive, name, damage);
       return false;
     }
     for (const auto& [line, why] : range->refusals) {
-      if (reported++ < kReportedRefusals) Report(Format(m.refused_row, {name, std::to_string(line), why}));
+      if (reported++ < kReportedRefusals) Report(Kind::kRefusedRow, name, why, line);
     }
     if (range->cut_line != 0) {
-      Report(Format(m.cut_off_input, {name, std::to_string(range->cut_line)}));
+      Report(Kind::kCutOff, name, {}, range->cut_line);
       return false;
     }
     summary.taken += range->taken;
@@ -305,11 +306,11 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
     summary.past_rows |= range->past_rows;
   }
   if (summary.taken == 0) {
-    Report(Format(m.no_register_rows, {name}));
+    Report(Kind::kNoRegisterRows, name);
     return false;
   }
   if (summary.refused > kReportedRefusals) {
-    Report(Format(m.more_refused, {name, std::to_string(summary.refused - kReportedRefusals)}));
+    Report(Kind::kMoreRefused, name, {}, 0, summary.refused - kReportedRefusals);
   }
   summary.date = DateText(summary.latest_date);
   return true;

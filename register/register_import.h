@@ -15,16 +15,34 @@
 #include <vector>
 
 #include "byte_source.h"
-#include "messages.h"
-#include "progress_line.h"
 #include "register_builder.h"
 #include "register_index.h"
 
+// Why a file cannot be used, or one of its rows is refused; the caller puts
+// it in words.
+struct ImportProblem {
+  enum class Kind {
+    kCannotOpen,         // detail: the system's reason
+    kReadFailed,
+    kDamagedArchive,     // detail: what is damaged
+    kArchiveWithoutCsv,
+    kRefusedRow,         // line; detail: why
+    kMoreRefused,        // count: refused beyond those reported
+    kCutOff,             // line: the file ends inside the row on it
+    kNoRegisterRows,
+  };
+  Kind kind;
+  std::string file;  // as given; a zip's entry as ZIP:ENTRY
+  std::uint64_t line = 0, count = 0;
+  std::string detail;
+};
+
 struct ImportIo {
-  ByteSink& err;
+  std::function<void(const ImportProblem&)> report;
   std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
-  const Messages& messages;
-  ProgressLine& progress;
+  // The bytes of the file at hand read so far, and its size where known;
+  // called every few thousand rows.
+  std::function<void(std::uint64_t read, std::optional<std::uint64_t> size)> progress;
 };
 
 class RegisterImport {
@@ -46,7 +64,8 @@ class RegisterImport {
   void ReadRange(ByteSource& source, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
   bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const std::string& damage,
                 RegisterSource& summary);
-  void Report(const std::string& text);
+  void Report(ImportProblem::Kind kind, const std::string& file, std::string detail = {}, std::uint64_t line = 0,
+              std::uint64_t count = 0);
 
   RegisterBuilder& builder_;
   ImportIo& io_;
