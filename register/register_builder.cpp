@@ -32,15 +32,6 @@ constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its numbe
 constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 41;
 constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kPartMask + 1;
 
-std::uint32_t Crc(std::uint32_t crc, const char* data, std::size_t size) { return checksum::Crc32c(crc, data, size); }
-
-void PutLength(std::uint64_t length, std::string& out) {
-  while (length >= 0x80) {
-    out += static_cast<char>((length & 0x7F) | 0x80);
-    length >>= 7;
-  }
-  out += static_cast<char>(length);
-}
 
 // Sorts keys by number, keeping the order in which they came among equal
 // numbers: a least-significant-digit radix sort, 11 bits a pass over the
@@ -200,17 +191,14 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
   if (builder_.group_ranks_.empty()) builder_.StartGroup();
   if (text_.size() >= kWriteBuffer) HandText();
   const std::size_t from = text_.size();
-  for (const std::string_view field : texts) {
-    PutLength(field.size(), text_);
-    text_ += field;
-  }
+  AppendText(texts, text_);
   const std::size_t text_size = text_.size() - from;
   const std::uint64_t row = held_.size() / kHeldSize;
   held_.insert(held_.end(), record + 8, record + kRecordSize);
   char* const held = held_.data() + row * kHeldSize;
   Store<std::uint64_t>(held + (kTextOffsetAt - 8), from, 6);  // the buffer's number comes when it is handed
   Store<std::uint16_t>(held + kTextLengthAt - 8, static_cast<std::uint16_t>(text_size));
-  Store<std::uint32_t>(held + kTextCrcAt - 8, Crc(0, text_.data() + from, text_size));
+  Store<std::uint32_t>(held + kTextCrcAt - 8, checksum::Crc32c(0, text_.data() + from, text_size));
   keys_.push_back({number, std::uint64_t{latest} | row << kRowShift | index_ << kPartShift |
                                std::uint64_t{builder_.group_ranks_.size() - 1} << kGroupShift});
   sorted_ = false;
@@ -220,12 +208,7 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
 template <class Row>
 void RegisterBuilder::Part::AddFields(const Row& row, bool latest) {
   char record[kRecordSize] = {};
-  Store<std::uint64_t>(record + kSuccessorAt, row.successor);
-  Store<std::uint32_t>(record + kCloseDateAt, row.close_date);
-  Store<std::uint32_t>(record + kUpdateDateAt, row.update_date);
-  Store<std::uint16_t>(record + kKindAt, row.kind);
-  Store<std::uint8_t>(record + kProcessAt, row.process);
-  Store<std::uint8_t>(record + kCauseAt, row.close_cause);
+  EncodeCodes(row, record);
   AddRecord(row.number, record, latest,
             {row.name, row.furigana, row.prefecture, row.city, row.street, row.address_outside});
 }
@@ -254,8 +237,8 @@ bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std
       const std::uint64_t place = LoadTextOffset(record);
       StoreTextOffset(record, buffer_offsets[place >> kInBufferBits] + (place & ((std::uint64_t{1} << kInBufferBits) - 1)));
     }
-    Store<std::uint64_t>(blocks + block * kBlockEntrySize, keys[block * kBlockRecords].number);
-    Store<std::uint32_t>(blocks + block * kBlockEntrySize + 8, Crc(0, records.data() + start, records.size() - start));
+    EncodeBlock(blocks + block * kBlockEntrySize, keys[block * kBlockRecords].number,
+                checksum::Crc32c(0, records.data() + start, records.size() - start));
     if (records.size() >= kWriteBuffer || block + 1 == last_block) {
       const std::uint64_t offset = records_at + written_from * kRecordSize;
       if (!file_.WriteAt(offset, records.data(), records.size())) return false;
@@ -343,7 +326,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
 
   // After the text: the sources, the blocks, the records; the records in
   // two halves, by two threads.
-  const std::string sources_text = SourcesText(sources);
+  const std::string sources_text = EncodeSources(sources);
   const std::uint64_t block_count = (kept + kBlockRecords - 1) / kBlockRecords;
   const std::uint64_t sources_at = kHeaderSize + text_size;
   const std::uint64_t blocks_at = sources_at + sources_text.size();
@@ -360,20 +343,19 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   second_half.join();
   if (!first_half_written || !second_half_written) return false;
 
-  char header[kHeaderSize] = {};
-  std::memcpy(header, kMagic, sizeof kMagic);
-  Store<std::uint32_t>(header + kVersionAt, kVersion);
-  Store<std::uint64_t>(header + kCountAt, kept);
-  Store<std::uint64_t>(header + kFileSizeAt, records_at + kept * kRecordSize);
-  Store<std::uint64_t>(header + kTextSizeAt, text_size);
-  Store<std::uint64_t>(header + kSourcesAt, sources_at);
-  Store<std::uint64_t>(header + kSourcesSizeAt, sources_text.size());
-  Store<std::uint64_t>(header + kBlocksAt, blocks_at);
-  Store<std::uint64_t>(header + kBlockCountAt, block_count);
-  Store<std::uint64_t>(header + kRecordsAt, records_at);
-  Store<std::uint64_t>(header + kWithdrawnAt, written.withdrawn);
-  // The header's CRC covers itself (its CRC field as zero), the sources and
-  // the blocks.
-  Store<std::uint32_t>(header + kCrcAt, Crc(Crc(0, header, kHeaderSize), middle.data(), middle.size()));
+  IndexHeader fields;
+  fields.count = kept;
+  fields.file_size = records_at + kept * kRecordSize;
+  fields.text_size = text_size;
+  fields.sources_at = sources_at;
+  fields.sources_size = sources_text.size();
+  fields.blocks_at = blocks_at;
+  fields.block_count = block_count;
+  fields.records_at = records_at;
+  fields.withdrawn = written.withdrawn;
+  char header[kHeaderSize];
+  EncodeHeader(fields, header);
+  fields.checksum = HeaderChecksum(header, middle.data(), middle.size(), &checksum::Crc32c);
+  EncodeHeader(fields, header);
   return file_.WriteAt(sources_at, middle.data(), middle.size()) && file_.WriteAt(0, header, kHeaderSize);
 }

@@ -4,7 +4,6 @@
 // too; withdrawals answering as no corporation; every kind of damage refused
 // rather than believed.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -236,36 +235,44 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
   const std::string good = Bytes();
   ASSERT_TRUE(Open());
 
-  SetBytes(good.substr(0, good.size() - 1));
-  EXPECT_FALSE(Open(IndexProblem::kTruncated));
-  SetBytes(good.substr(0, 5));
-  EXPECT_FALSE(Open(IndexProblem::kTruncated));
-  SetBytes("");
-  EXPECT_FALSE(Open(IndexProblem::kTruncated));
-  SetBytes("not an index at all, but long enough to hold a header of 128 bytes" + std::string(100, 'x'));
-  EXPECT_FALSE(Open(IndexProblem::kNotAnIndex));
-  SetBytes(good + "x");
-  EXPECT_FALSE(Open(IndexProblem::kTrailingBytes));
-  std::string other_version = good;
-  other_version[register_format::kVersionAt] = register_format::kVersion + 1;
-  SetBytes(other_version);
-  EXPECT_FALSE(Open(IndexProblem::kOtherVersion));
-  // The format before withdrawals were kept reads as it did: the same
-  // layout, no withdrawn records.
-  std::string first_version = good;
-  first_version[register_format::kVersionAt] = 1;
-  std::memset(first_version.data() + register_format::kCrcAt, 0, 4);
-  const auto sources_at = register_format::Load<std::uint64_t>(good.data() + register_format::kSourcesAt);
-  const auto records_at = register_format::Load<std::uint64_t>(good.data() + register_format::kRecordsAt);
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(first_version.data()), register_format::kHeaderSize);
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(good.data() + sources_at), static_cast<uInt>(records_at - sources_at));
-  register_format::Store<std::uint32_t>(first_version.data() + register_format::kCrcAt, static_cast<std::uint32_t>(crc));
-  SetBytes(first_version);
-  EXPECT_TRUE(Open());
-  std::string header_flip = good;
-  header_flip[register_format::kCountAt] ^= 1;
-  SetBytes(header_flip);
-  EXPECT_FALSE(Open(IndexProblem::kDamaged));
+  namespace format = register_format;
+  // The header rewritten, its checksum made again (by the version's own
+  // function) where `resum`.
+  const auto with_header = [&](auto change, bool resum) {
+    std::string bytes = good;
+    format::IndexHeader header = format::DecodeHeader(bytes.data());
+    change(header);
+    format::EncodeHeader(header, bytes.data());
+    if (resum) {
+      header.checksum = format::HeaderChecksum(bytes.data(), bytes.data() + header.sources_at,
+                                               header.records_at - header.sources_at, format::ChecksumOf(header.version));
+      format::EncodeHeader(header, bytes.data());
+    }
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    IndexProblem expected;
+  } cases[] = {
+      {"one byte short", good.substr(0, good.size() - 1), IndexProblem::kTruncated},
+      {"five bytes", good.substr(0, 5), IndexProblem::kTruncated},
+      {"empty", "", IndexProblem::kTruncated},
+      {"not an index", "not an index at all, but long enough to hold a header of 128 bytes" + std::string(100, 'x'),
+       IndexProblem::kNotAnIndex},
+      {"a byte appended", good + "x", IndexProblem::kTrailingBytes},
+      {"a later version", with_header([](auto& h) { h.version = format::kVersion + 1; }, true), IndexProblem::kOtherVersion},
+      {"a count changed", with_header([](auto& h) { h.count ^= 1; }, false), IndexProblem::kDamaged},
+      {"regions out of order", with_header([](auto& h) { h.blocks_at += 16; }, true), IndexProblem::kDamaged},
+      // The format before withdrawals were kept reads as it did: the same
+      // layout, zlib's CRC-32.
+      {"format 1", with_header([](auto& h) { h.version = 1; }, true), IndexProblem::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetBytes(c.bytes);
+    EXPECT_EQ(Open(c.expected) != nullptr, c.expected == IndexProblem::kNone);
+  }
   fs::remove(path_);
   EXPECT_FALSE(Open(IndexProblem::kMissing));
 

@@ -1,0 +1,145 @@
+#pragma once
+
+// The register index's format, encoded and decoded side by side: the
+// header, the sources, the block table, the records and each record's text,
+// with the varints and checksums they use. docs/register-format.md
+// describes the same byte by byte; tests/register/golden/ pins it.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace register_format {
+inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'R', 'E', 'G'};
+// Format 2 added withdrawn records and their count, and took CRC-32C for
+// CRC-32; format 1 had neither, and reads the same otherwise.
+inline constexpr std::uint32_t kVersion = 2, kOldestVersion = 1;
+inline constexpr std::size_t kHeaderSize = 128;
+inline constexpr std::size_t kRecordSize = 40;
+inline constexpr std::size_t kBlockRecords = 128;
+inline constexpr std::size_t kBlockEntrySize = 16;
+inline constexpr std::size_t kMostRecordText = 0xFFFF;  // bytes of text a record may have
+
+inline constexpr std::size_t kVersionAt = 8;  // the one header field read before the rest
+// A record of this process is a withdrawn number, kept so that an older row
+// applied later cannot bring it back; it answers as no corporation.
+inline constexpr std::uint8_t kWithdrawnProcess = 99;
+// Record fields, by offset.
+// The text's offset takes 6 bytes, its length 2.
+inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 22, kTextCrcAt = 24,
+                             kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
+
+// Little-endian, as both platforms are: a whole value is one load; a
+// shorter one (the 6-byte text offset) goes byte by byte.
+static_assert(std::endian::native == std::endian::little);
+template <class T>
+T Load(const char* at, std::size_t size = sizeof(T)) {
+  T value = 0;
+  if (size == sizeof(T)) {
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+  }
+  for (std::size_t i = 0; i < size; ++i) value |= static_cast<T>(static_cast<unsigned char>(at[i])) << (8 * i);
+  return value;
+}
+template <class T>
+void Store(char* at, T value, std::size_t size = sizeof(T)) {
+  if (size == sizeof(T)) {
+    std::memcpy(at, &value, sizeof(T));
+    return;
+  }
+  for (std::size_t i = 0; i < size; ++i) at[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+}
+inline std::uint64_t LoadTextOffset(const char* record) { return Load<std::uint64_t>(record + kTextOffsetAt, 6); }
+inline void StoreTextOffset(char* record, std::uint64_t offset) { Store(record + kTextOffsetAt, offset, 6); }
+
+
+// The header's fields.
+struct IndexHeader {
+  std::uint32_t version = kVersion;
+  std::uint32_t checksum = 0;
+  std::uint64_t count = 0, file_size = 0, text_size = 0, sources_at = 0, sources_size = 0, blocks_at = 0,
+                block_count = 0, records_at = 0, withdrawn = 0;
+};
+void EncodeHeader(const IndexHeader& header, char* to);  // kHeaderSize bytes
+IndexHeader DecodeHeader(const char* from);
+// Whether the regions lie in order, sized by the counts, and fill a file of
+// `file_size` bytes.
+bool RegionsFit(const IndexHeader& header, std::uint64_t file_size);
+// The index's checksum function, by the format's version: zlib's CRC-32
+// for format 1, CRC-32C since.
+using ChecksumFunction = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
+ChecksumFunction ChecksumOf(std::uint32_t version);
+// The header's checksum: of the header with its checksum field as zero,
+// then of the sources and the blocks (`rest`, `rest_size` bytes).
+std::uint32_t HeaderChecksum(const char* header, const char* rest, std::uint64_t rest_size, ChecksumFunction checksum);
+
+// A block table entry: the block's first number and its records' checksum.
+void EncodeBlock(char* to, std::uint64_t first_number, std::uint32_t checksum);
+inline std::uint64_t BlockFirstNumber(const char* entry) { return Load<std::uint64_t>(entry); }
+inline std::uint32_t BlockChecksum(const char* entry) { return Load<std::uint32_t>(entry + 8); }
+
+// A length as a base-128 varint, lowest seven bits first.
+void PutVarint(std::uint64_t value, std::string& to);
+// False where it runs past `end` or past 32 bits.
+bool GetVarint(const char*& at, const char* end, std::uint64_t& value);
+}  // namespace register_format
+
+struct RegisterEntry {
+  std::uint64_t number = 0;
+  std::uint64_t successor = 0;
+  std::uint32_t close_date = 0;   // YYYYMMDD; 0: none
+  std::uint32_t update_date = 0;
+  std::uint16_t kind = 0;
+  std::uint8_t process = 0;
+  std::uint8_t close_cause = 0;
+  // UTF-8, in the mapped file.
+  std::string_view name, furigana, prefecture, city, street, address_outside;
+  // Where the text is, for RegisterIndex::ReadText.
+  std::uint64_t text_offset = 0;
+  std::uint16_t text_length = 0;
+  std::uint32_t text_crc = 0;
+
+  bool closed() const { return close_date != 0 || close_cause != 0; }
+};
+
+// One imported file, as `register info` lists it.
+struct RegisterSource {
+  std::string kind;  // "import" or "update"
+  std::string date;  // the latest update date among its rows
+  std::uint64_t taken = 0, refused = 0;
+  std::string name;
+  // Found while reading it, not stored: what tells a full file from a
+  // difference file.
+  std::uint32_t earliest_date = 0, latest_date = 0;  // YYYYMMDD
+  bool past_rows = false;  // rows marked as past states, which only difference files hold
+};
+
+namespace register_format {
+// A record's codes and dates (all but its number and where its text is),
+// from a row of a file or an entry of an index alike.
+template <class Fields>
+void EncodeCodes(const Fields& fields, char* record) {
+  Store<std::uint64_t>(record + kSuccessorAt, fields.successor);
+  Store<std::uint32_t>(record + kCloseDateAt, fields.close_date);
+  Store<std::uint32_t>(record + kUpdateDateAt, fields.update_date);
+  Store<std::uint16_t>(record + kKindAt, fields.kind);
+  Store<std::uint8_t>(record + kProcessAt, fields.process);
+  Store<std::uint8_t>(record + kCauseAt, fields.close_cause);
+}
+// A whole record, its text left unread.
+void DecodeRecord(const char* record, RegisterEntry& entry);
+
+// A record's text: its fields, each as its length and its bytes.
+void AppendText(std::initializer_list<std::string_view> fields, std::string& to);
+// False where the fields run past `end`.
+bool DecodeText(const char* at, const char* end, RegisterEntry& entry);
+
+// The sources region: a line per file read.
+std::string EncodeSources(const std::vector<RegisterSource>& sources);
+std::vector<RegisterSource> DecodeSources(std::string_view text);
+}  // namespace register_format
