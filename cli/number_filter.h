@@ -45,7 +45,7 @@ struct FilterIo {
   ByteSink& err;
   // Opens an input by its name ("-" is standard input); on failure returns
   // null and says why in `error`.
-  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  FileOpener open;
   const Messages& messages;
   bool err_is_terminal = false;
   std::function<double()> seconds;  // a steady clock, for the progress line

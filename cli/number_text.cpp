@@ -20,14 +20,7 @@ void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& rea
     return;
   }
   Decode(encoding, bytes, [&](char32_t cp) {
-    if (cp == kInvalid) {
-      reader.Feed(u'\uFFFD');
-    } else if (cp < 0x10000) {
-      reader.Feed(static_cast<char16_t>(cp));
-    } else {
-      reader.Feed(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      reader.Feed(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
+    EncodeUtf16(cp == kInvalid ? U'\uFFFD' : cp, [&](char16_t unit) { reader.Feed(unit); });
   });
 }
 

@@ -65,29 +65,28 @@ bool AppendCp932AsUtf8(std::string_view field, std::string& out) {
     to[2] = static_cast<char>(0x80 | (cp & 0x3F));
     to += 3;
   };
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n;) {
     const unsigned char b = bytes[i];
     if (b < 0x80) {
       *to++ = static_cast<char>(b);
-      if (b == '"' && i + 1 < n && bytes[i + 1] == '"') ++i;
-    } else if (b >= 0xA1 && b <= 0xDF) {
-      three(0xFF61u + (b - 0xA1u));  // half-width katakana
-    } else {
-      const char16_t unit = cp932::IsLead(b) && i + 1 < n ? cp932::DecodePair(b, bytes[i + 1]) : u'\0';
-      if (unit == 0) {
-        out.resize(start);
-        return false;
-      }
-      if (unit < 0x80) {
-        *to++ = static_cast<char>(unit);
-      } else if (unit < 0x800) {
-        *to++ = static_cast<char>(0xC0 | unit >> 6);
-        *to++ = static_cast<char>(0x80 | (unit & 0x3F));
-      } else {
-        three(unit);
-      }
-      ++i;
+      i += b == '"' && i + 1 < n && bytes[i + 1] == '"' ? 2 : 1;
+      continue;
     }
+    char16_t unit = 0;
+    const std::size_t length = cp932::DecodeAt(bytes + i, bytes + n, unit);
+    if (length == 0) {
+      out.resize(start);
+      return false;
+    }
+    if (unit < 0x80) {
+      *to++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      *to++ = static_cast<char>(0xC0 | unit >> 6);
+      *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      three(unit);
+    }
+    i += length;
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
   return true;

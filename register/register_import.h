@@ -39,7 +39,7 @@ struct ImportProblem {
 
 struct ImportIo {
   std::function<void(const ImportProblem&)> report;
-  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  FileOpener open;
   // The bytes of the file at hand read so far, and its size where known;
   // called every few thousand rows.
   std::function<void(std::uint64_t read, std::optional<std::uint64_t> size)> progress;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,10 @@ class ByteSource {
   // The whole size where it is known in advance (a regular file).
   virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
 };
+
+// Opens a named input (a file, or - for standard input); null with the
+// reason in `error` where it cannot.
+using FileOpener = std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)>;
 
 // Where output bytes go: standard output or error, or (in tests) memory.
 class ByteSink {

@@ -31,4 +31,23 @@ inline char16_t DecodePair(unsigned char lead, unsigned char trail) {
   return static_cast<char16_t>(kDoubleByte[row][trail - 0x40u]);
 }
 
+// The character that starts at `at`: its code unit, and how many bytes it
+// takes (1 or 2); 0 where the bytes there are no character (a lone or
+// unassigned lead byte, or one cut off by `end`). The one decoder of code
+// page 932: checking, detecting and converting all read through it.
+inline std::size_t DecodeAt(const unsigned char* at, const unsigned char* end, char16_t& unit) {
+  const unsigned char byte = *at;
+  if (byte < 0x80) {
+    unit = byte;
+    return 1;
+  }
+  if (byte >= 0xA1 && byte <= 0xDF) {
+    unit = static_cast<char16_t>(0xFF61u + (byte - 0xA1u));  // half-width katakana
+    return 1;
+  }
+  if (!IsLead(byte) || end - at < 2) return 0;
+  unit = DecodePair(byte, at[1]);
+  return unit != 0 ? 2 : 0;
+}
+
 }  // namespace cp932

@@ -93,18 +93,21 @@ void CountUtf8(std::string_view head, Explained& explained, std::size_t& cut) {
 }
 
 void CountCp932(std::string_view head, Explained& explained, std::size_t& cut) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    const unsigned char b = byte(i);
-    if (b < 0x80) continue;
-    if (b >= 0xA1 && b <= 0xDF) {
+  const auto* const start = reinterpret_cast<const unsigned char*>(head.data());
+  const auto* const end = start + head.size();
+  for (const unsigned char* at = start; at < end;) {
+    if (*at < 0x80) {
+      ++at;
+      continue;
+    }
+    char16_t unit = 0;
+    if (const std::size_t length = cp932::DecodeAt(at, end, unit)) {
       ++explained.characters;
-    } else if (cp932::IsLead(b) && i + 1 < head.size() && cp932::DecodePair(b, byte(i + 1)) != 0) {
-      ++explained.characters;
-      ++i;
+      at += length;
     } else {
       ++explained.invalid;
-      cut = cp932::IsLead(b) && i + 1 == head.size() ? 1 : 0;
+      cut = cp932::IsLead(*at) && at + 1 == end ? 1 : 0;
+      ++at;
     }
   }
 }
@@ -132,17 +135,11 @@ DetectedEncoding DetectEncoding(std::string_view head, bool complete) {
 namespace {
 
 void AppendUtf16(char32_t cp, bool big_endian, std::string& out) {
-  auto unit = [&](char32_t u) {
+  EncodeUtf16(cp, [&](char16_t u) {
     const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
     if (big_endian) out += hi, out += lo;
     else out += lo, out += hi;
-  };
-  if (cp < 0x10000) {
-    unit(cp);
-  } else {
-    unit(0xD800 + ((cp - 0x10000) >> 10));
-    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-  }
+  });
 }
 
 bool AppendCp932(char32_t cp, std::string& out) {
@@ -253,14 +250,10 @@ bool ValidCp932(const unsigned char* at, const unsigned char* end) {
   while ((at = SkipAscii(at, end)) < end) {
     // Runs of Japanese text stay in this inner loop.
     do {
-      const unsigned char byte = *at;
-      if (byte >= 0xA1 && byte <= 0xDF) {
-        ++at;
-      } else if (cp932::IsLead(byte) && end - at >= 2 && cp932::DecodePair(byte, at[1]) != 0) {
-        at += 2;
-      } else {
-        return false;
-      }
+      char16_t unit = 0;
+      const std::size_t length = cp932::DecodeAt(at, end, unit);
+      if (length == 0) return false;
+      at += length;
     } while (at < end && *at >= 0x80);
   }
   return true;

@@ -58,6 +58,17 @@ bool EncodeText(Encoding encoding, std::string_view utf8, std::string& out);
 
 // ---------------------------------------------------------------------------
 
+// A code point as UTF-16 code units, a surrogate pair beyond U+FFFF.
+template <class Unit>
+void EncodeUtf16(char32_t cp, Unit unit) {
+  if (cp < 0x10000) {
+    unit(static_cast<char16_t>(cp));
+  } else {
+    unit(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    unit(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+  }
+}
+
 namespace encoding_detail {
 
 inline unsigned char Byte(std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
@@ -135,21 +146,19 @@ bool DecodeUtf16(std::string_view bytes, bool big_endian, Sink& sink) {
 template <class Sink>
 bool DecodeCp932(std::string_view bytes, Sink& sink) {
   bool valid = true;
-  const std::size_t n = bytes.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char b = Byte(bytes, i);
-    if (b < 0x80) {
-      sink(char32_t{b});
-    } else if (b >= 0xA1 && b <= 0xDF) {
-      sink(char32_t{0xFF61u + (b - 0xA1u)});  // half-width katakana
-    } else if (cp932::IsLead(b) && i + 1 < n && cp932::DecodePair(b, Byte(bytes, i + 1)) != 0) {
-      sink(char32_t{cp932::DecodePair(b, Byte(bytes, i + 1))});
-      ++i;
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = at + bytes.size();
+  while (at < end) {
+    char16_t unit = 0;
+    if (const std::size_t length = cp932::DecodeAt(at, end, unit)) {
+      sink(char32_t{unit});
+      at += length;
     } else {
       // A lone or unassigned lead byte: the next byte starts afresh, so a
       // broken pair never swallows a comma, quote or line ending after it.
       valid = false;
       sink(kInvalid);
+      ++at;
     }
   }
   return valid;
