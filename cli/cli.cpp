@@ -27,6 +27,15 @@ struct CommandOptions {
   std::string name_column;
 };
 
+// Where the register is named on the command line: --register-dir DIR on
+// every command that reads or writes it, and the older --register DIR
+// (lookup, register) or --register=DIR (check).
+struct RegisterOptions {
+  std::string dir;
+  std::string older;
+  std::string default_text;  // for the help
+};
+
 CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view description, const Messages& m,
                      CommandOptions& options) {
   CLI::App* sub = app.add_subcommand(command, std::string(description));
@@ -50,13 +59,61 @@ int UsageError(CliEnvironment& environment, const Messages& m, const std::string
   return 2;
 }
 
+void AddRegisterDir(CLI::App& command, const Messages& m, RegisterOptions& options) {
+  command.add_option("--register-dir", options.dir, Format(m.register_folder_option, {options.default_text}))
+      ->type_name("DIR");
+}
+
 CLI::App* AddRegisterCommand(CLI::App& parent, const char* command, std::string_view description, const Messages& m,
-                             std::string& folder, const std::string& default_folder) {
+                             RegisterOptions& options) {
   CLI::App* sub = parent.add_subcommand(command, std::string(description));
   sub->allow_windows_style_options(false);
   sub->set_help_flag("-h,--help", std::string(m.help_option));
-  sub->add_option("--register", folder, Format(m.register_folder_option, {default_folder}))->type_name("DIR");
+  AddRegisterDir(*sub, m, options);
+  sub->add_option("--register", options.older)->group("");  // the older spelling, left out of the help
   return sub;
+}
+
+// A column as --csv, --tsv and --name-column take it: a number from 1 or a
+// header name.
+struct Column {
+  std::optional<std::size_t> index;  // 0-based
+  std::string name;
+};
+
+// The column that `text`, given to `option`, names; none, with the usage
+// error in `error`, for an empty text, 0, a number too large, or a name
+// where the table has no header.
+std::optional<Column> ColumnNamed(const std::string& text, std::string_view option, bool header, const Messages& m,
+                                  std::string& error) {
+  const bool numeric = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (text.empty() || (numeric && (text.size() > 9 || std::stoul(text) == 0))) {
+    error = Format(m.bad_column, {option});
+    return std::nullopt;
+  }
+  if (numeric) return Column{std::stoul(text) - 1, {}};
+  if (!header) {
+    error = m.name_needs_header;
+    return std::nullopt;
+  }
+  return Column{std::nullopt, text};
+}
+
+// "a, b, c or d": the names of `parent`'s commands, in the order they were
+// added.
+std::string CommandList(const CLI::App& parent, const Messages& m) {
+  const std::vector<const CLI::App*> commands = parent.get_subcommands({});
+  std::string list;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (i > 0) list += i + 1 == commands.size() ? std::string(m.last_list_separator) : std::string(", ");
+    list += commands[i]->get_name();
+  }
+  return list;
+}
+
+bool IsCommand(const CLI::App& parent, const std::string& name) {
+  const std::vector<const CLI::App*> commands = parent.get_subcommands({});
+  return std::any_of(commands.begin(), commands.end(), [&](const CLI::App* command) { return command->check_name(name); });
 }
 
 // The separator --delimiter names: one ASCII character that cannot be part
@@ -135,37 +192,41 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   check->add_flag("--all", check_options.all, std::string(m.all_option));
   bool check_register_flag = false;  // for the help: TakeCheckRegister takes it before parsing
   check->add_flag("--register", check_register_flag, std::string(m.check_register_option));
-  check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
 
-  const std::string default_folder =
-      environment.register_folder.empty() ? std::string(m.no_default_folder) : environment.register_folder;
-  std::string register_folder;
+  RegisterOptions register_options;
+  // The help's default: the folder PELINOR_REGISTER_DIR names, else the platform's.
+  if (!environment.register_dir_variable.empty()) {
+    register_options.default_text = Format(m.folder_from_variable, {environment.register_dir_variable});
+  } else {
+    register_options.default_text =
+        environment.register_folder.empty() ? std::string(m.no_default_folder) : environment.register_folder;
+  }
+  AddRegisterDir(*check, m, register_options);
+  check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
   bool json = false;
   std::vector<std::string> lookup_inputs, register_files;
-  CLI::App* lookup = AddRegisterCommand(app, "lookup", m.lookup_description, m, register_folder, default_folder);
+  CLI::App* lookup = AddRegisterCommand(app, "lookup", m.lookup_description, m, register_options);
   lookup->add_flag("--json", json, std::string(m.json_option));
   lookup->add_option("inputs", lookup_inputs, std::string(m.lookup_inputs_option))->type_name("NUMBER|FILE");
   CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
   register_command->allow_windows_style_options(false);
   register_command->set_help_flag("-h,--help", std::string(m.help_option));
   register_command->require_subcommand(1, 1);
-  CLI::App* import = AddRegisterCommand(*register_command, "import", m.import_description, m, register_folder, default_folder);
-  CLI::App* update = AddRegisterCommand(*register_command, "update", m.update_description, m, register_folder, default_folder);
-  CLI::App* info = AddRegisterCommand(*register_command, "info", m.info_description, m, register_folder, default_folder);
+  CLI::App* import = AddRegisterCommand(*register_command, "import", m.import_description, m, register_options);
+  CLI::App* update = AddRegisterCommand(*register_command, "update", m.update_description, m, register_options);
+  CLI::App* info = AddRegisterCommand(*register_command, "info", m.info_description, m, register_options);
   for (CLI::App* command : {import, update}) {
     command->add_option("files", register_files, std::string(m.register_files_option))->type_name("FILE")->required();
   }
 
-  static constexpr std::string_view kCommands[] = {"complete", "check", "lookup", "register"};
-  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' &&
-      std::find(std::begin(kCommands), std::end(kCommands), args.front()) == std::end(kCommands)) {
-    return UsageError(environment, m, Format(m.unknown_command, {args.front()}));
+  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' && !IsCommand(app, args.front())) {
+    return UsageError(environment, m, Format(m.unknown_command, {args.front(), CommandList(app, m)}));
   }
   // Subcommands, as options, are listed under their group's name.
   for (CLI::App* parent : {&app, register_command}) {
     for (CLI::App* sub : parent->get_subcommands({})) sub->group(std::string(m.subcommands_label));
   }
-  check_options.use_register = TakeCheckRegister(args, register_folder);
+  check_options.use_register = TakeCheckRegister(args, register_options.older);
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
     app.parse(reversed);
@@ -179,7 +240,21 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     return UsageError(environment, m, ParseErrorText(error, m));
   }
 
-  RegisterPlace place{register_folder.empty() ? environment.register_folder : register_folder, !register_folder.empty()};
+  if (!register_options.dir.empty() && !register_options.older.empty()) {
+    return UsageError(environment, m,
+                      Format(m.options_exclude, {"--register-dir", check->parsed() ? "--register=DIR" : "--register"}));
+  }
+  if (check->parsed() && check->count("--register-dir") > 0 && !check_options.use_register) {
+    return UsageError(environment, m, std::string(m.register_dir_needs));
+  }
+  // A folder named on the command line, then PELINOR_REGISTER_DIR, then the
+  // platform's place; only the first is repeated in the commands suggested.
+  const std::string& named = register_options.dir.empty() ? register_options.older : register_options.dir;
+  RegisterPlace place{named, !named.empty()};
+  if (named.empty()) {
+    place.folder = environment.register_dir_variable.empty() ? environment.register_folder
+                                                             : environment.register_dir_variable;
+  }
   if (lookup->parsed()) return RunLookup(lookup_inputs, json, place, environment, m);
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);
@@ -217,39 +292,29 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     filter.delimiter = DelimiterNamed(options.delimiter);
     if (!filter.delimiter) return UsageError(environment, m, std::string(m.bad_delimiter));
   }
+  std::string error;
   if (command.count("--csv") > 0 || tsv) {
     filter.csv = true;
-    const std::string& column = tsv ? options.tsv_column : options.csv_column;
-    const bool numeric = !column.empty() && std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (column.empty() || (numeric && (column.size() > 9 || std::stoul(column) == 0))) {
-      return UsageError(environment, m, std::string(m.bad_column));
-    }
-    if (numeric) {
-      filter.column_index = std::stoul(column) - 1;
-    } else {
-      if (!filter.header) return UsageError(environment, m, std::string(m.name_needs_header));
-      filter.column_name = column;
-    }
+    const std::optional<Column> column = tsv ? ColumnNamed(options.tsv_column, "--tsv", filter.header, m, error)
+                                             : ColumnNamed(options.csv_column, "--csv", filter.header, m, error);
+    if (!column) return UsageError(environment, m, error);
+    if (column->index) filter.column_index = *column->index;
+    filter.column_name = column->name;
+  }
+  if (checking && check->count("--name-column") > 0) {
+    if (!options.use_register || !filter.csv) return UsageError(environment, m, std::string(m.name_column_needs));
+    const std::optional<Column> column = ColumnNamed(options.name_column, "--name-column", filter.header, m, error);
+    if (!column) return UsageError(environment, m, error);
+    filter.name_column_index = column->index;
+    filter.name_column_name = column->name;
   }
 
   std::unique_ptr<RegisterIndex> register_index;
-  if (!options.name_column.empty() && (!options.use_register || !filter.csv)) {
-    return UsageError(environment, m, std::string(m.name_column_needs));
-  }
   if (options.use_register) {
     register_index = OpenRegister(place, environment.err, m);
     if (!register_index) return 2;
     filter.register_index = register_index.get();
     filter.register_damaged = DamagedRegisterMessage(place, *register_index, m);
-    const std::string& column = options.name_column;
-    const bool numeric = !column.empty() && column.size() <= 9 &&
-                         std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (numeric && std::stoul(column) > 0) {
-      filter.name_column_index = std::stoul(column) - 1;
-    } else if (!column.empty()) {
-      if (!filter.header) return UsageError(environment, m, std::string(m.name_needs_header));
-      filter.name_column_name = column;
-    }
   }
 
   FilterIo io{environment.out, environment.err, environment.open, m, environment.err_is_terminal, environment.seconds};

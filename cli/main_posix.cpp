@@ -48,6 +48,11 @@ std::string RegisterFolder() {
   return {};
 }
 
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +61,6 @@ int main(int argc, char** argv) {
   CliEnvironment environment{out, err, Open, JapaneseLocale(), isatty(STDERR_FILENO) == 1, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                              },
-                               isatty(STDIN_FILENO) == 1, RegisterFolder()};
+                               isatty(STDIN_FILENO) == 1, RegisterFolder(), Variable("PELINOR_REGISTER_DIR")};
   return RunCli(std::vector<std::string>(argv + 1, argv + argc), environment);
 }

@@ -70,6 +70,11 @@ std::string RegisterFolder() {
   return ToUtf8(local) + "\\Pelinor";
 }
 
+std::string Variable(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value != nullptr ? ToUtf8(value) : "";
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -87,6 +92,7 @@ int wmain(int argc, wchar_t** argv) {
   CliEnvironment environment{*out, *err, Open, japanese, err_is_console, [start] {
                                return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                              },
-                               GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder()};
+                               GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder(),
+                               Variable(L"PELINOR_REGISTER_DIR")};
   return RunCli(args, environment);
 }

@@ -37,9 +37,10 @@ constexpr Messages kEnglish = {
     .no_such_column = "{}: the header has no column named {}; it has {}",
     .name_not_encodable = "{}: the column name {} cannot be written in {}",
     .name_needs_header = "a column name needs a header row; give a column number with --no-header",
-    .bad_column = "--csv takes a column number from 1 or a header name",
+    .bad_column = "{} takes a column number from 1 or a header name",
     .bad_encoding_name = "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932",
-    .unknown_command = "unknown command {}: use complete, check, lookup or register",
+    .unknown_command = "unknown command {}: use {}",
+    .last_list_separator = " or ",
     .usage_hint = "Run 'pelinor-cli --help' for help.",
     .progress = "{} of {} MB, {} MB/s",
     .progress_unknown = "{} MB, {} MB/s",
@@ -66,7 +67,7 @@ constexpr Messages kEnglish = {
     .info_description = "Shows what the register holds and checks it",
     .lookup_description = "Looks corporate numbers up in the register, one TSV line each",
     .register_folder_option = "Folder of the register (default: {})",
-    .check_register_option = "Also check each number against the register (--register=DIR for another folder)",
+    .check_register_option = "Also check each number against the register",
     .name_column_option = "With --csv and --register: compare this column with the registered name",
     .json_option = "Write one JSON object per line instead of TSV",
     .register_files_option = "The NTA's files: downloaded .zip or extracted .csv",
@@ -87,7 +88,8 @@ constexpr Messages kEnglish = {
     .index_truncated = "truncated",
     .index_damaged = "its checksum does not match",
     .index_unreadable = "cannot read it: {}",
-    .no_register_folder = "no folder for the register: set XDG_DATA_HOME or HOME, or give --register DIR",
+    .no_register_folder = "no folder for the register: set XDG_DATA_HOME or HOME, or give --register-dir DIR "
+                          "or PELINOR_REGISTER_DIR",
     .cannot_write_register = "cannot write the register in {}: {}",
     .info_place = "register: {} ({} MB)",
     .info_records = "corporations: {}",
@@ -114,6 +116,8 @@ constexpr Messages kEnglish = {
     .skipped_older = "{} rows skipped as older than the register's state of their corporations",
     .index_trailing_bytes = "it has bytes after its end",
     .info_withdrawn = "withdrawn numbers kept, so that older files cannot bring them back: {}",
+    .register_dir_needs = "--register-dir needs --register",
+    .folder_from_variable = "{} (PELINOR_REGISTER_DIR)",
 };
 
 constexpr Messages kJapanese = {
@@ -151,9 +155,10 @@ constexpr Messages kJapanese = {
     .no_such_column = "{}: 見出しに {} という列がありません。見出しの列: {}",
     .name_not_encodable = "{}: 列名 {} は {} で書けません",
     .name_needs_header = "列名で指定するには見出し行が必要です。--no-header では列番号を指定してください",
-    .bad_column = "--csv には1から数える列番号か見出し名を指定してください",
+    .bad_column = "{} には1から数える列番号か見出し名を指定してください",
     .bad_encoding_name = "不明な文字コード {}: utf-8, utf-16le, utf-16be, cp932 のいずれかを指定してください",
-    .unknown_command = "不明なコマンド {}: complete, check, lookup, register のいずれかを指定してください",
+    .unknown_command = "不明なコマンド {}: {} のいずれかを指定してください",
+    .last_list_separator = ", ",
     .usage_hint = "'pelinor-cli --help' で使い方を表示します。",
     .progress = "{} / {} MB, {} MB/秒",
     .progress_unknown = "{} MB, {} MB/秒",
@@ -179,7 +184,7 @@ constexpr Messages kJapanese = {
     .info_description = "登録簿の内容を表示し、壊れていないか確かめます",
     .lookup_description = "法人番号を登録簿で引き、1件ごとに TSV を1行書き出します",
     .register_folder_option = "登録簿のフォルダー（既定: {}）",
-    .check_register_option = "各番号を登録簿とも照合する（別のフォルダーは --register=DIR）",
+    .check_register_option = "各番号を登録簿とも照合する",
     .name_column_option = "--csv と --register とともに: この列を登録された名称と照合する",
     .json_option = "TSV の代わりに1行に1つの JSON オブジェクトを書き出す",
     .register_files_option = "国税庁のファイル（ダウンロードした .zip または展開した .csv）",
@@ -200,7 +205,8 @@ constexpr Messages kJapanese = {
     .index_truncated = "途中で切れています",
     .index_damaged = "チェックサムが合いません",
     .index_unreadable = "読めません: {}",
-    .no_register_folder = "登録簿のフォルダーがありません。XDG_DATA_HOME か HOME を設定するか、--register DIR を指定してください",
+    .no_register_folder = "登録簿のフォルダーがありません。XDG_DATA_HOME か HOME を設定するか、"
+                          "--register-dir DIR か PELINOR_REGISTER_DIR で指定してください",
     .cannot_write_register = "{} に登録簿を書き込めません: {}",
     .info_place = "登録簿: {}（{} MB）",
     .info_records = "法人数: {}",
@@ -227,6 +233,8 @@ constexpr Messages kJapanese = {
     .skipped_older = "登録簿の状態より古い {} 行は反映しませんでした",
     .index_trailing_bytes = "末尾に余分なバイトがあります",
     .info_withdrawn = "削除された番号（古いファイルで復活しないよう保持）: {}",
+    .register_dir_needs = "--register-dir には --register が必要です",
+    .folder_from_variable = "{}（PELINOR_REGISTER_DIR）",
 };
 
 }  // namespace

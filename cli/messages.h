@@ -36,9 +36,10 @@ struct Messages {
   std::string_view no_such_column;        // "{}: the header has no column named {}; it has {}"
   std::string_view name_not_encodable;    // "{}: the column name {} cannot be written in {}"
   std::string_view name_needs_header;
-  std::string_view bad_column;            // "--csv takes a column number from 1 or a header name"
+  std::string_view bad_column;            // "{} takes a column number from 1 or a header name"
   std::string_view bad_encoding_name;     // "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932"
-  std::string_view unknown_command;       // "unknown command {}: use complete or check"
+  std::string_view unknown_command;       // "unknown command {}: use {}"
+  std::string_view last_list_separator;   // " or ", between the last two of a list
   std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
   std::string_view progress;              // "{} of {} MB, {} MB/s"
   std::string_view progress_unknown;      // "{} MB, {} MB/s"
@@ -114,6 +115,8 @@ struct Messages {
   std::string_view skipped_older;
   std::string_view index_trailing_bytes;
   std::string_view info_withdrawn;
+  std::string_view register_dir_needs;
+  std::string_view folder_from_variable;  // "{} (PELINOR_REGISTER_DIR)"
 };
 
 const Messages& EnglishMessages();

@@ -60,10 +60,10 @@ std::string RegisterPlace::Option() const {
   // Quoted where a shell would split or expand it.
   const bool plain = !folder.empty() && folder.find_first_not_of(
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/\\._-:~") == std::string::npos;
-  if (plain) return " --register " + folder;
+  if (plain) return " --register-dir " + folder;
   std::string quoted = "'";
   for (const char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return " --register " + quoted + "'";
+  return " --register-dir " + quoted + "'";
 }
 
 std::string ClosedDetail(const RegisterEntry& entry, const Messages& m) {

@@ -50,7 +50,7 @@ CliRun CliHarness::Run(const std::vector<std::string>& args) const {
         }
         return std::make_unique<MemorySource>(file->second, read_size);
       },
-      japanese, false, nullptr, false, ""};
+      japanese, false, nullptr, false, "", register_dir_variable};
   run.status = RunCli(args, environment);
   return run;
 }

@@ -21,6 +21,7 @@ struct CliHarness {
   std::string stdin_bytes;
   std::size_t read_size = 1 << 16;
   bool japanese = false;
+  std::string register_dir_variable;  // PELINOR_REGISTER_DIR
 
   CliRun Run(const std::vector<std::string>& args) const;
 };

@@ -177,6 +177,7 @@ TEST(CliLines, AnswersInJapaneseWithTheSameKeywords) {
   EXPECT_EQ(cli.Run({"check", "--csv"}).err.find("pelinor-cli: --csv には値を指定してください\n"), 0u);
   EXPECT_NE(cli.Run({}).err.find("サブコマンドを指定してください"), std::string::npos);
   EXPECT_NE(cli.Run({"register", "import"}).err.find("files を指定してください"), std::string::npos);
+  EXPECT_EQ(cli.Run({"verify"}).err.find("pelinor-cli: 不明なコマンド verify: complete, check, lookup, register のいずれか"), 0u);
 }
 
 TEST(CliLines, HelpVersionAndUsageErrors) {
@@ -189,6 +190,8 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Usage: pelinor-cli [OPTIONS] SUBCOMMAND", ""},
       {{"complete", "--help"}, 0, "--csv COLUMN", ""},
+      {{"check", "--help"}, 0, "--register-dir DIR", ""},
+      {{"lookup", "--help"}, 0, "--register-dir DIR", ""},
       {{"--version"}, 0, "pelinor-cli " PELINOR_VERSION, ""},
       {{}, 2, "", "A subcommand is required"},
       {{"verify"}, 2, "", "unknown command verify: use complete, check, lookup or register"},
@@ -200,6 +203,15 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
       {{"complete", "--all"}, 2, "", "--all"},
       {{"check", "--csv"}, 2, "", "--csv"},
       {{"check", "--csv", "0"}, 2, "", "--csv takes a column number from 1 or a header name"},
+      {{"check", "--tsv", "0"}, 2, "", "--tsv takes a column number from 1 or a header name"},
+      // before the register is opened, with the same rule as --csv
+      {{"check", "--csv", "1", "--register", "--name-column", "0"}, 2, "",
+       "--name-column takes a column number from 1 or a header name"},
+      {{"check", "--register-dir", "d"}, 2, "", "--register-dir needs --register"},
+      {{"check", "--register=a", "--register-dir", "b"}, 2, "", "--register-dir and --register=DIR cannot be used together"},
+      {{"lookup", "--register", "a", "--register-dir", "b"}, 2, "", "--register-dir and --register cannot be used together"},
+      {{"check", "--register", "--register-dir", "no-such-folder"}, 2, "",
+       "no register in no-such-folder: import one with 'pelinor-cli register import --register-dir no-such-folder FILE'"},
       {{"check", "--csv", "name", "--no-header"}, 2, "", "a column name needs a header row"},
       // options that shape a table do nothing without one
       {{"check", "--no-header"}, 2, "", "--no-header needs --csv or --tsv"},
@@ -219,6 +231,19 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
     EXPECT_NE(run.out.find(c.in_out), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(c.in_err), std::string::npos) << run.err;
   }
+}
+
+// PELINOR_REGISTER_DIR names the folder where no option does; a folder it
+// names is not repeated in the commands suggested.
+TEST(CliLines, RegisterDirVariable) {
+  CliHarness cli;
+  cli.register_dir_variable = "no-such-folder";
+  EXPECT_EQ(cli.Run({"lookup", "7123456789012"}).err,
+            "pelinor-cli: no register in no-such-folder: import one with 'pelinor-cli register import FILE'\n");
+  EXPECT_NE(cli.Run({"lookup", "--register-dir", "other", "7123456789012"}).err.find("no register in other:"),
+            std::string::npos);
+  EXPECT_NE(cli.Run({"register", "info", "--help"}).out.find("(default: no-such-folder (PELINOR_REGISTER_DIR))"),
+            std::string::npos);
 }
 
 }  // namespace

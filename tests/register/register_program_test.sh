@@ -99,9 +99,22 @@ printf '%s\n' "$C" "$F" "$A" | cli check --register=reg >out.txt 2>err.txt; stat
 [[ $status == 1 && $(cat out.txt) == "-:1: closed (closed 2025-03-31, dissolved by merger, successor $A): $C
 -:2: not-registered: $F" ]] || fail "check --register on a plain list: status $status, $(cat out.txt)"
 cli check --register=empty numbers.txt >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import --register empty FILE'" err.txt ||
+[[ $status == 2 ]] && grep -q "no register in empty: import one with 'pelinor-cli register import --register-dir empty FILE'" err.txt ||
   fail "no register: status $status, $(cat err.txt)"
 echo "ok: check --register with name folding"
+
+# --register-dir names the folder on every command; PELINOR_REGISTER_DIR
+# where no option does (under Wine too: wine-run passes it on).
+cli register import --register-dir dir-reg 13_tokyo_all_20261130.csv >/dev/null 2>err.txt || fail "import --register-dir: $(cat err.txt)"
+[[ $(cli lookup --register-dir dir-reg "$C" | cut -f2) == closed ]] || fail "lookup --register-dir"
+[[ $(PELINOR_REGISTER_DIR=dir-reg cli register info | tr -d '\r' | grep '^corporations') == "corporations: 4" ]] || fail "info in PELINOR_REGISTER_DIR"
+printf '%s\n' "$E" | PELINOR_REGISTER_DIR=dir-reg cli check --register >out.txt 2>/dev/null
+[[ $(cat out.txt) == "-:1: not-registered: $E" ]] || fail "check --register in PELINOR_REGISTER_DIR: $(cat out.txt)"
+[[ $(PELINOR_REGISTER_DIR=dir-reg cli check --register --register-dir reg <<<"$E" 2>&1) == *"0 invalid"* ]] ||
+  fail "--register-dir does not win over PELINOR_REGISTER_DIR"
+PELINOR_REGISTER_DIR=empty cli lookup "$A" >out.txt 2>err.txt
+grep -qF "no register in empty: import one with 'pelinor-cli register import FILE'" err.txt || fail "no register in PELINOR_REGISTER_DIR: $(cat err.txt)"
+echo "ok: --register-dir and PELINOR_REGISTER_DIR"
 
 # update: difference files applied in date order, whichever order they are
 # given in; several rows of one corporation; a withdrawal.
@@ -135,9 +148,9 @@ echo "ok: an older difference file applied later changes nothing newer"
 cp "$(index_of order)" before-kind.idx
 cp diff_20261202.csv changes.csv  # a row marked past: differences
 { row 1 "$A" 01 1 "株式会社古い" 2019-04-01; row 2 "$B" 01 1 "株式会社新しい" 2026-11-30; } >snapshot.csv  # years apart: a full file
-for attempt in "import diff_20261201.csv|diff_20261201.csv holds one day's changes: apply it with 'pelinor-cli register update --register order'" \
+for attempt in "import diff_20261201.csv|diff_20261201.csv holds one day's changes: apply it with 'pelinor-cli register update --register-dir order'" \
                "import changes.csv|changes.csv holds one day's changes" \
-               "update 00_all_20261130.zip|00_all_20261130.zip holds the whole register: build the register anew from it with 'pelinor-cli register import --register order'" \
+               "update 00_all_20261130.zip|00_all_20261130.zip holds the whole register: build the register anew from it with 'pelinor-cli register import --register-dir order'" \
                "update snapshot.csv|snapshot.csv holds the whole register"; do
   IFS='|' read -r command expected <<<"$attempt"
   cli register ${command% *} --register order "${command#* }" >out.txt 2>err.txt; status=$?
@@ -236,7 +249,7 @@ for damage in truncate append flip version; do
     version) printf '\x09' | dd of="$index" bs=1 seek=8 conv=notrunc status=none; why="written in format 9, this version reads formats 1 to 2" ;;
   esac
   cli register info --register reg >out.txt 2>err.txt; status=$?
-  [[ $status == 2 ]] && grep -qF "($why); import it again with 'pelinor-cli register import --register reg FILE'" err.txt ||
+  [[ $status == 2 ]] && grep -qF "($why); import it again with 'pelinor-cli register import --register-dir reg FILE'" err.txt ||
     fail "a damaged index ($damage): status $status, $(cat err.txt)"
 done
 cp before.idx "$(index_of reg)"
