@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kHeadBytes = 64 * 1024;
 constexpr std::size_t kOutFlushBytes = 1 << 20;
 
 // An argument that reads as a number (right or wrong) is one; any other is
@@ -216,10 +215,7 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
       continue;
     }
     RecordReader reader(*source, Encoding::kUtf8, false);
-    bool complete = false;
-    const DetectedEncoding detected = DetectEncoding(reader.Head(kHeadBytes, complete), complete);
-    reader.SetEncoding(detected.encoding);
-    reader.Skip(detected.bom_length);
+    const DetectedEncoding detected = OpenInput(reader, std::nullopt).detected;
     Record record;
     while (reader.Next(record)) {
       if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});

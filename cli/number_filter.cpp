@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t kHeadBytes = 64 * 1024;
 constexpr std::size_t kOutFlushBytes = 1 << 20;
 constexpr std::size_t kErrFlushBytes = 64 * 1024;
 constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
@@ -185,22 +184,19 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
 
 void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   RecordReader reader(source, Encoding::kUtf8, options_.csv);
-  bool complete = false;
-  const std::string_view head = reader.Head(kHeadBytes, complete);
-  DetectedEncoding detected;
-  if (options_.encoding) detected = {*options_.encoding, BomLengthIn(head, *options_.encoding)};
-  else detected = DetectEncoding(head, complete);
-  if (head.empty() && reader.failed()) {
+  const InputStart start = OpenInput(reader, options_.encoding);
+  if (start.read_failed) {
     Error(Format(io_.messages.read_failed, {name}));
     return;
   }
+  const DetectedEncoding& detected = start.detected;
+  const std::string_view head = start.head;
+  const bool complete = start.complete;
   const Encoding encoding = detected.encoding;
-  reader.SetEncoding(encoding);
   delimiter_ = options_.delimiter.value_or(LooksTabSeparated(encoding, head) ? '\t' : ',');
   reader.SetDelimiter(delimiter_);
   const bool lone_cr = HasLoneCr(encoding, head, complete);
   reader.SetLoneCrEnds(lone_cr);
-  reader.Skip(detected.bom_length);
   if (head.size() == detected.bom_length && complete) return;  // nothing in it
   if (!StartOutput(name, detected)) return;
 

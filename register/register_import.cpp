@@ -13,7 +13,16 @@
 
 namespace {
 
-constexpr std::size_t kHeadBytes = 64 * 1024;
+constexpr std::size_t kMiddleBytes = 64 * 1024;  // where a line break is sought to split a file
+
+// Settles the encoding of the input `reader` starts at and skips its BOM;
+// the NTA writes UTF-8 or code page 932, never UTF-16.
+Encoding StartReading(RecordReader& reader, std::optional<Encoding> given) {
+  const Encoding encoding = OpenInput(reader, given).detected.encoding;
+  if (UnitWidth(encoding) == 1) return encoding;
+  reader.SetEncoding(Encoding::kUtf8);
+  return Encoding::kUtf8;
+}
 constexpr std::size_t kReportedRefusals = 20;  // per file; the rest are counted
 constexpr unsigned kProgressEvery = 4096;
 
@@ -125,13 +134,8 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
   return any;
 }
 
-void RegisterImport::ReadRange(ByteSource& source, Encoding encoding, RegisterBuilder::Part& part, Range& range,
+void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range,
                                bool shows_progress) {
-  RecordReader reader(source, encoding, true);
-  if (range.start == 0) {
-    bool complete = false;
-    reader.Skip(BomLengthIn(reader.Head(kHeadBytes, complete), encoding));
-  }
   Record record;
   NtaRow row;
   NtaRowReader rows;
@@ -177,45 +181,18 @@ void RegisterImport::ReadRange(ByteSource& source, Encoding encoding, RegisterBu
 bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
                              RegisterSource& summary) {
   builder_.StartGroup();
-  // The encoding from the start, read here and given to the reader again;
-  // the NTA writes UTF-8 or code page 932, never UTF-16.
-  std::string head(kHeadBytes, '\0');
-  std::size_t got = 0;
-  bool complete = false;
-  while (got < head.size() && !complete) {
-    const std::ptrdiff_t read = source.Read(head.data() + got, head.size() - got);
-    if (read < 0) {
-      const std::string damage = why_failed();
-      if (damage.empty()) Report(ImportProblem::Kind::kReadFailed, name);
-      else Report(ImportProblem::Kind::kDamagedArchive, name, damage);
-      return false;
-    }
-    complete = read == 0;
-    got += static_cast<std::size_t>(read);
+  RecordReader reader(source, Encoding::kUtf8, true);
+  const Encoding encoding = StartReading(reader, std::nullopt);
+  if (reader.failed()) {
+    const std::string damage = why_failed();
+    if (damage.empty()) Report(ImportProblem::Kind::kReadFailed, name);
+    else Report(ImportProblem::Kind::kDamagedArchive, name, damage);
+    return false;
   }
-  head.resize(got);
-  const DetectedEncoding detected = DetectEncoding(head, complete);
-  const Encoding encoding = UnitWidth(detected.encoding) == 1 ? detected.encoding : Encoding::kUtf8;
-  class Rest final : public ByteSource {
-   public:
-    Rest(std::string head, ByteSource& source) : head_(std::move(head)), source_(source) {}
-    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-      if (at_ == head_.size()) return source_.Read(buffer, size);
-      const std::size_t part = std::min(size, head_.size() - at_);
-      std::copy_n(head_.data() + at_, part, buffer);
-      at_ += part;
-      return static_cast<std::ptrdiff_t>(part);
-    }
-
-   private:
-    std::string head_;
-    std::size_t at_ = 0;
-    ByteSource& source_;
-  } rest(std::move(head), source);
   progress_total_ = source.Size();
   progress_bytes_ = 0;
   Range range;
-  ReadRange(rest, encoding, builder_.MainPart(), range, true);
+  ReadRange(reader, encoding, builder_.MainPart(), range, true);
   const std::string damage = range.read_failed ? why_failed() : "";
   return Conclude(name, {&range}, damage, summary);
 }
@@ -227,15 +204,13 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   const std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, why);
   if (!file || file->Size() < kSplitBytes) return false;
   const std::uint64_t size = file->Size();
-  std::string head(kHeadBytes, '\0'), middle(kHeadBytes, '\0');
-  if (!file->ReadAt(0, head.data(), head.size()) || !file->ReadAt(size / 2, middle.data(), middle.size())) return false;
+  std::string middle(kMiddleBytes, '\0');
+  if (!file->ReadAt(size / 2, middle.data(), middle.size())) return false;
   const std::size_t lf = middle.find('\n');
   RegisterBuilder::Part* const second_part = lf == std::string::npos ? nullptr : builder_.ExtraPart();
   if (second_part == nullptr) return false;
   tried = true;
   builder_.StartGroup();
-  const DetectedEncoding detected = DetectEncoding(head, false);
-  const Encoding encoding = UnitWidth(detected.encoding) == 1 ? detected.encoding : Encoding::kUtf8;
 
   // Each half by a thread of its own. The second half's line numbers are
   // known once the first is read.
@@ -254,11 +229,14 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
     return false;
   }
   RangeSource first_bytes(*file, 0, split), second_bytes(*second_file, split, size);
+  RecordReader first_reader(first_bytes, Encoding::kUtf8, true);
+  const Encoding encoding = StartReading(first_reader, std::nullopt);
+  RecordReader second_half(second_bytes, encoding, true);
   std::thread second_reader([&] {
-    ReadRange(second_bytes, encoding, *second_part, second, false);
+    ReadRange(second_half, encoding, *second_part, second, false);
     second_part->Sort();
   });
-  ReadRange(first_bytes, encoding, builder_.MainPart(), first, true);
+  ReadRange(first_reader, encoding, builder_.MainPart(), first, true);
   builder_.MainPart().Sort();
   second_reader.join();
   if (!first.leftover && !first.read_failed) {
@@ -276,7 +254,8 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   rest.start = first.leftover_at;
   rest.first_line = first.leftover_line;
   RangeSource rest_bytes(*file, first.leftover_at, size);
-  if (first.leftover) ReadRange(rest_bytes, encoding, builder_.MainPart(), rest, true);
+  RecordReader rest_reader(rest_bytes, encoding, true);
+  if (first.leftover) ReadRange(rest_reader, encoding, builder_.MainPart(), rest, true);
   return Conclude(name, {&first, &rest}, "", summary);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "record_reader.h"
 #include "register_builder.h"
 #include "register_index.h"
 
@@ -61,7 +62,7 @@ class RegisterImport {
   bool ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
                RegisterSource& summary);
   bool ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried);
-  void ReadRange(ByteSource& source, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
+  void ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
   bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const std::string& damage,
                 RegisterSource& summary);
   void Report(ImportProblem::Kind kind, const std::string& file, std::string detail = {}, std::uint64_t line = 0,

@@ -378,3 +378,13 @@ bool HasLoneCr(Encoding encoding, std::string_view head, bool complete) {
   }
   return false;
 }
+
+InputStart OpenInput(RecordReader& reader, std::optional<Encoding> given) {
+  InputStart start;
+  start.head = reader.Head(kInputHeadBytes, start.complete);
+  start.read_failed = start.head.empty() && reader.failed();
+  start.detected = given ? DetectedEncoding{*given, BomLengthIn(start.head, *given)} : DetectEncoding(start.head, start.complete);
+  reader.SetEncoding(start.detected.encoding);
+  reader.Skip(start.detected.bom_length);
+  return start;
+}

@@ -10,8 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -121,3 +122,17 @@ class RecordReader {
   bool cr_after_quote_ = false;
   bool draining_ = false;
 };
+
+// What the start of an input tells: its encoding (the one given, or the one
+// its BOM or bytes show), and the head it was told by, for other guesses
+// (a TAB-separated file, lines ending in CR).
+struct InputStart {
+  DetectedEncoding detected;
+  std::string_view head;   // valid until the reader reads on
+  bool complete = false;   // the head is the whole input
+  bool read_failed = false;
+};
+inline constexpr std::size_t kInputHeadBytes = 64 * 1024;
+// Reads the head of `reader`'s input, settles its encoding and skips the
+// BOM: the one way every command starts reading a file.
+InputStart OpenInput(RecordReader& reader, std::optional<Encoding> given);
