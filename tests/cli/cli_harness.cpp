@@ -1,26 +1,8 @@
 #include "cli_harness.h"
 
-#include <algorithm>
-#include <cstring>
+#include "memory_source.h"
 
 namespace {
-
-class MemorySource : public ByteSource {
- public:
-  MemorySource(std::string bytes, std::size_t read_size) : bytes_(std::move(bytes)), read_size_(read_size) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, read_size_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return static_cast<std::ptrdiff_t>(n);
-  }
-  std::optional<std::uint64_t> Size() const override { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  std::size_t read_size_;
-  std::size_t at_ = 0;
-};
 
 class MemorySink : public ByteSink {
  public:

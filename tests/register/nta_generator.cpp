@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/check_digit.h"
 #include "encoding.h"
+#include "nta_rows.h"
 
 namespace {
 
@@ -27,12 +27,7 @@ struct Options {
 
 // Row i's corporate number: distinct for every i (7919 is prime to 9e11),
 // in no particular order.
-std::uint64_t NumberOf(std::uint64_t i) {
-  const std::uint64_t base = 100000000000 + (i * 7919 + 12345) % 900000000000;
-  char digits[13];
-  std::snprintf(digits, sizeof digits, "%012llu", static_cast<unsigned long long>(base));
-  return static_cast<std::uint64_t>(CheckDigitOfAsciiDigits(digits)) * 1000000000000 + base;
-}
+std::uint64_t NumberOf(std::uint64_t i) { return NumberOfBase(100000000000 + (i * 7919 + 12345) % 900000000000); }
 
 std::string FullWidthDigits(std::uint64_t value) {
   const std::string ascii = std::to_string(value);
@@ -57,22 +52,32 @@ std::string Row(std::uint64_t i, const Options& options, std::string& expect) {
   const std::string close_date = merged || closed ? "2025-03-31" : "";
   const std::string cause = merged ? "11" : closed ? "01" : "";
   const std::string successor = merged ? std::to_string(NumberOf(i + 1)) : "";
-  std::string row = std::to_string(i + 1) + "," + std::to_string(number) + "," + process + ",0," + options.date +
-                    ",2015-10-05,\"" + name + "\",," + (limited ? "302" : "301") + ",";
+  NtaRowText row;
+  row.sequence = i + 1;
+  row.number = std::to_string(number);
+  row.process = process;
+  row.updated = options.date;
+  row.name = name;
+  row.kind = limited ? "302" : "301";
   if (foreign) {
-    row += ",,,,,,,\"アメリカ合衆国カリフォルニア州" + FullWidthDigits(i) + "\",,";
+    row.address_outside = "アメリカ合衆国カリフォルニア州" + FullWidthDigits(i);
   } else {
-    row += std::string("\"") + kPrefectures[k] + "\",\"" + kCities[k] + "\",\"" + FullWidthDigits(i % 9 + 1) + "丁目" +
-           FullWidthDigits(i % 300) + "番地\",," + std::to_string(k + 10) + ",101," + std::to_string(1000000 + i % 9000000) +
-           ",,,";
+    row.prefecture = kPrefectures[k];
+    row.city = kCities[k];
+    row.street = FullWidthDigits(i % 9 + 1) + "丁目" + FullWidthDigits(i % 300) + "番地";
+    row.prefecture_code = std::to_string(k + 10);
+    row.post_code = std::to_string(1000000 + i % 9000000);
   }
-  row += close_date + "," + cause + "," + successor + ",,2015-10-05,1,\"Sample " + std::to_string(i) +
-         " Co., Ltd.\",\"Tokyo\",\"1-1-1, Marunouchi, Chiyoda ku\",,\"" + kKana[k] + "\",0";
-  row += options.crlf ? "\r\n" : "\n";
+  row.close_date = close_date;
+  row.close_cause = cause;
+  row.successor = successor;
+  row.english_name = "Sample " + std::to_string(i) + " Co., Ltd.";
+  row.furigana = kKana[k];
+  row.crlf = options.crlf;
   if (options.expect != nullptr) {
     expect += std::to_string(number) + "\t" + (merged || closed ? "closed" : "active") + "\t" + name + "\n";
   }
-  return row;
+  return row.Csv();
 }
 
 }  // namespace

@@ -6,31 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "memory_source.h"
+#include "nta_rows.h"
 #include "register/nta_row.h"
 
 namespace {
 
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string text) : text_(std::move(text)) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - at_);
-    std::memcpy(buffer, text_.data() + at_, n);
-    at_ += n;
-    return static_cast<std::ptrdiff_t>(n);
-  }
-
- private:
-  std::string text_;
-  std::size_t at_ = 0;
-};
-
 // A row as the NTA writes it; `number` and the fields that differ are given.
 std::string Row(const std::string& number, const std::string& process = "01", const std::string& close = ",",
                 const std::string& successor = "", const std::string& name = "株式会社サンプル") {
-  return "1," + number + "," + process + ",0,2024-04-01,2015-10-05,\"" + name +
-         "\",,301,\"東京都\",\"千代田区\",\"丸の内１丁目１－１\",,13,101,1000005,,,"  // close date and cause:
-         + close + "," + successor + ",,2015-10-05,1,\"Sample Co., Ltd.\",\"Tokyo\",\"1-1-1, Marunouchi, Chiyoda ku\",,\"サンプル\",0\r\n";
+  NtaRowText row;
+  row.number = number;
+  row.process = process;
+  const std::size_t comma = close.find(',');
+  row.close_date = close.substr(0, comma);
+  row.close_cause = close.substr(comma + 1);
+  row.successor = successor;
+  row.name = name;
+  return row.Csv();
 }
 
 // A row's fields kept beyond the next row.
@@ -40,7 +33,7 @@ struct HeldRow {
 };
 
 std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Encoding encoding, std::vector<HeldRow>& rows) {
-  TextSource source(text);
+  MemorySource source(text);
   RecordReader reader(source, encoding, true);
   Record record;
   NtaRowReader row_reader;

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "nta_rows.h"
 #include "register/register_builder.h"
-#include "core/check_digit.h"
 #include "register/register_index.h"
 
 namespace {
@@ -96,9 +96,7 @@ TEST_F(RegisterIndexTest, FindsEveryNumberOfThousandsAndNoOther) {
   std::vector<std::uint64_t> numbers;
   std::vector<std::string> names;
   for (std::uint64_t base = 100000000000; numbers.size() < 3000; base += 7919) {
-    char digits[13];
-    std::snprintf(digits, sizeof digits, "%012llu", static_cast<unsigned long long>(base));
-    numbers.push_back(static_cast<std::uint64_t>(CheckDigitOfAsciiDigits(digits)) * 1000000000000 + base);
+    numbers.push_back(NumberOfBase(base));
     names.push_back("株式会社テスト" + std::to_string(numbers.size()));
   }
   for (std::size_t i = numbers.size(); i-- > 0;) builder.Add(RowFor(numbers[i], names[i]));  // out of order

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nta_rows.h"
 #include "register/zip_archive.h"
 
 namespace {
@@ -78,9 +79,12 @@ bool ReadAll(ZipArchive& zip, const ZipEntry& entry, std::string& out) {
 
 std::string Register(int rows) {
   std::string csv;
+  NtaRowText row;
+  row.number = "7123456789012";
   for (int i = 0; i < rows; ++i) {
-    csv += std::to_string(i + 1) + ",7123456789012,01,0,2024-01-01,2024-01-01,\"株式会社テスト" + std::to_string(i) +
-           "\",,301,\"東京都\",\"千代田区\",\"丸の内１－１\",,13,101,1000005,,,,,,,2015-10-05,1,,,,,\"テスト\",0\r\n";
+    row.sequence = static_cast<std::uint64_t>(i) + 1;
+    row.name = "株式会社テスト" + std::to_string(i);
+    csv += row.Csv();
   }
   return csv;
 }
