@@ -55,7 +55,7 @@ CLI::App* AddCommand(CLI::App& app, const char* command, std::string_view descri
 void Write(ByteSink& sink, const std::string& text) { sink.Write(text.data(), text.size()); }
 
 int UsageError(CliEnvironment& environment, const Messages& m, const std::string& text) {
-  Write(environment.err, "pelinor-cli: " + text + "\n" + std::string(m.usage_hint) + "\n");
+  Write(environment.err, ProblemLine(text) + std::string(m.usage_hint) + "\n");
   return 2;
 }
 

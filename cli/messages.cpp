@@ -242,6 +242,13 @@ constexpr Messages kJapanese = {
 const Messages& EnglishMessages() { return kEnglish; }
 const Messages& JapaneseMessages() { return kJapanese; }
 
+std::string ProblemLine(std::string_view text) {
+  std::string line = "pelinor-cli: ";
+  line += text;
+  line += '\n';
+  return line;
+}
+
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;
   auto arg = args.begin();

@@ -122,5 +122,9 @@ struct Messages {
 const Messages& EnglishMessages();
 const Messages& JapaneseMessages();
 
+// One line of standard error as the program says it: "pelinor-cli: TEXT"
+// and a line break. Every report, warning and usage error goes through it.
+std::string ProblemLine(std::string_view text);
+
 // Fills each {} of `pattern` with the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);

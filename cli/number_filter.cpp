@@ -69,9 +69,7 @@ NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
 NumberFilter::~NumberFilter() = default;
 
 void NumberFilter::Error(const std::string& text) {
-  err_buffer_ += "pelinor-cli: ";
-  err_buffer_ += text;
-  err_buffer_ += '\n';
+  err_buffer_ += ProblemLine(text);
   io_error_ = true;
 }
 
@@ -151,7 +149,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     }
     const auto index = static_cast<std::size_t>(first - names.begin());
     if (std::find(first + 1, names.end(), *first) != names.end()) {
-      err_buffer_ += "pelinor-cli: " + Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}) + "\n";
+      err_buffer_ += ProblemLine(Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}));
     }
     return index;
   };
@@ -165,7 +163,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     if (!name_column_) return false;
   }
   if (header_written_) {  // later inputs: one header row for all
-    if (names != first_header_) err_buffer_ += "pelinor-cli: " + Format(io_.messages.other_header, {name}) + "\n";
+    if (names != first_header_) err_buffer_ += ProblemLine(Format(io_.messages.other_header, {name}));
     return true;
   }
   first_header_ = std::move(names);

@@ -44,7 +44,7 @@ std::string_view CauseText(std::uint8_t cause, const Messages& m) {
 }  // namespace
 
 void ReportProblem(ByteSink& err, const std::string& text) {
-  const std::string line = "pelinor-cli: " + text + "\n";
+  const std::string line = ProblemLine(text);
   err.Write(line.data(), line.size());
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
 std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m);
 // "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"
 std::string ClosedDetail(const RegisterEntry& entry, const Messages& m);
-// "pelinor-cli: TEXT" on its own line.
+// ProblemLine(TEXT) written to `err`.
 void ReportProblem(ByteSink& err, const std::string& text);
 // A code with its leading zeros ("01", "301"); empty for 0.
 std::string CodeText(unsigned code, int digits);
