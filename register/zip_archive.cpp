@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "checksum.h"
+
 namespace {
 
 constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
@@ -66,7 +68,7 @@ class ZipEntrySource final : public ByteSource {
       }
       produced = size - stream_.avail_out;
     }
-    crc_ = static_cast<std::uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(produced)));
+    crc_ = checksum::Crc32(crc_, buffer, produced);
     size_out_ += produced;
     if (finished_ && (crc_ != entry_.crc32 || size_out_ != entry_.size)) {
       return Fail(entry_.name + " is damaged: its CRC-32 or size does not match");
