@@ -11,7 +11,7 @@
 struct CliEnvironment {
   ByteSink& out;
   ByteSink& err;
-  std::function<std::unique_ptr<ByteSource>(const std::string& name, std::string& error)> open;
+  FileOpener open;
   bool japanese = false;
   bool err_is_terminal = false;
   std::function<double()> seconds;
