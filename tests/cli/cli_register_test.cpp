@@ -1,0 +1,109 @@
+// The register's commands run in memory like the others: rows imported from
+// a file that arrives in reads of 1, 7 and 65,536 bytes make the same
+// register, and lookup, check --register and register info answer alike
+// whatever the reads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_harness.h"
+#include "nta_rows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliRegister : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("pelinor-cli-register-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // The register's folder for one read size.
+  std::string Folder(std::size_t read_size) const { return (folder_ / std::to_string(read_size)).string(); }
+
+  fs::path folder_;
+};
+
+const std::string kActive = std::to_string(NumberOfBase(100000000001));
+const std::string kClosed = std::to_string(NumberOfBase(100000000002));
+const std::string kMerged = std::to_string(NumberOfBase(100000000003));
+const std::string kUnknown = std::to_string(NumberOfBase(100000000004));
+
+std::string FullFile() {
+  NtaRowText row;
+  row.updated = "2026-11-30";
+  row.number = kActive;
+  row.name = "株式会社サンプル";
+  std::string csv = "\xEF\xBB\xBF" + row.Csv();
+  row.sequence = 2;
+  row.number = kClosed;
+  row.process = "21";
+  row.name = "有限会社閉店";
+  row.close_date = "2024-03-31";
+  row.close_cause = "01";
+  csv += row.Csv();
+  row.sequence = 3;
+  row.number = kMerged;
+  row.process = "71";
+  row.name = "株式会社合併済";
+  row.close_date = "2025-03-31";
+  row.close_cause = "11";
+  row.successor = kActive;
+  csv += row.Csv();
+  row.sequence = 4;
+  row.number = "7123456789013";  // refused: its check digit is wrong
+  csv += row.Csv();
+  return csv;
+}
+
+TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
+  CliHarness cli;
+  cli.files["13_tokyo_all_20261130.csv"] = FullFile();
+  cli.files["numbers.txt"] = kActive + "\r\n" + kClosed + "\r\n\r\n" + kMerged + "\r\n" + kUnknown + "\r\n";
+  cli.files["suppliers.csv"] = "取引先,法人番号\r\n㈱ｻﾝﾌﾟﾙ," + kActive + "\r\n別の会社," + kActive + "\r\n閉店," + kClosed +
+                               "\r\n未登録," + kUnknown + "\r\n";
+  std::string first_err;
+  for (const std::size_t read_size : {std::size_t{65536}, std::size_t{1}, std::size_t{7}}) {
+    SCOPED_TRACE(read_size);
+    cli.read_size = read_size;
+    const std::string folder = Folder(read_size);
+    const CliRun import = cli.Run({"register", "import", "--register-dir", folder, "13_tokyo_all_20261130.csv"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    std::string err = import.err;
+    err.replace(err.find(folder), folder.size(), "DIR");
+    if (first_err.empty()) first_err = err;
+    EXPECT_EQ(err, first_err);
+  }
+  EXPECT_NE(first_err.find("13_tokyo_all_20261130.csv:4: row refused: the corporate number '7123456789013' is not valid"),
+            std::string::npos)
+      << first_err;
+  EXPECT_NE(first_err.find("register: 3 corporations"), std::string::npos) << first_err;
+
+  // Each folder holds the same register; read through one, at every size.
+  const std::string folder = Folder(1);
+  const CliRun lookup = RunAtEveryReadSize(cli, {"lookup", "--register-dir", folder, "numbers.txt"});
+  EXPECT_EQ(lookup.status, 1);  // one number is not registered
+  const std::string address = "東京都千代田区丸の内１丁目１－１";
+  EXPECT_EQ(lookup.out, kActive + "\tactive\t株式会社サンプル\tサンプル\t301\t" + address + "\t\t\t\n" +
+                            kClosed + "\tclosed\t有限会社閉店\tサンプル\t301\t" + address + "\t2024-03-31\t01\t\n" +
+                            kMerged + "\tclosed\t株式会社合併済\tサンプル\t301\t" + address + "\t2025-03-31\t11\t" + kActive +
+                            "\n" + kUnknown + "\tnot-registered\t\t\t\t\t\t\t\n");
+
+  const CliRun check = RunAtEveryReadSize(
+      cli, {"check", "--register", "--register-dir", folder, "--csv", "法人番号", "--name-column", "取引先", "suppliers.csv"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "取引先,法人番号,check\r\n㈱ｻﾝﾌﾟﾙ," + kActive + ",ok\r\n別の会社," + kActive + ",name-mismatch\r\n閉店," +
+                           kClosed + ",closed\r\n未登録," + kUnknown + ",not-registered\r\n");
+
+  const CliRun info = RunAtEveryReadSize(cli, {"register", "info", "--register-dir", folder});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("corporations: 3\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("import 2026-11-30 13_tokyo_all_20261130.csv: 3 rows taken, 1 refused\n"), std::string::npos)
+      << info.out;
+}
+
+}  // namespace
