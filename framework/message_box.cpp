@@ -11,5 +11,6 @@ int AfxMessageBox(const CString& text, UINT nType, UINT) {
   // box to the window the user is working in.
   const CWinApp* app = AfxGetApp();
   platform::DialogWindow* owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->DialogWindow() : nullptr;
-  return platform::ShowMessageBox(owner, text, AfxGetAppName(), nType);
+  return owner != nullptr ? owner->ShowMessageBox(text, AfxGetAppName(), nType)
+                          : platform::ShowMessageBox(text, AfxGetAppName(), nType);
 }

@@ -26,6 +26,9 @@ class DialogWindow {
   virtual void SelectAllItemText(int id) = 0;
   // Ends the modal loop; RunModalDialog returns result.
   virtual void EndModal(int result) = 0;
+  // A modal message box owned by this window; type holds the Windows MB_
+  // bits. Returns the id of the button that closed it.
+  virtual int ShowMessageBox(const Text& text, const Text& title, unsigned type) = 0;
 
  protected:
   ~DialogWindow() = default;
@@ -49,10 +52,9 @@ class DialogEvents {
 // it; returns the result given to EndModal.
 int RunModalDialog(int templateId, DialogEvents& events);
 
-// A modal message box owned by owner, or where that is null by the active
-// modal window, if any; type holds the Windows MB_ bits. Returns the id of
-// the button that closed it.
-int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, unsigned type);
+// A modal message box for a program with no window of its own: owned by the
+// active modal window, if any. As DialogWindow::ShowMessageBox otherwise.
+int ShowMessageBox(const Text& text, const Text& title, unsigned type);
 
 // The executable's file name without folder and extension.
 Text ModuleBaseName();

@@ -12,6 +12,7 @@
 #include "dialog_units.h"
 #include "framework/win_constants.h"
 #include "limited_line_edit.h"
+#include "qt_message_box.h"
 #include "qt_text.h"
 
 namespace {
@@ -171,5 +172,9 @@ void TemplateDialog::SelectAllItemText(int id) {
 }
 
 void TemplateDialog::EndModal(int result) { done(result); }
+
+int TemplateDialog::ShowMessageBox(const Text& text, const Text& title, unsigned type) {
+  return ShowQtMessageBox(this, text, title, type);
+}
 
 void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL); }

@@ -32,6 +32,7 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   void FocusItem(int id) override;
   void SelectAllItemText(int id) override;
   void EndModal(int result) override;
+  int ShowMessageBox(const Text& text, const Text& title, unsigned type) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

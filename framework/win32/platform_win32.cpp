@@ -74,9 +74,8 @@ int RunModalDialog(int templateId, DialogEvents& events) {
   return static_cast<int>(result);
 }
 
-int ShowMessageBox(DialogWindow* owner, const Text& text, const Text& title, unsigned type) {
-  const auto* window = dynamic_cast<Win32DialogWindow*>(owner);
-  return MessageBoxW(window != nullptr ? window->Handle() : GetActiveWindow(), Wide(text), Wide(title), type);
+int ShowMessageBox(const Text& text, const Text& title, unsigned type) {
+  return MessageBoxW(GetActiveWindow(), Wide(text), Wide(title), type);
 }
 
 Text ModuleBaseName() {

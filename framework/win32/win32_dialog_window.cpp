@@ -24,3 +24,7 @@ void Win32DialogWindow::FocusItem(int id) {
 void Win32DialogWindow::SelectAllItemText(int id) { SendDlgItemMessageW(m_dialog, id, EM_SETSEL, 0, -1); }
 
 void Win32DialogWindow::EndModal(int result) { EndDialog(m_dialog, result); }
+
+int Win32DialogWindow::ShowMessageBox(const Text& text, const Text& title, unsigned type) {
+  return MessageBoxW(m_dialog, Wide(text), Wide(title), type);
+}
