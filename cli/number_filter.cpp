@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fast_paths.h"
 #include "number_text.h"
 #include "register/name_folding.h"
 #include "register/nta_row.h"
@@ -204,7 +205,7 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
-  const bool fast_lane = !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
+  const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
   while (fast_lane && !write_failed_) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
@@ -352,7 +353,7 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
     return judgement;
   }
   // Plain ASCII digits, as most cells are, skip the reader.
-  if (UnitWidth(encoding) != 1 || !ReadPlainDigits(text, options_.form, judgement.number)) {
+  if (!kFastPaths || UnitWidth(encoding) != 1 || !ReadPlainDigits(text, options_.form, judgement.number)) {
     StrictNumberReader reader(options_.form);
     FeedText(encoding, text, reader);
     judgement.number = reader.Finish();

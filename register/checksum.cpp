@@ -1,5 +1,7 @@
 #include "checksum.h"
 
+#include "fast_paths.h"
+
 #include <zlib.h>
 
 #include <array>
@@ -31,7 +33,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeTables() {
 constexpr auto kTables = MakeTables();
 
 using Function = std::uint32_t (*)(std::uint32_t, const void*, std::size_t);
-const Function kCrc32c = HasCrc32cInstruction() ? &Crc32cInstruction : &Crc32cPortable;
+const Function kCrc32c = kFastPaths && HasCrc32cInstruction() ? &Crc32cInstruction : &Crc32cPortable;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
 #include <emmintrin.h>
 #endif
 
@@ -185,7 +185,7 @@ namespace {
 
 // Skips ASCII eight bytes at a time.
 const unsigned char* SkipAscii(const unsigned char* at, const unsigned char* end) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
   for (; end - at >= 16; at += 16) {
     const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
     if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));

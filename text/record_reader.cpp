@@ -1,51 +1,14 @@
 #include "record_reader.h"
 
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "csv_scan.h"
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22;
-
-// The first separator, quote or line end (LF, or `cr`, which is LF where a
-// lone CR ends no line) from `at` on, or `end`: everything between them is
-// field text, which CSV scanning passes over sixteen bytes at a time.
-const char* NextCsvSpecial(const char* at, const char* end, char delimiter, char cr) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(delimiter), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'),
-                cr_unit = _mm_set1_epi8(cr);
-  for (; end - at >= 16; at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, quote)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr_unit)));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return at + std::countr_zero(mask);
-  }
-#endif
-  while (at < end && *at != delimiter && *at != '"' && *at != '\n' && *at != cr) ++at;
-  return at;
-}
-
-// Inside quotes only a quote or a line feed (counted) matters: separators
-// there are text.
-const char* NextQuotedSpecial(const char* at, const char* end) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n');
-  for (; end - at >= 16; at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, lf))));
-    if (mask != 0) return at + std::countr_zero(mask);
-  }
-#endif
-  while (at < end && *at != '"' && *at != '\n') ++at;
-  return at;
-}
 
 }  // namespace
 
@@ -152,10 +115,10 @@ std::size_t RecordReader::ScanCsv(Record& record) {
   for (; at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
       if (state == CsvState::kQuoted) {
-        at = NextQuotedSpecial(at, end);
+        at = csv_scan::NextQuotedSpecial(at, end);
         if (at == end) break;
       } else if (state == CsvState::kUnquoted && !cr_after_quote) {
-        at = NextCsvSpecial(at, end, static_cast<char>(delimiter), cr);
+        at = csv_scan::NextSpecial(at, end, static_cast<char>(delimiter), cr);
         if (at == end) break;
       }
     }

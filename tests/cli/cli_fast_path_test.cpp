@@ -1,0 +1,122 @@
+// Every fast kernel against its plain reference, on random and adversarial
+// input: the table-driven text checks against the decoders, the sixteen-
+// byte CSV scan against its plain loops, and the lane for lines of plain
+// digits against the general path (the same lines in UTF-16, which never
+// takes the lane). One test build compiles the plain paths alone.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_harness.h"
+#include "csv_scan.h"
+#include "encoding.h"
+
+namespace {
+
+// Random text from pieces chosen to meet the kernels' edges: multi-byte
+// characters, their broken halves and overlong forms, quotes, separators
+// and every line ending.
+std::string RandomText(std::mt19937& random, const std::vector<std::string>& pieces, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+  return text;
+}
+
+void AppendUtf8(char32_t cp, std::string& to) {
+  if (cp < 0x80) {
+    to += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    to += static_cast<char>(0xC0 | cp >> 6);
+    to += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    to += static_cast<char>(0xE0 | cp >> 12);
+    to += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    to += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    to += static_cast<char>(0xF0 | cp >> 18);
+    to += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    to += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    to += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+TEST(FastPaths, TextChecksAgreeWithTheDecoders) {
+  std::mt19937 random(3);
+  const std::vector<std::string> utf8 = {"a", "0", " ", "あ", "漢", "é", "😀", "\xE3\x81", "\x81", "\xC0\xAF", "\xED\xA0\x80",
+                                         "\xF4\x90\x80\x80", "\xFF", std::string(15, 'x'), std::string(17, 'y')};
+  const std::vector<std::string> cp932 = {"a", "0", "\x82\xA0", "\x88\x9F", "\xB1", "\x81", "\x85\x40", "\xFD", "\xA0",
+                                          std::string(16, 'z'), "\x82"};
+  for (int i = 0; i < 20000; ++i) {
+    for (const auto& [encoding, pieces] : {std::pair{Encoding::kUtf8, &utf8}, std::pair{Encoding::kCp932, &cp932}}) {
+      const std::string text = RandomText(random, *pieces, random() % 24);
+      const bool decodes = Decode(encoding, text, [](char32_t) {});
+      ASSERT_EQ(IsValidText(encoding, text), decodes) << NameOf(encoding) << ": " << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(FastPaths, CsvScanAgreesWithThePlainLoops) {
+  std::mt19937 random(5);
+  const std::vector<std::string> pieces = {"a", "7123456789012", ",", ";", "\"", "\r\n", "\n", "\r", "あ", " ", "\t",
+                                           std::string(15, 'b'), std::string(16, 'c'), std::string(33, 'd')};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = RandomText(random, pieces, random() % 30);
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at <= end; ++at) {
+      for (const auto& [delimiter, cr] : {std::pair{',', '\n'}, std::pair{';', '\r'}, std::pair{'\t', '\n'}}) {
+        ASSERT_EQ(csv_scan::NextSpecial(at, end, delimiter, cr), csv_scan::NextSpecialPlain(at, end, delimiter, cr))
+            << testing::PrintToString(text) << " from " << (at - text.data());
+      }
+      ASSERT_EQ(csv_scan::NextQuotedSpecial(at, end), csv_scan::NextQuotedSpecialPlain(at, end))
+          << testing::PrintToString(text) << " from " << (at - text.data());
+    }
+  }
+}
+
+TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
+  std::mt19937 random(9);
+  const std::vector<std::string> lines = {"7123456789012", "7123456789013", "T7123456789012", "123456789012",
+                                          "12345678901",   "", "712345678901a", "7123-4567-89012", " 7123456789012",
+                                          "０１２３４５６７８９０１"};
+  for (int i = 0; i < 200; ++i) {
+    std::string input;
+    const std::size_t count = random() % 40;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string line = lines[random() % lines.size()];
+      if (random() % 2 == 0) {  // random digits: bases, and numbers whose check digit is right one time in nine
+        line = random() % 2 == 0 ? "" : "T";
+        for (std::size_t d = 12 + random() % 2; d-- > 0;) line += static_cast<char>('0' + random() % 10);
+      }
+      input += line + (random() % 3 == 0 ? "\r\n" : "\n");
+    }
+    if (random() % 4 == 0 && !input.empty()) input.pop_back();  // no ending on the last line
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
+    for (const char* command : {"complete", "check"}) {
+      CliHarness cli;
+      cli.files["in.txt"] = input;
+      cli.files["in16.txt"] = "\xFF\xFE" + utf16;
+      const std::vector<std::string> args = command == std::string("check")
+                                                ? std::vector<std::string>{command, "--all"}
+                                                : std::vector<std::string>{command};
+      std::vector<std::string> fast = args, general = args;
+      fast.push_back("in.txt");
+      general.push_back("in16.txt");
+      const CliRun lane = cli.Run(fast), other = cli.Run(general);
+      std::string other_out;
+      if (other.out.size() >= 2) {  // after its BOM
+        Decode(Encoding::kUtf16Le, std::string_view(other.out).substr(2), [&](char32_t cp) { AppendUtf8(cp, other_out); });
+      }
+      ASSERT_EQ(lane.status, other.status) << command << ": " << testing::PrintToString(input);
+      ASSERT_EQ(lane.out, other_out) << command << ": " << testing::PrintToString(input);
+      // Reports name the file; the rest must agree.
+      std::string other_err = other.err, lane_err = lane.err;
+      for (std::size_t at; (at = other_err.find("in16.txt")) != std::string::npos;) other_err.replace(at, 8, "in.txt");
+      ASSERT_EQ(lane_err, other_err) << command << ": " << testing::PrintToString(input);
+    }
+  }
+}
+
+}  // namespace
