@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fd_stream.h"
+#include "wide_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,13 +17,6 @@
 namespace {
 
 #ifdef _WIN32
-std::wstring Wide(const std::string& utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 std::string WindowsError(DWORD code) {
   return std::system_category().message(static_cast<int>(code));
 }
@@ -85,7 +79,7 @@ MappedFile::~MappedFile() {
 
 std::unique_ptr<NewFile> NewFile::Create(const std::string& path, std::string& error) {
 #ifdef _WIN32
-  const int fd = _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 #endif
@@ -146,7 +140,7 @@ bool NewFile::CommitAs(const std::string& target, std::string& error) {
   bool renamed = false;
   if (synced && closed) {
 #ifdef _WIN32
-    renamed = MoveFileExW(Wide(path_).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    renamed = MoveFileExW(WideFromUtf8(path_).c_str(), WideFromUtf8(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!renamed) error = WindowsError(GetLastError());
 #else
     renamed = std::rename(path_.c_str(), target.c_str()) == 0;

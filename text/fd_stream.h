@@ -19,6 +19,7 @@
 #include <string>
 
 #include "byte_source.h"
+#include "wide_text.h"
 
 namespace fd_io {
 #ifdef _WIN32
@@ -28,6 +29,7 @@ inline int Close(int fd) { return _close(fd); }
 using Stat = struct _stati64;
 inline int FileStat(int fd, Stat* info) { return _fstati64(fd, info); }
 inline bool IsRegular(const Stat& info) { return (info.st_mode & _S_IFREG) != 0; }
+inline bool IsFolder(const Stat& info) { return (info.st_mode & _S_IFDIR) != 0; }
 #else
 inline ssize_t Read(int fd, char* buffer, std::size_t size) { return read(fd, buffer, size); }
 inline ssize_t Write(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
@@ -35,19 +37,25 @@ inline int Close(int fd) { return close(fd); }
 using Stat = struct stat;
 inline int FileStat(int fd, Stat* info) { return fstat(fd, info); }
 inline bool IsRegular(const Stat& info) { return S_ISREG(info.st_mode); }
+inline bool IsFolder(const Stat& info) { return S_ISDIR(info.st_mode); }
 #endif
 // Opens a file named in UTF-8 for reading (binary); -1 with errno set
 // where it cannot.
 inline int OpenForReading(const std::string& utf8_path) {
 #ifdef _WIN32
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8_path.data(), static_cast<int>(utf8_path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8_path.data(), static_cast<int>(utf8_path.size()), wide.data(), size);
-  return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+  return _wopen(WideFromUtf8(utf8_path).c_str(), _O_RDONLY | _O_BINARY);
 #else
   return open(utf8_path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
 }
+#ifdef _WIN32
+// Whether a name in UTF-8 is a folder's: Windows opens no folder as a file,
+// so that _wopen's EACCES may mean one.
+inline bool NamesFolder(const std::string& utf8_path) {
+  Stat info{};
+  return _wstati64(WideFromUtf8(utf8_path).c_str(), &info) == 0 && IsFolder(info);
+}
+#endif
 // One call moves at most this much, which every platform's int takes.
 inline constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 }  // namespace fd_io
