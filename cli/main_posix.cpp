@@ -1,33 +1,14 @@
-// pelinor-cli on Linux: files and standard streams through POSIX calls.
-#include <fcntl.h>
-#include <sys/stat.h>
+// pelinor-cli on Linux: arguments and the environment as they come, files
+// and standard streams through POSIX calls.
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
-#include "cli.h"
 #include "fd_stream.h"
+#include "main_common.h"
 
 namespace {
-
-std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
-  if (name == "-") return std::make_unique<FdSource>(STDIN_FILENO, false);
-  const int fd = fd_io::OpenForReading(name);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    error = std::strerror(EISDIR);
-    return nullptr;
-  }
-  return std::make_unique<FdSource>(fd, true);
-}
 
 // The first of LC_ALL, LC_MESSAGES and LANG that is set decides.
 bool JapaneseLocale() {
@@ -57,10 +38,7 @@ std::string Variable(const char* name) {
 
 int main(int argc, char** argv) {
   FdSink out(STDOUT_FILENO), err(STDERR_FILENO);
-  const auto start = std::chrono::steady_clock::now();
-  CliEnvironment environment{out, err, Open, JapaneseLocale(), isatty(STDERR_FILENO) == 1, [start] {
-                               return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                             },
-                               isatty(STDIN_FILENO) == 1, RegisterFolder(), Variable("PELINOR_REGISTER_DIR")};
-  return RunCli(std::vector<std::string>(argv + 1, argv + argc), environment);
+  return RunMain(std::vector<std::string>(argv + 1, argv + argc), out, err,
+                 {JapaneseLocale(), isatty(STDERR_FILENO) == 1, isatty(STDIN_FILENO) == 1, RegisterFolder(),
+                  Variable("PELINOR_REGISTER_DIR")});
 }

@@ -2,15 +2,12 @@
 // Unicode text on the console and bytes when redirected.
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <utility>
 
-#include "cli.h"
 #include "fd_stream.h"
+#include "main_common.h"
 
 namespace {
 
@@ -53,16 +50,6 @@ std::unique_ptr<ByteSink> SinkFor(DWORD standard_handle, int fd) {
   return std::make_unique<FdSink>(fd);
 }
 
-std::unique_ptr<ByteSource> Open(const std::string& name, std::string& error) {
-  if (name == "-") return std::make_unique<FdSource>(0, false);
-  const int fd = fd_io::OpenForReading(name);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  return std::make_unique<FdSource>(fd, true);
-}
-
 // %LOCALAPPDATA%\Pelinor
 std::string RegisterFolder() {
   const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
@@ -85,14 +72,10 @@ int wmain(int argc, wchar_t** argv) {
   const std::unique_ptr<ByteSink> err = SinkFor(STD_ERROR_HANDLE, 2);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
-  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
   DWORD mode = 0;
-  const bool err_is_console = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-  const auto start = std::chrono::steady_clock::now();
-  CliEnvironment environment{*out, *err, Open, japanese, err_is_console, [start] {
-                               return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                             },
-                               GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder(),
-                               Variable(L"PELINOR_REGISTER_DIR")};
-  return RunCli(args, environment);
+  return RunMain(std::move(args), *out, *err,
+                 {PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE,
+                  GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0,
+                  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder(),
+                  Variable(L"PELINOR_REGISTER_DIR")});
 }

@@ -28,10 +28,14 @@ cli check numbers.txt bad.txt >out.txt 2>err.txt; status=$?
 cli check numbers.txt missing.txt bad.txt >out.txt 2>err.txt; status=$?
 [[ $status == 2 && $(cat out.txt) == bad.txt:1:* ]] || fail "a missing file: status $status, $(cat out.txt)"
 grep -q '^pelinor-cli: missing.txt: cannot open: ' err.txt || fail "a missing file is not named: $(cat err.txt)"
+mkdir somefolder
+cli check somefolder bad.txt >out.txt 2>err.txt; status=$?
+[[ $status == 2 && $(cat out.txt) == bad.txt:1:* ]] || fail "a folder as input: status $status, $(cat out.txt)"
+grep -q '^pelinor-cli: somefolder: cannot open: Is a directory' err.txt || fail "a folder as input is not refused: $(cat err.txt)"
 cli check --bogus >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] || fail "a usage error gives status $status"
 [[ $(cli --version) == "pelinor-cli "[0-9]* ]] || fail "--version"
-echo "ok: exit statuses, files and standard input"
+echo "ok: exit statuses, files, a folder and standard input"
 
 # A Shift_JIS CSV with CR LF, as Excel saves it, under a Japanese file name;
 # every byte but the added column comes back unchanged.
