@@ -14,7 +14,7 @@
 struct RegisterPlace {
   std::string folder;  // empty: none known
   bool named = false;  // given with --register, and so repeated in the commands suggested
-  // " --register DIR" where the folder was named, for the commands suggested.
+  // " --register-dir DIR" where the folder was named, for the commands suggested.
   std::string Option() const;
 };
 
