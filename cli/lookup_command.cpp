@@ -8,6 +8,7 @@
 #include "record_reader.h"
 #include "register/nta_row.h"
 #include "register_commands.h"
+#include "verdict.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool IsNumberArgument(const std::string& argument) {
   if (argument == "-") return false;
   StrictNumberReader reader(NumberForm::kCorporate);
   FeedText(Encoding::kUtf8, argument, reader);
-  return reader.Finish().verdict != Verdict::kNotANumber;
+  return reader.Finish().verdict != NumberVerdict::kNotANumber;
 }
 
 void AppendJsonString(std::string_view text, OutputBuffer& out) {
@@ -58,11 +59,11 @@ class Lookup {
   bool Line(std::string_view bytes, Encoding encoding) {
     StrictNumberReader reader(NumberForm::kCorporate);
     FeedText(encoding, bytes, reader);
-    NumberResult result = reader.Finish();
+    const NumberResult result = reader.Finish();
     // As check says it: bytes invalid in the encoding are not a wrong number.
-    if (!IsValidText(encoding, bytes)) result.verdict = Verdict::kBadEncoding;
-    Pending pending{result.verdict, 0, {}};
-    if (result.verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
+    const Verdict verdict = IsValidText(encoding, bytes) ? VerdictOf(result.verdict) : Verdict::kBadEncoding;
+    Pending pending{verdict, 0, {}};
+    if (verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
     else pending.shown = Shown(encoding, bytes);
     pending_.push_back(std::move(pending));
     if (pending_.size() < batch_) return true;

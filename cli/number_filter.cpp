@@ -358,7 +358,7 @@ NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encod
     FeedText(encoding, text, reader);
     judgement.number = reader.Finish();
   }
-  judgement.verdict = judgement.number.verdict;
+  judgement.verdict = VerdictOf(judgement.number.verdict);
   if (too_long) {
     // Perhaps only the start was read; no number is that long.
     if (judgement.verdict != Verdict::kNotANumber) judgement.verdict = Verdict::kWrongLength;

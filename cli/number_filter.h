@@ -14,6 +14,7 @@
 #include "core/strict_number.h"
 #include "encoding.h"
 #include "messages.h"
+#include "verdict.h"
 #include "output_buffer.h"
 #include "progress_line.h"
 #include "record_reader.h"

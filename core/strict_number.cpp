@@ -2,36 +2,20 @@
 
 #include <algorithm>
 
-std::string_view KeywordOf(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kOk: return "ok";
-    case Verdict::kWrongLength: return "wrong-length";
-    case Verdict::kNotANumber: return "not-a-number";
-    case Verdict::kWrongCheckDigit: return "wrong-check-digit";
-    case Verdict::kBadEncoding: return "bad-encoding";
-    case Verdict::kBadCsv: return "bad-csv";
-    case Verdict::kNotRegistered: return "not-registered";
-    case Verdict::kClosed: return "closed";
-    case Verdict::kNameMismatch: return "name-mismatch";
-    case Verdict::kEmpty: return "empty";
-  }
-  return "?";
-}
-
 NumberResult StrictNumberReader::Finish() const {
   NumberResult result;
   // A hyphen or T with no digits after it is not part of a number.
   if (not_a_number_ || pending_hyphen_ || after_prefix_) {
-    result.verdict = Verdict::kNotANumber;
+    result.verdict = NumberVerdict::kNotANumber;
     return result;
   }
   if (count_ == 0) {
-    result.verdict = Verdict::kEmpty;
+    result.verdict = NumberVerdict::kEmpty;
     return result;
   }
   const std::uint32_t wanted = form_ == NumberForm::kBase ? 12 : 13;
   if (count_ != wanted) {
-    result.verdict = Verdict::kWrongLength;
+    result.verdict = NumberVerdict::kWrongLength;
     return result;
   }
   std::array<std::uint8_t, 12> base{};
@@ -41,7 +25,7 @@ NumberResult StrictNumberReader::Finish() const {
   result.digits[0] = static_cast<char>('0' + (form_ == NumberForm::kBase ? check : values_[0]));
   for (std::size_t i = 0; i < 12; ++i) result.digits[i + 1] = static_cast<char>('0' + base[i]);
   if (form_ == NumberForm::kCorporate && values_[0] != check) {
-    result.verdict = Verdict::kWrongCheckDigit;
+    result.verdict = NumberVerdict::kWrongCheckDigit;
     result.expected_check_digit = check;
   }
   return result;
@@ -63,7 +47,7 @@ bool ReadPlainDigits(std::string_view ascii, NumberForm form, NumberResult& resu
   result.digits[0] = form == NumberForm::kBase ? static_cast<char>('0' + check) : ascii[0];
   std::copy_n(ascii.data() + (wanted - 12), 12, result.digits.begin() + 1);
   if (form == NumberForm::kCorporate && ascii[0] - '0' != check) {
-    result.verdict = Verdict::kWrongCheckDigit;
+    result.verdict = NumberVerdict::kWrongCheckDigit;
     result.expected_check_digit = check;
   }
   return true;

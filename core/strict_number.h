@@ -14,30 +14,21 @@
 #include "check_digit.h"
 #include "digit_table.h"
 
-// Verdicts, stable keywords that users' scripts match on.
-enum class Verdict : std::uint8_t {
+// What the strict rule makes of a record.
+enum class NumberVerdict : std::uint8_t {
   kOk,
   kWrongLength,
   kNotANumber,
   kWrongCheckDigit,
-  kBadEncoding,
-  kBadCsv,
-  // Against a local copy of the register (pelinor-cli check --register).
-  kNotRegistered,
-  kClosed,
-  kNameMismatch,
-  // Nothing but white space: a blank cell or line.
-  kEmpty,
+  kEmpty,  // nothing but white space: a blank cell or line
 };
-
-std::string_view KeywordOf(Verdict verdict);
 
 // What a record must hold: a 12-digit base number, or a 13-digit corporate
 // number that may carry the registration number's T in front.
 enum class NumberForm : std::uint8_t { kBase, kCorporate };
 
 struct NumberResult {
-  Verdict verdict = Verdict::kOk;
+  NumberVerdict verdict = NumberVerdict::kOk;
   // The digits read, as ASCII: 12 for a base number, 13 for a corporate
   // number; 13 for a completed base number too (check digit first). Empty
   // unless the record had the right number of digits.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_harness.h"
+#include "verdict.h"
 
 namespace {
 
@@ -244,6 +245,18 @@ TEST(CliLines, RegisterDirVariable) {
             std::string::npos);
   EXPECT_NE(cli.Run({"register", "info", "--help"}).out.find("(default: no-such-folder (PELINOR_REGISTER_DIR))"),
             std::string::npos);
+}
+
+TEST(Verdicts, KeywordsAreStable) {
+  const std::pair<Verdict, const char*> keywords[] = {
+      {Verdict::kOk, "ok"}, {Verdict::kWrongLength, "wrong-length"}, {Verdict::kNotANumber, "not-a-number"},
+      {Verdict::kWrongCheckDigit, "wrong-check-digit"}, {Verdict::kEmpty, "empty"}, {Verdict::kBadEncoding, "bad-encoding"},
+      {Verdict::kBadCsv, "bad-csv"}, {Verdict::kNotRegistered, "not-registered"}, {Verdict::kClosed, "closed"},
+      {Verdict::kNameMismatch, "name-mismatch"}};
+  for (const auto& [verdict, keyword] : keywords) EXPECT_EQ(KeywordOf(verdict), keyword);
+  // The strict rule's own verdicts keep their names.
+  EXPECT_EQ(VerdictOf(NumberVerdict::kWrongCheckDigit), Verdict::kWrongCheckDigit);
+  EXPECT_EQ(VerdictOf(NumberVerdict::kEmpty), Verdict::kEmpty);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "verdict.h"
+
+std::string_view KeywordOf(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kOk: return "ok";
+    case Verdict::kWrongLength: return "wrong-length";
+    case Verdict::kNotANumber: return "not-a-number";
+    case Verdict::kWrongCheckDigit: return "wrong-check-digit";
+    case Verdict::kEmpty: return "empty";
+    case Verdict::kBadEncoding: return "bad-encoding";
+    case Verdict::kBadCsv: return "bad-csv";
+    case Verdict::kNotRegistered: return "not-registered";
+    case Verdict::kClosed: return "closed";
+    case Verdict::kNameMismatch: return "name-mismatch";
+  }
+  return "?";
+}
