@@ -11,6 +11,7 @@
 
 #include "cli_harness.h"
 #include "csv_scan.h"
+#include "core/text.h"
 #include "encoding.h"
 
 namespace {
@@ -22,24 +23,6 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
   return text;
-}
-
-void AppendUtf8(char32_t cp, std::string& to) {
-  if (cp < 0x80) {
-    to += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    to += static_cast<char>(0xC0 | cp >> 6);
-    to += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    to += static_cast<char>(0xE0 | cp >> 12);
-    to += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    to += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    to += static_cast<char>(0xF0 | cp >> 18);
-    to += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    to += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    to += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 TEST(FastPaths, TextChecksAgreeWithTheDecoders) {
@@ -105,10 +88,11 @@ TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
       fast.push_back("in.txt");
       general.push_back("in16.txt");
       const CliRun lane = cli.Run(fast), other = cli.Run(general);
-      std::string other_out;
-      if (other.out.size() >= 2) {  // after its BOM
-        Decode(Encoding::kUtf16Le, std::string_view(other.out).substr(2), [&](char32_t cp) { AppendUtf8(cp, other_out); });
+      std::u16string units;  // after its BOM
+      for (std::size_t at = 2; at + 1 < other.out.size(); at += 2) {
+        units += static_cast<char16_t>(static_cast<unsigned char>(other.out[at]) | static_cast<unsigned char>(other.out[at + 1]) << 8);
       }
+      const std::string other_out = ToUtf8(units);
       ASSERT_EQ(lane.status, other.status) << command << ": " << testing::PrintToString(input);
       ASSERT_EQ(lane.out, other_out) << command << ": " << testing::PrintToString(input);
       // Reports name the file; the rest must agree.

@@ -34,29 +34,28 @@ const std::string kMerged = std::to_string(NumberOfBase(100000000003));
 const std::string kUnknown = std::to_string(NumberOfBase(100000000004));
 
 std::string FullFile() {
-  NtaRowText row;
-  row.updated = "2026-11-30";
-  row.number = kActive;
-  row.name = "株式会社サンプル";
-  std::string csv = "\xEF\xBB\xBF" + row.Csv();
-  row.sequence = 2;
-  row.number = kClosed;
-  row.process = "21";
-  row.name = "有限会社閉店";
-  row.close_date = "2024-03-31";
-  row.close_cause = "01";
-  csv += row.Csv();
-  row.sequence = 3;
-  row.number = kMerged;
-  row.process = "71";
-  row.name = "株式会社合併済";
-  row.close_date = "2025-03-31";
-  row.close_cause = "11";
-  row.successor = kActive;
-  csv += row.Csv();
-  row.sequence = 4;
-  row.number = "7123456789013";  // refused: its check digit is wrong
-  csv += row.Csv();
+  struct Entry {
+    std::string number, process, name, close_date, close_cause, successor;
+  };
+  const Entry entries[] = {
+      {kActive, "01", "株式会社サンプル", "", "", ""},
+      {kClosed, "21", "有限会社閉店", "2024-03-31", "01", ""},
+      {kMerged, "71", "株式会社合併済", "2025-03-31", "11", kActive},
+      {"7123456789013", "01", "検査数字違い", "", "", ""},  // refused: its check digit is wrong
+  };
+  std::string csv = "\xEF\xBB\xBF";
+  for (const Entry& entry : entries) {
+    NtaRowText row;
+    row.sequence = static_cast<std::uint64_t>(&entry - entries) + 1;
+    row.updated = "2026-11-30";
+    row.number = entry.number;
+    row.process = entry.process;
+    row.name = entry.name;
+    row.close_date = entry.close_date;
+    row.close_cause = entry.close_cause;
+    row.successor = entry.successor;
+    csv += row.Csv();
+  }
   return csv;
 }
 
