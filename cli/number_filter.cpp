@@ -7,9 +7,6 @@
 
 #include "fast_paths.h"
 #include "number_text.h"
-#include "register/name_folding.h"
-#include "register/nta_row.h"
-#include "register_commands.h"
 
 namespace {
 
@@ -56,16 +53,11 @@ std::string HeaderName(std::string text) {
 
 }  // namespace
 
-struct NumberFilter::Judgement {
-  Verdict verdict = Verdict::kOk;
-  NumberResult number;
-  std::string detail;      // shown after the keyword, in parentheses
-  std::string_view shown;  // the bytes a report shows
-  bool damaged = false;    // the register proved damaged
-};
-
 NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
-    : options_(options), io_(io), progress_(io.err, io.err_is_terminal, io.seconds, io.messages) {}
+    : options_(options),
+      io_(io),
+      progress_(io.err, io.err_is_terminal, io.seconds, io.messages),
+      judge_(options.form, options.csv, options.register_index, io.messages) {}
 
 NumberFilter::~NumberFilter() = default;
 
@@ -203,6 +195,7 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   column_ = options_.column_index;
   name_column_ = options_.name_column_index;
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
+  judge_.SetColumns(column_, name_column_);
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
   const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
@@ -214,14 +207,11 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
     ShowProgress(reader, size);
   }
   while (!write_failed_ && !register_damaged_ && reader.Next(record)) {
-    Judgement judgement = Judge(record, encoding);
-    if (options_.register_index != nullptr && judgement.verdict == Verdict::kOk) {
-      JudgeAgainstRegister(record, encoding, judgement);
-      if (judgement.damaged) {
-        Error(options_.register_damaged);
-        register_damaged_ = true;
-        break;
-      }
+    const Judgement judgement = judge_.Judge(record, encoding);
+    if (judgement.damaged) {
+      Error(options_.register_damaged);
+      register_damaged_ = true;
+      break;
     }
     Emit(name, record, reader, judgement, encoding);
     Flush(false);
@@ -316,82 +306,10 @@ void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines
     record.bytes = {at, static_cast<std::size_t>(content_end - at)};
     record.ending = {content_end, static_cast<std::size_t>(lf + 1 - content_end)};
     record.line = reader.line() + count - 1;
-    Emit(name, record, reader, Judge(record, encoding), encoding);
+    Emit(name, record, reader, judge_.Judge(record, encoding), encoding);
     at = lf + 1;
   }
   reader.Consume(lines.size(), count);
-}
-
-NumberFilter::Judgement NumberFilter::Judge(const Record& record, Encoding encoding) const {
-  Judgement judgement;
-  std::string_view text = record.bytes;
-  judgement.shown = text;
-  const bool too_long = record.overlong || record.bytes.size() > kMaxRecordBytes;
-  if (UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0 && !record.overlong) {
-    // Half a code unit: nothing in it can be read, its fields neither.
-    judgement.verdict = Verdict::kBadEncoding;
-    return judgement;
-  }
-  if (options_.csv) {
-    if (record.bytes.empty() && !too_long) {  // a blank line
-      judgement.verdict = Verdict::kEmpty;
-      return judgement;
-    }
-    if (too_long || record.broken_quote || column_ >= record.fields.size()) {
-      judgement.verdict = Verdict::kBadCsv;
-      judgement.detail = too_long       ? std::string(io_.messages.record_too_long)
-                         : record.broken_quote ? std::string(io_.messages.broken_quote)
-                                               : Format(io_.messages.missing_column, {std::to_string(column_ + 1)});
-      return judgement;
-    }
-    const auto [from, to] = record.fields[column_];
-    text = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
-    judgement.shown = text;
-  }
-  if (!IsValidText(encoding, record.bytes)) {
-    judgement.verdict = Verdict::kBadEncoding;
-    return judgement;
-  }
-  // Plain ASCII digits, as most cells are, skip the reader.
-  if (!kFastPaths || UnitWidth(encoding) != 1 || !ReadPlainDigits(text, options_.form, judgement.number)) {
-    StrictNumberReader reader(options_.form);
-    FeedText(encoding, text, reader);
-    judgement.number = reader.Finish();
-  }
-  judgement.verdict = VerdictOf(judgement.number.verdict);
-  if (too_long) {
-    // Perhaps only the start was read; no number is that long.
-    if (judgement.verdict != Verdict::kNotANumber) judgement.verdict = Verdict::kWrongLength;
-    judgement.detail = io_.messages.record_too_long;
-  } else if (judgement.verdict == Verdict::kWrongCheckDigit) {
-    judgement.detail = Format(io_.messages.expected_check_digit, {std::to_string(judgement.number.expected_check_digit)});
-  }
-  return judgement;
-}
-
-void NumberFilter::JudgeAgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const {
-  RegisterEntry entry;
-  switch (options_.register_index->Find(ParseCorporateNumber(judgement.number.Digits()), entry, name_column_.has_value())) {
-    case RegisterIndex::Found::kDamaged: judgement.damaged = true; return;
-    case RegisterIndex::Found::kNo: judgement.verdict = Verdict::kNotRegistered; return;
-    case RegisterIndex::Found::kYes: break;
-  }
-  if (entry.closed()) {
-    judgement.verdict = Verdict::kClosed;
-    judgement.detail = ClosedDetail(entry, io_.messages);
-    return;
-  }
-  if (!name_column_) return;
-  if (*name_column_ >= record.fields.size()) {
-    judgement.verdict = Verdict::kBadCsv;
-    judgement.detail = Format(io_.messages.missing_column, {std::to_string(*name_column_ + 1)});
-    return;
-  }
-  const auto [from, to] = record.fields[*name_column_];
-  if (!NameMatches(CsvFieldText(encoding, record.bytes.substr(from, to - from)), entry.name)) {
-    judgement.verdict = Verdict::kNameMismatch;
-    judgement.detail = Format(io_.messages.name_mismatch_detail, {entry.name});
-  }
 }
 
 void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement,

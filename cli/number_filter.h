@@ -1,7 +1,7 @@
 #pragma once
 
 // The scanning loop of `complete` and `check`: reads each input's records,
-// judges the number in each, and writes the output and the reports.
+// has RecordJudge judge each, and writes the output and the reports.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "verdict.h"
 #include "output_buffer.h"
 #include "progress_line.h"
+#include "record_judge.h"
 #include "record_reader.h"
 #include "register/register_index.h"
 
@@ -61,15 +62,13 @@ class NumberFilter {
   int Run(const std::vector<std::string>& names);
 
  private:
-  struct Judgement;
+  using Judgement = RecordJudge::Judgement;
   void RunInput(const std::string& name, ByteSource& source);
   bool StartOutput(const std::string& name, const DetectedEncoding& detected);
   bool ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding);
   // The fast lane for whole lines of 1-byte units: a line that is just the
   // digits of a valid number is handled here; any other goes the general way.
   void RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader, Encoding encoding);
-  Judgement Judge(const Record& record, Encoding encoding) const;
-  void JudgeAgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const;
   void Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement, Encoding encoding);
   void Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement, Encoding encoding);
   void Error(const std::string& text);
@@ -92,4 +91,5 @@ class NumberFilter {
   std::vector<std::string> first_header_;  // the first input's header names
   std::optional<std::size_t> name_column_;
   bool register_damaged_ = false;
+  RecordJudge judge_;
 };
