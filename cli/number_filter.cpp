@@ -10,33 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kOutFlushBytes = 1 << 20;
-constexpr std::size_t kErrFlushBytes = 64 * 1024;
 constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
-const std::string kLf = "\n", kCrLf = "\r\n";
-
-// Appends ASCII text in the output's encoding.
-template <class Out>
-void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
-  if (UnitWidth(encoding) == 1) {
-    out += ascii;
-    return;
-  }
-  for (const char c : ascii) {
-    if (encoding == Encoding::kUtf16Be) out += '\0', out += c;
-    else out += c, out += '\0';
-  }
-}
-
-std::string CsvQuoted(const std::string& text, char delimiter) {
-  if (text.find_first_of({delimiter, '"', '\r', '\n'}) == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 // A header cell's name: white space around it is not part of it.
 std::string HeaderName(std::string text) {
@@ -56,33 +30,10 @@ std::string HeaderName(std::string text) {
 NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
     : options_(options),
       io_(io),
-      progress_(io.err, io.err_is_terminal, io.seconds, io.messages),
+      printer_(options, io),
       judge_(options.form, options.csv, options.register_index, io.messages) {}
 
 NumberFilter::~NumberFilter() = default;
-
-void NumberFilter::Error(const std::string& text) {
-  err_buffer_ += ProblemLine(text);
-  io_error_ = true;
-}
-
-void NumberFilter::Flush(bool force) {
-  if ((force || out_buffer_.size() >= kOutFlushBytes) && !out_buffer_.empty()) {
-    if (!write_failed_ && !io_.out.Write(out_buffer_.data(), out_buffer_.size())) write_failed_ = true;
-    out_buffer_.clear();
-  }
-  if ((force || err_buffer_.size() >= kErrFlushBytes) && !err_buffer_.empty()) {
-    progress_.Clear();
-    io_.err.Write(err_buffer_.data(), err_buffer_.size());
-    err_buffer_.clear();
-  }
-}
-
-void NumberFilter::ShowProgress(const RecordReader& reader, std::optional<std::uint64_t> size) {
-  if (!progress_.Due()) return;
-  Flush(false);
-  progress_.Show(reader.bytes_read(), size);
-}
 
 int NumberFilter::Run(const std::vector<std::string>& names) {
   const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
@@ -90,37 +41,13 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
     std::string why;
     const std::unique_ptr<ByteSource> source = io_.open(name, why);
     if (!source) {
-      Error(Format(io_.messages.cannot_open, {name, why}));
+      printer_.Problem(Format(io_.messages.cannot_open, {name, why}));
       continue;
     }
     RunInput(name, *source);
-    if (write_failed_ || register_damaged_) break;
+    if (printer_.write_failed() || register_damaged_) break;
   }
-  progress_.Clear();
-  if (write_failed_) Error(std::string(io_.messages.write_failed));
-  if (options_.form == NumberForm::kCorporate) {
-    err_buffer_ += records_ == 1 ? Format(io_.messages.summary_one, {std::to_string(invalid_)})
-                                 : Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});
-    err_buffer_ += '\n';
-  }
-  Flush(true);
-  if (io_error_ || write_failed_) return 2;
-  return invalid_ > 0 ? 1 : 0;
-}
-
-bool NumberFilter::StartOutput(const std::string& name, const DetectedEncoding& detected) {
-  const bool writes_records = options_.csv || options_.form == NumberForm::kBase || options_.all;
-  if (!writes_records) return true;
-  if (!output_encoding_) {
-    output_encoding_ = detected.encoding;
-    io_.out.SetEncoding(detected.encoding);
-    if (detected.bom_length > 0) out_buffer_ += BomOf(detected.encoding);
-    AppendAscii(detected.encoding, "\n", last_ending_);
-    return true;
-  }
-  if (*output_encoding_ == detected.encoding) return true;
-  Error(Format(io_.messages.mixed_encodings, {name, NameOf(detected.encoding), NameOf(*output_encoding_)}));
-  return false;
+  return printer_.Finish();
 }
 
 bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding) {
@@ -137,12 +64,12 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     if (first == names.end()) {
       std::string found;
       for (const std::string& header : names) found += (found.empty() ? "" : ", ") + CsvQuoted(header, ',');
-      Error(Format(io_.messages.no_such_column, {name, wanted, found}));
+      printer_.Problem(Format(io_.messages.no_such_column, {name, wanted, found}));
       return std::nullopt;
     }
     const auto index = static_cast<std::size_t>(first - names.begin());
     if (std::find(first + 1, names.end(), *first) != names.end()) {
-      err_buffer_ += ProblemLine(Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}));
+      printer_.Warning(Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}));
     }
     return index;
   };
@@ -155,29 +82,19 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     name_column_ = column_named(options_.name_column_name);
     if (!name_column_) return false;
   }
-  if (header_written_) {  // later inputs: one header row for all
-    if (names != first_header_) err_buffer_ += ProblemLine(Format(io_.messages.other_header, {name}));
+  if (printer_.header_written()) {  // later inputs: one header row for all
+    if (names != first_header_) printer_.Warning(Format(io_.messages.other_header, {name}));
     return true;
   }
   first_header_ = std::move(names);
-  std::string added, name_field(1, delimiter_);
-  name_field += CsvQuoted(options_.added_name, delimiter_);
-  if (!EncodeText(encoding, name_field, added)) {
-    Error(Format(io_.messages.name_not_encodable, {name, options_.added_name, NameOf(encoding)}));
-    return false;
-  }
-  out_buffer_ += header_bytes;
-  out_buffer_ += added;
-  out_buffer_ += record.ending;
-  header_written_ = true;
-  return true;
+  return printer_.Header(name, header_bytes, record.ending, encoding, delimiter_);
 }
 
 void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   RecordReader reader(source, Encoding::kUtf8, options_.csv);
   const InputStart start = OpenInput(reader, options_.encoding);
   if (start.read_failed) {
-    Error(Format(io_.messages.read_failed, {name}));
+    printer_.Problem(Format(io_.messages.read_failed, {name}));
     return;
   }
   const DetectedEncoding& detected = start.detected;
@@ -189,7 +106,7 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   const bool lone_cr = HasLoneCr(encoding, head, complete);
   reader.SetLoneCrEnds(lone_cr);
   if (head.size() == detected.bom_length && complete) return;  // nothing in it
-  if (!StartOutput(name, detected)) return;
+  if (!printer_.StartInput(name, detected)) return;
 
   Record record;
   column_ = options_.column_index;
@@ -199,28 +116,28 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
   const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
-  while (fast_lane && !write_failed_) {
+  while (fast_lane && !printer_.write_failed()) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
     RunWholeLines(name, lines, reader, encoding);
-    Flush(false);
-    ShowProgress(reader, size);
+    printer_.Flush(false);
+    printer_.ShowProgress(reader.bytes_read(), size);
   }
-  while (!write_failed_ && !register_damaged_ && reader.Next(record)) {
+  while (!printer_.write_failed() && !register_damaged_ && reader.Next(record)) {
     const Judgement judgement = judge_.Judge(record, encoding);
     if (judgement.damaged) {
-      Error(options_.register_damaged);
+      printer_.Problem(options_.register_damaged);
       register_damaged_ = true;
       break;
     }
-    Emit(name, record, reader, judgement, encoding);
-    Flush(false);
+    printer_.Result(name, record, reader, judgement, encoding, delimiter_);
+    printer_.Flush(false);
     if (--until_progress == 0) {
       until_progress = kProgressEvery;
-      ShowProgress(reader, size);
+      printer_.ShowProgress(reader.bytes_read(), size);
     }
   }
-  if (reader.failed()) Error(Format(io_.messages.read_failed, {name}));
+  if (reader.failed()) printer_.Problem(Format(io_.messages.read_failed, {name}));
 }
 
 namespace {
@@ -294,11 +211,10 @@ void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines
   while (at < end) {
     std::uint64_t taken = 0;
     std::size_t last_ending = 0;
-    at = checking ? TakeSimpleLines<true>(at, end, options_.all, out_buffer_, taken, last_ending)
-                  : TakeSimpleLines<false>(at, end, options_.all, out_buffer_, taken, last_ending);
+    at = checking ? TakeSimpleLines<true>(at, end, options_.all, printer_.out(), taken, last_ending)
+                  : TakeSimpleLines<false>(at, end, options_.all, printer_.out(), taken, last_ending);
     count += taken;
-    records_ += taken;
-    if (last_ending != 0 && last_ending != last_ending_.size()) last_ending_ = last_ending == 1 ? kLf : kCrLf;
+    printer_.CountFastLines(taken, last_ending);
     if (at == end) break;
     ++count;
     const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
@@ -306,72 +222,9 @@ void NumberFilter::RunWholeLines(const std::string& name, std::string_view lines
     record.bytes = {at, static_cast<std::size_t>(content_end - at)};
     record.ending = {content_end, static_cast<std::size_t>(lf + 1 - content_end)};
     record.line = reader.line() + count - 1;
-    Emit(name, record, reader, judge_.Judge(record, encoding), encoding);
+    printer_.Result(name, record, reader, judge_.Judge(record, encoding), encoding, delimiter_);
     at = lf + 1;
   }
   reader.Consume(lines.size(), count);
 }
 
-void NumberFilter::Report(OutputBuffer& to, const std::string& name, const Record& record, const Judgement& judgement,
-                          Encoding encoding) {
-  to += name;
-  to += ':';
-  to += std::string_view(std::to_string(record.line));
-  to += ": ";
-  to += KeywordOf(judgement.verdict);
-  if (!judgement.detail.empty()) {
-    to += ' ';
-    to += judgement.detail;
-  }
-  if (judgement.verdict == Verdict::kEmpty) {  // nothing to show
-    to += '\n';
-    return;
-  }
-  to += ": ";
-  to += std::string_view(Shown(encoding, judgement.shown));
-  to += '\n';
-}
-
-void NumberFilter::Emit(const std::string& name, Record& record, RecordReader& reader, const Judgement& judgement,
-                        Encoding encoding) {
-  ++records_;
-  // --skip-empty: a blank record is left unjudged, but keeps its place.
-  const bool unjudged = options_.skip_empty && judgement.verdict == Verdict::kEmpty;
-  const bool valid = judgement.verdict == Verdict::kOk || unjudged;
-  if (!valid) ++invalid_;
-  const bool completing = options_.form == NumberForm::kBase;
-  const bool echo = options_.csv || (!completing && options_.all);  // the record goes out as it came
-  // Reported from the record before draining, while its bytes are still there.
-  // Reports go beside the output, or are the output of a plain check;
-  // check --all gives every verdict in its output instead.
-  if (!valid && (options_.csv || completing)) Report(err_buffer_, name, record, judgement, encoding);
-  if (!valid && !options_.csv && !completing && !options_.all) Report(out_buffer_, name, record, judgement, encoding);
-  if (echo && UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0) {
-    // Half a code unit at the end of the input: it comes out as U+FFFD, so
-    // that what is added after it stays on whole units.
-    out_buffer_ += record.bytes.substr(0, record.bytes.size() - 1);
-    std::string replacement;
-    EncodeText(encoding, "\uFFFD", replacement);
-    out_buffer_ += replacement;
-  } else if (echo) {
-    out_buffer_ += record.bytes;
-  }
-  if (record.overlong) {
-    reader.DrainOverlong(record, [&](std::string_view rest) {
-      if (!echo) return;
-      out_buffer_ += rest;
-      Flush(false);
-    });
-  }
-  if (!echo && !completing) return;  // check: only reports
-  if (options_.csv) AppendAscii(encoding, std::string_view(&delimiter_, 1), out_buffer_);
-  else if (!completing) AppendAscii(encoding, "\t", out_buffer_);
-  if (completing) {
-    if (valid) AppendAscii(encoding, judgement.number.Digits(), out_buffer_);
-  } else if (!unjudged) {
-    AppendAscii(encoding, KeywordOf(judgement.verdict), out_buffer_);
-  }
-  if (record.ending.empty() && options_.csv) return;  // the last record stays without a line ending, as it came
-  if (!record.ending.empty() && last_ending_ != record.ending) last_ending_.assign(record.ending);
-  out_buffer_ += record.ending.empty() ? std::string_view(last_ending_) : record.ending;
-}
