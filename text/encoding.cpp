@@ -184,7 +184,7 @@ bool EncodeText(Encoding encoding, std::string_view utf8, std::string& out) {
 namespace {
 
 // Skips ASCII eight bytes at a time.
-const unsigned char* SkipAscii(const unsigned char* at, const unsigned char* end) {
+[[gnu::always_inline]] inline const unsigned char* SkipAscii(const unsigned char* at, const unsigned char* end) {
 #if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
   for (; end - at >= 16; at += 16) {
     const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
