@@ -115,6 +115,16 @@ struct Messages {
   std::string_view skipped_older;
   std::string_view index_trailing_bytes;
   std::string_view info_withdrawn;
+  // Why a row of the NTA's files is refused.
+  std::string_view row_overlong;
+  std::string_view row_broken_quote;
+  std::string_view row_columns;        // "{} columns, not {}"
+  std::string_view row_bad_bytes;      // "bytes that are not {} in column {}"
+  std::string_view row_bad_number;     // "the corporate number '{}' is not valid"
+  std::string_view row_bad_successor;
+  std::string_view row_bad_date;       // "the date '{}' in column {} is not YYYY-MM-DD"
+  std::string_view row_bad_code;       // "the code '{}' in column {} is not valid"
+  std::string_view row_too_much_text;  // "more than {} bytes of text"
   std::string_view register_dir_needs;
   std::string_view folder_from_variable;  // "{} (PELINOR_REGISTER_DIR)"
 };

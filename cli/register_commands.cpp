@@ -135,6 +135,22 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
 
 namespace {
 
+std::string RowProblemText(const RowProblem& why, const Messages& m) {
+  using Kind = RowProblem::Kind;
+  switch (why.kind) {
+    case Kind::kOverlong: return std::string(m.row_overlong);
+    case Kind::kBrokenQuote: return std::string(m.row_broken_quote);
+    case Kind::kColumns: return Format(m.row_columns, {std::to_string(why.count), std::to_string(kNtaColumns)});
+    case Kind::kBadBytes: return Format(m.row_bad_bytes, {NameOf(why.encoding), std::to_string(why.column)});
+    case Kind::kBadNumber: return Format(m.row_bad_number, {why.text});
+    case Kind::kBadSuccessor: return Format(m.row_bad_successor, {why.text});
+    case Kind::kBadDate: return Format(m.row_bad_date, {why.text, std::to_string(why.column)});
+    case Kind::kBadCode: return Format(m.row_bad_code, {why.text, std::to_string(why.column)});
+    case Kind::kTooMuchText: return Format(m.row_too_much_text, {std::to_string(why.count)});
+  }
+  return {};
+}
+
 std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
   using Kind = ImportProblem::Kind;
   const std::string& file = problem.file;
@@ -143,7 +159,7 @@ std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
     case Kind::kReadFailed: return Format(m.read_failed, {file});
     case Kind::kDamagedArchive: return Format(m.damaged_archive, {file, problem.detail});
     case Kind::kArchiveWithoutCsv: return Format(m.archive_without_csv, {file});
-    case Kind::kRefusedRow: return Format(m.refused_row, {file, std::to_string(problem.line), problem.detail});
+    case Kind::kRefusedRow: return Format(m.refused_row, {file, std::to_string(problem.line), RowProblemText(problem.row, m)});
     case Kind::kMoreRefused: return Format(m.more_refused, {file, std::to_string(problem.count)});
     case Kind::kCutOff: return Format(m.cut_off_input, {file, std::to_string(problem.line)});
     case Kind::kNoRegisterRows: return Format(m.no_register_rows, {file});

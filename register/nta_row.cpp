@@ -113,13 +113,17 @@ std::string DateText(std::uint32_t date) {
   return text;
 }
 
-bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, std::string& why) {
+bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, RowProblem& why) {
+  using Kind = RowProblem::Kind;
+  why = RowProblem{};
+  why.encoding = encoding;
   if (record.overlong || record.broken_quote) {
-    why = record.overlong ? "a row longer than 1 MiB" : "a broken quote";
+    why.kind = record.overlong ? Kind::kOverlong : Kind::kBrokenQuote;
     return false;
   }
   if (record.fields.size() != kNtaColumns) {
-    why = std::to_string(record.fields.size()) + " columns, not " + std::to_string(kNtaColumns);
+    why.kind = Kind::kColumns;
+    why.count = record.fields.size();
     return false;
   }
   // Codes, numbers and dates are ASCII in either encoding; text in UTF-8
@@ -138,7 +142,8 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
     // ASCII below, and the columns not kept are not looked at.
     const bool utf8 = encoding == Encoding::kUtf8;
     if (utf8 && !IsValidText(encoding, field)) {
-      why = "bytes that are not " + std::string(NameOf(encoding)) + " in column " + std::to_string(kTextColumns[i] + 1);
+      why.kind = Kind::kBadBytes;
+      why.column = kTextColumns[i] + 1;
       return false;
     }
     if (utf8 && field.find('"') == std::string_view::npos) {
@@ -147,7 +152,8 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
     }
     const std::size_t start = converted_.size();
     if (!(utf8 ? AppendUnquoted(field, converted_) : AppendCp932AsUtf8(field, converted_))) {
-      why = "bytes that are not " + std::string(NameOf(encoding)) + " in column " + std::to_string(kTextColumns[i] + 1);
+      why.kind = Kind::kBadBytes;
+      why.column = kTextColumns[i] + 1;
       return false;
     }
     spans[i] = {start, converted_.size() - start + 1};  // + 1: 0 means unconverted
@@ -158,14 +164,16 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
 
   row.number = ParseCorporateNumber(raw(1));
   if (row.number == 0) {
-    why = "the corporate number '" + CsvFieldText(encoding, raw(1)) + "' is not valid";
+    why.kind = Kind::kBadNumber;
+    why.text = CsvFieldText(encoding, raw(1));
     return false;
   }
   row.successor = 0;
   if (const std::string_view successor = raw(20); !successor.empty()) {
     row.successor = ParseCorporateNumber(successor);
     if (row.successor == 0) {
-      why = "the successor's number '" + CsvFieldText(encoding, successor) + "' is not valid";
+      why.kind = Kind::kBadSuccessor;
+      why.text = CsvFieldText(encoding, successor);
       return false;
     }
   }
@@ -173,8 +181,9 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
   for (const std::size_t column : {4u, 5u, 18u, 22u}) {
     std::uint32_t& date = column == 4 ? row.update_date : column == 18 ? row.close_date : unused_date;
     if (!ReadDate(raw(column), date)) {
-      why = "the date '" + CsvFieldText(encoding, raw(column)) + "' in column " + std::to_string(column + 1) +
-            " is not YYYY-MM-DD";
+      why.kind = Kind::kBadDate;
+      why.text = CsvFieldText(encoding, raw(column));
+      why.column = column + 1;
       return false;
     }
   }
@@ -186,8 +195,9 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
   } codes[] = {{2, 2, false, process}, {8, 3, false, kind}, {19, 2, true, cause}, {23, 1, true, latest}};
   for (const auto& code : codes) {
     if (!ReadCode(raw(code.column), code.digits, code.may_be_empty, code.code)) {
-      why = "the code '" + CsvFieldText(encoding, raw(code.column)) + "' in column " + std::to_string(code.column + 1) +
-            " is not valid";
+      why.kind = Kind::kBadCode;
+      why.text = CsvFieldText(encoding, raw(code.column));
+      why.column = code.column + 1;
       return false;
     }
   }
@@ -198,7 +208,8 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, st
   std::size_t text_size = 0;
   for (const std::string_view text : texts) text_size += text.size();
   if (text_size > kMostRowText) {
-    why = "more than " + std::to_string(kMostRowText) + " bytes of text";
+    why.kind = Kind::kTooMuchText;
+    why.count = kMostRowText;
     return false;
   }
   row.name = texts[0];

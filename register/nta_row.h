@@ -31,13 +31,33 @@ inline constexpr std::uint8_t kProcessWithdrawn = 99;
 // The most bytes of text a row may keep (its six text fields, as UTF-8).
 inline constexpr std::size_t kMostRowText = 60000;
 
+// Why a record is not a register row; the caller puts it in words.
+struct RowProblem {
+  enum class Kind {
+    kOverlong,       // longer than 1 MiB
+    kBrokenQuote,
+    kColumns,        // count: its columns
+    kBadBytes,       // column: bytes invalid in the encoding
+    kBadNumber,      // text: the corporate number as written
+    kBadSuccessor,   // text: the successor's number as written
+    kBadDate,        // text, column
+    kBadCode,        // text, column
+    kTooMuchText,    // count: the most a row may keep
+  };
+  Kind kind = Kind::kBrokenQuote;
+  std::size_t column = 0;  // 1-based
+  std::size_t count = 0;
+  std::string text;        // as UTF-8
+  Encoding encoding = Encoding::kUtf8;
+};
+
 class NtaRowReader {
  public:
   // Reads `record` as a register row; false with the reason in `why` when
   // it is not one (another number of columns, a broken quote, bytes invalid
   // in the encoding, a number whose check digit is wrong, a malformed date
   // or code).
-  bool Read(const Record& record, Encoding encoding, NtaRow& row, std::string& why);
+  bool Read(const Record& record, Encoding encoding, NtaRow& row, RowProblem& why);
 
  private:
   std::string converted_;  // text that needed decoding or unquoting

@@ -68,7 +68,7 @@ struct RegisterImport::Range {
   std::uint64_t taken = 0, refused = 0;
   std::uint32_t earliest_date = 0, latest_date = 0;
   bool past_rows = false;
-  std::vector<std::pair<std::uint64_t, std::string>> refusals;  // the first few: line in the range, why
+  std::vector<std::pair<std::uint64_t, RowProblem>> refusals;  // the first few: line in the range, why
   bool read_failed = false;
   std::uint64_t cut_line = 0;                  // the file ends inside the row on this line (0: it does not)
   bool leftover = false;                       // a record runs past the range's end
@@ -78,7 +78,7 @@ struct RegisterImport::Range {
 
 void RegisterImport::Report(ImportProblem::Kind kind, const std::string& file, std::string detail, std::uint64_t line,
                             std::uint64_t count) {
-  io_.report(ImportProblem{kind, file, line, count, std::move(detail)});
+  io_.report(ImportProblem{kind, file, line, count, std::move(detail), {}});
 }
 
 bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources) {
@@ -139,7 +139,7 @@ void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, Register
   Record record;
   NtaRow row;
   NtaRowReader rows;
-  std::string why;
+  RowProblem why;
   unsigned until_progress = kProgressEvery;
   std::uint64_t counted = 0;  // bytes added to the progress
   for (std::uint64_t at = reader.consumed(); reader.Next(record); at = reader.consumed()) {
@@ -270,7 +270,7 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
       return false;
     }
     for (const auto& [line, why] : range->refusals) {
-      if (reported++ < kReportedRefusals) Report(Kind::kRefusedRow, name, why, line);
+      if (reported++ < kReportedRefusals) io_.report(ImportProblem{Kind::kRefusedRow, name, line, 0, {}, why});
     }
     if (range->cut_line != 0) {
       Report(Kind::kCutOff, name, {}, range->cut_line);

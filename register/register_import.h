@@ -16,6 +16,7 @@
 
 #include "byte_source.h"
 #include "record_reader.h"
+#include "nta_row.h"
 #include "register_builder.h"
 #include "register_index.h"
 
@@ -27,7 +28,7 @@ struct ImportProblem {
     kReadFailed,
     kDamagedArchive,     // detail: what is damaged
     kArchiveWithoutCsv,
-    kRefusedRow,         // line; detail: why
+    kRefusedRow,         // line; row: why
     kMoreRefused,        // count: refused beyond those reported
     kCutOff,             // line: the file ends inside the row on it
     kNoRegisterRows,
@@ -36,6 +37,7 @@ struct ImportProblem {
   std::string file;  // as given; a zip's entry as ZIP:ENTRY
   std::uint64_t line = 0, count = 0;
   std::string detail;
+  RowProblem row;
 };
 
 struct ImportIo {

@@ -81,6 +81,13 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
             std::string::npos)
       << first_err;
   EXPECT_NE(first_err.find("register: 3 corporations"), std::string::npos) << first_err;
+  // Why a row is refused comes in the user's language, as everything else.
+  CliHarness japanese = cli;
+  japanese.japanese = true;
+  const CliRun import = japanese.Run({"register", "import", "--register-dir", Folder(2), "13_tokyo_all_20261130.csv"});
+  EXPECT_NE(import.err.find("13_tokyo_all_20261130.csv:4: 行を取り込みません: 法人番号 '7123456789013' が正しくありません"),
+            std::string::npos)
+      << import.err;
 
   // Each folder holds the same register; read through one, at every size.
   const std::string folder = Folder(1);

@@ -32,15 +32,15 @@ struct HeldRow {
   std::string name, furigana, address;
 };
 
-std::vector<std::pair<bool, std::string>> ReadRows(const std::string& text, Encoding encoding, std::vector<HeldRow>& rows) {
+std::vector<std::pair<bool, RowProblem>> ReadRows(const std::string& text, Encoding encoding, std::vector<HeldRow>& rows) {
   MemorySource source(text);
   RecordReader reader(source, encoding, true);
   Record record;
   NtaRowReader row_reader;
-  std::vector<std::pair<bool, std::string>> results;
+  std::vector<std::pair<bool, RowProblem>> results;
   while (reader.Next(record)) {
     NtaRow row;
-    std::string why;
+    RowProblem why;
     const bool ok = row_reader.Read(record, encoding, row, why);
     if (ok) {
       rows.push_back({row, std::string(row.name), std::string(row.furigana),
@@ -61,7 +61,7 @@ TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
     SCOPED_TRACE(std::string(NameOf(encoding)));
     std::vector<HeldRow> rows;
     const auto results = ReadRows(bytes, encoding, rows);
-    ASSERT_EQ(rows.size(), 3u) << results[0].second;
+    ASSERT_EQ(rows.size(), 3u) << static_cast<int>(results[0].second.kind);
     EXPECT_EQ(rows[0].codes.number, 7123456789012u);
     EXPECT_EQ(rows[0].codes.process, 1);
     EXPECT_EQ(rows[0].codes.update_date, 20240401u);
@@ -81,27 +81,34 @@ TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
 }
 
 TEST(NtaRow, RefusesBrokenRowsWithAReason) {
+  using Kind = RowProblem::Kind;
   const struct {
     std::string row;
-    const char* reason;
+    Kind kind;
+    std::string text;
+    std::size_t column, count;
   } cases[] = {
-      {Row("7123456789013"), "the corporate number '7123456789013' is not valid"},
-      {Row("712345678901"), "is not valid"},
-      {"1,7123456789012,01\r\n", "3 columns, not 30"},
-      {Row("7123456789012", "01", "2024/03/31,01"), "the date '2024/03/31' in column 19 is not YYYY-MM-DD"},
-      {Row("7123456789012", "71", "2024-03-31,11", "123"), "the successor's number '123' is not valid"},
-      {Row("7123456789012", "01", ",", "", "株式会社\"壊れた"), "a broken quote"},
-      {Row("7123456789012", "01", ",", "", "\xFF"), "bytes that are not utf-8"},
-      {Row("7123456789012", "1x"), "the code '1x' in column 3 is not valid"},
-      {Row("7123456789012", "01", "2024-03-31,abc"), "the code 'abc' in column 20 is not valid"},
+      {Row("7123456789013"), Kind::kBadNumber, "7123456789013", 0, 0},
+      {Row("712345678901"), Kind::kBadNumber, "712345678901", 0, 0},
+      {"1,7123456789012,01\r\n", Kind::kColumns, "", 0, 3},
+      {Row("7123456789012", "01", "2024/03/31,01"), Kind::kBadDate, "2024/03/31", 19, 0},
+      {Row("7123456789012", "71", "2024-03-31,11", "123"), Kind::kBadSuccessor, "123", 0, 0},
+      {Row("7123456789012", "01", ",", "", "株式会社\"壊れた"), Kind::kBrokenQuote, "", 0, 0},
+      {Row("7123456789012", "01", ",", "", "\xFF"), Kind::kBadBytes, "", 7, 0},
+      {Row("7123456789012", "1x"), Kind::kBadCode, "1x", 3, 0},
+      {Row("7123456789012", "01", "2024-03-31,abc"), Kind::kBadCode, "abc", 20, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.row);
     std::vector<HeldRow> rows;
     const auto results = ReadRows(c.row, Encoding::kUtf8, rows);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].first);
-    EXPECT_NE(results[0].second.find(c.reason), std::string::npos) << results[0].second;
+    const RowProblem& why = results[0].second;
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.text, c.text);
+    EXPECT_EQ(why.column, c.column);
+    EXPECT_EQ(why.count, c.count);
   }
 }
 
