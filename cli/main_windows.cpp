@@ -26,13 +26,7 @@ class ConsoleSink : public ByteSink {
   bool Write(const char* data, std::size_t size) override {
     std::wstring text;
     Decode(encoding_, std::string_view(data, size), [&](char32_t cp) {
-      if (cp == kInvalid) cp = 0xFFFD;
-      if (cp < 0x10000) {
-        text += static_cast<wchar_t>(cp);
-      } else {
-        text += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
-        text += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-      }
+      EncodeUtf16(cp == kInvalid ? U'\uFFFD' : cp, [&](char16_t unit) { text += static_cast<wchar_t>(unit); });
     });
     DWORD written = 0;
     return WriteConsoleW(console_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;

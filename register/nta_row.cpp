@@ -135,7 +135,9 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
   converted_.clear();
   std::array<std::pair<std::size_t, std::size_t>, 6> spans{};  // of converted_, where converted
   std::array<std::string_view, 6> texts{};
-  constexpr std::array<std::size_t, 6> kTextColumns = {6, 28, 9, 10, 11, 16};
+  using namespace nta_column;
+  constexpr std::array<std::size_t, 6> kTextColumns = {kName, kFurigana, kPrefectureName, kCityName, kStreetNumber,
+                                                       kAddressOutside};
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
     const std::string_view field = raw(kTextColumns[i]);
     // The text kept must be valid; codes, numbers and dates are checked as
@@ -162,14 +164,14 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
     if (spans[i].second != 0) texts[i] = std::string_view(converted_).substr(spans[i].first, spans[i].second - 1);
   }
 
-  row.number = ParseCorporateNumber(raw(1));
+  row.number = ParseCorporateNumber(raw(kCorporateNumber));
   if (row.number == 0) {
     why.kind = Kind::kBadNumber;
-    why.text = CsvFieldText(encoding, raw(1));
+    why.text = CsvFieldText(encoding, raw(kCorporateNumber));
     return false;
   }
   row.successor = 0;
-  if (const std::string_view successor = raw(20); !successor.empty()) {
+  if (const std::string_view successor = raw(kSuccessorCorporateNumber); !successor.empty()) {
     row.successor = ParseCorporateNumber(successor);
     if (row.successor == 0) {
       why.kind = Kind::kBadSuccessor;
@@ -178,8 +180,8 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
     }
   }
   std::uint32_t unused_date = 0;
-  for (const std::size_t column : {4u, 5u, 18u, 22u}) {
-    std::uint32_t& date = column == 4 ? row.update_date : column == 18 ? row.close_date : unused_date;
+  for (const std::size_t column : {kUpdateDate, kChangeDate, kCloseDate, kAssignmentDate}) {
+    std::uint32_t& date = column == kUpdateDate ? row.update_date : column == kCloseDate ? row.close_date : unused_date;
     if (!ReadDate(raw(column), date)) {
       why.kind = Kind::kBadDate;
       why.text = CsvFieldText(encoding, raw(column));
@@ -192,7 +194,8 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
     std::size_t column, digits;
     bool may_be_empty;
     std::uint32_t& code;
-  } codes[] = {{2, 2, false, process}, {8, 3, false, kind}, {19, 2, true, cause}, {23, 1, true, latest}};
+  } codes[] = {{kProcess, 2, false, process}, {kKind, 3, false, kind}, {kCloseCause, 2, true, cause},
+               {kLatest, 1, true, latest}};
   for (const auto& code : codes) {
     if (!ReadCode(raw(code.column), code.digits, code.may_be_empty, code.code)) {
       why.kind = Kind::kBadCode;

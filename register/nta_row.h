@@ -27,6 +27,14 @@ struct NtaRow {
 };
 
 inline constexpr std::size_t kNtaColumns = 30;
+// The columns read, 0-based, named as the NTA's resource definition names
+// them.
+namespace nta_column {
+inline constexpr std::size_t kCorporateNumber = 1, kProcess = 2, kUpdateDate = 4, kChangeDate = 5, kName = 6,
+                             kKind = 8, kPrefectureName = 9, kCityName = 10, kStreetNumber = 11, kAddressOutside = 16,
+                             kCloseDate = 18, kCloseCause = 19, kSuccessorCorporateNumber = 20, kAssignmentDate = 22,
+                             kLatest = 23, kFurigana = 28;
+}  // namespace nta_column
 inline constexpr std::uint8_t kProcessWithdrawn = 99;
 // The most bytes of text a row may keep (its six text fields, as UTF-8).
 inline constexpr std::size_t kMostRowText = 60000;
