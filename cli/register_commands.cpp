@@ -1,6 +1,7 @@
 #include "register_commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -167,16 +168,19 @@ std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
   return file;
 }
 
-// The first of `sources` (or of `files`, by name alone) that the command
-// is not for; empty where there is none.
-std::string WrongKind(bool update, const std::vector<std::string>& names) {
-  bool any_full = false;
-  for (const std::string& name : names) {
-    const FileKind kind = KindByName(name);
-    if (update && kind == FileKind::kFull) return name;
-    any_full |= kind != FileKind::kDifference;
+// The file a command is not for, by the files' kinds: for update the first
+// full file, for import the first file where all hold only differences;
+// none where the command fits them all.
+std::optional<std::size_t> MisfitOf(bool update, const std::vector<FileKind>& kinds) {
+  if (update) {
+    const auto full = std::find(kinds.begin(), kinds.end(), FileKind::kFull);
+    if (full != kinds.end()) return static_cast<std::size_t>(full - kinds.begin());
+    return std::nullopt;
   }
-  return !update && !any_full && !names.empty() ? names.front() : std::string();
+  const bool only_differences =
+      std::all_of(kinds.begin(), kinds.end(), [](FileKind kind) { return kind == FileKind::kDifference; });
+  if (!kinds.empty() && only_differences) return 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -190,7 +194,9 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     return 2;
   };
   // What the names tell is known before anything is read.
-  if (const std::string wrong = WrongKind(update, files); !wrong.empty()) return refuse_kind(wrong);
+  std::vector<FileKind> kinds;
+  for (const std::string& file : files) kinds.push_back(KindByName(file));
+  if (const auto misfit = MisfitOf(update, kinds)) return refuse_kind(files[*misfit]);
   if (!FolderUsable(place, !update, err, m)) return 2;
   std::string error;
   bool in_the_way = false;  // a link Windows cannot follow, say
@@ -259,13 +265,9 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   }
   progress.Clear();
   // What the rows tell, where the names did not.
-  bool any_full = false;
-  for (std::size_t i = first_new; i < sources.size(); ++i) {
-    const FileKind kind = KindOf(sources[i].name, sources[i]);
-    if (update && kind == FileKind::kFull) return refuse_kind(sources[i].name);
-    any_full |= kind != FileKind::kDifference;
-  }
-  if (!update && !any_full) return refuse_kind(sources[first_new].name);
+  kinds.clear();
+  for (std::size_t i = first_new; i < sources.size(); ++i) kinds.push_back(KindOf(sources[i].name, sources[i]));
+  if (const auto misfit = MisfitOf(update, kinds)) return refuse_kind(sources[first_new + *misfit].name);
   for (std::size_t i = first_new; i < sources.size(); ++i) {
     ReportProblem(err, Format(m.file_summary, {sources[i].name, std::to_string(sources[i].taken), std::to_string(sources[i].refused)}));
   }
