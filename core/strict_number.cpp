@@ -22,6 +22,7 @@ NumberResult StrictNumberReader::Finish() const {
   std::copy_n(values_.begin() + (wanted - 12), 12, base.begin());
   const int check = WeightedCheckDigit(base, [](std::uint8_t v) { return int{v}; });
   result.digit_count = 13;
+  result.registration = seen_prefix_;
   result.digits[0] = static_cast<char>('0' + (form_ == NumberForm::kBase ? check : values_[0]));
   for (std::size_t i = 0; i < 12; ++i) result.digits[i + 1] = static_cast<char>('0' + base[i]);
   if (form_ == NumberForm::kCorporate && values_[0] != check) {
@@ -39,11 +40,13 @@ bool AllAsciiDigits(std::string_view text) {
 
 bool ReadPlainDigits(std::string_view ascii, NumberForm form, NumberResult& result) {
   const std::size_t wanted = form == NumberForm::kBase ? 12 : 13;
-  if (form == NumberForm::kCorporate && ascii.size() == 14 && (ascii[0] == 'T' || ascii[0] == 't')) ascii.remove_prefix(1);
+  const bool registration = form == NumberForm::kCorporate && ascii.size() == 14 && (ascii[0] == 'T' || ascii[0] == 't');
+  if (registration) ascii.remove_prefix(1);
   if (ascii.size() != wanted || !AllAsciiDigits(ascii)) return false;
   const int check = CheckDigitOfAsciiDigits(ascii.data() + (wanted - 12));
   result = NumberResult{};
   result.digit_count = 13;
+  result.registration = registration;
   result.digits[0] = form == NumberForm::kBase ? static_cast<char>('0' + check) : ascii[0];
   std::copy_n(ascii.data() + (wanted - 12), 12, result.digits.begin() + 1);
   if (form == NumberForm::kCorporate && ascii[0] - '0' != check) {

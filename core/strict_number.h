@@ -34,6 +34,8 @@ struct NumberResult {
   // unless the record had the right number of digits.
   std::array<char, 13> digits{};
   std::uint8_t digit_count = 0;
+  // Written with a T in front: a qualified invoice issuer's registration number.
+  bool registration = false;
   // For kWrongCheckDigit: the check digit the other twelve call for.
   int expected_check_digit = 0;
 

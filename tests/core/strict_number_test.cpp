@@ -48,6 +48,9 @@ TEST(StrictNumber, ReadsNumbersInEveryAcceptedForm) {
     const NumberResult result = c.form == kBase ? CompleteBaseNumber(c.record) : CheckCorporateNumber(c.record);
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.Digits(), c.digits);
+    // A T in front makes it a registration number, in either reader.
+    const bool registration = std::u16string_view(c.record).find_first_of(u"TtＴ") != std::u16string_view::npos;
+    EXPECT_EQ(result.registration, registration);
     if (c.verdict == NumberVerdict::kWrongCheckDigit) {
       EXPECT_EQ(result.expected_check_digit, c.expected);
     }
@@ -124,6 +127,7 @@ TEST(StrictNumber, PlainDigitsShortcutAgreesWithTheReader) {
       ASSERT_EQ(quick.verdict, expected.verdict) << record;
       ASSERT_EQ(quick.Digits(), expected.Digits()) << record;
       ASSERT_EQ(quick.expected_check_digit, expected.expected_check_digit) << record;
+      ASSERT_EQ(quick.registration, expected.registration) << record;
     }
   }
   EXPECT_GT(shortcuts, 20000);  // the shortcut was taken, both ways
