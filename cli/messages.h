@@ -125,6 +125,22 @@ struct Messages {
   std::string_view row_bad_date;       // "the date '{}' in column {} is not YYYY-MM-DD"
   std::string_view row_bad_code;       // "the code '{}' in column {} is not valid"
   std::string_view row_too_much_text;  // "more than {} bytes of text"
+  // What is wrong with a zip archive; {} is the entry it is in.
+  std::string_view zip_too_short;
+  std::string_view zip_no_end_of_directory;
+  std::string_view zip64;
+  std::string_view zip_directory_outside;
+  std::string_view zip_directory_unreadable;
+  std::string_view zip_directory_broken;
+  std::string_view zip_no_local_header;       // "{}: a damaged zip archive: its local header is missing"
+  std::string_view zip_other_method;
+  std::string_view zip_encrypted;
+  std::string_view zip_data_outside;
+  std::string_view zip_ends_inside_entry;     // "the archive ends inside {}"
+  std::string_view zip_cannot_inflate;
+  std::string_view zip_data_ends_early;
+  std::string_view zip_broken_deflate;
+  std::string_view zip_wrong_crc_or_size;
   std::string_view register_dir_needs;
   std::string_view folder_from_variable;  // "{} (PELINOR_REGISTER_DIR)"
 };

@@ -152,13 +152,38 @@ std::string RowProblemText(const RowProblem& why, const Messages& m) {
   return {};
 }
 
+// What is wrong with an archive; the patterns of an entry's damage take its
+// name.
+std::string_view ZipDamageText(ZipDamage damage, const Messages& m) {
+  switch (damage) {
+    case ZipDamage::kNone: return {};
+    case ZipDamage::kTooShort: return m.zip_too_short;
+    case ZipDamage::kNoEndOfDirectory: return m.zip_no_end_of_directory;
+    case ZipDamage::kZip64: return m.zip64;
+    case ZipDamage::kDirectoryOutside: return m.zip_directory_outside;
+    case ZipDamage::kDirectoryUnreadable: return m.zip_directory_unreadable;
+    case ZipDamage::kDirectoryBroken: return m.zip_directory_broken;
+    case ZipDamage::kNoLocalHeader: return m.zip_no_local_header;
+    case ZipDamage::kOtherMethod: return m.zip_other_method;
+    case ZipDamage::kEncrypted: return m.zip_encrypted;
+    case ZipDamage::kDataOutside: return m.zip_data_outside;
+    case ZipDamage::kEndsInsideEntry: return m.zip_ends_inside_entry;
+    case ZipDamage::kCannotInflate: return m.zip_cannot_inflate;
+    case ZipDamage::kDataEndsEarly: return m.zip_data_ends_early;
+    case ZipDamage::kBrokenDeflate: return m.zip_broken_deflate;
+    case ZipDamage::kWrongCrcOrSize: return m.zip_wrong_crc_or_size;
+  }
+  return {};
+}
+
 std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
   using Kind = ImportProblem::Kind;
   const std::string& file = problem.file;
   switch (problem.kind) {
     case Kind::kCannotOpen: return Format(m.cannot_open, {file, problem.detail});
     case Kind::kReadFailed: return Format(m.read_failed, {file});
-    case Kind::kDamagedArchive: return Format(m.damaged_archive, {file, problem.detail});
+    case Kind::kDamagedArchive:
+      return Format(m.damaged_archive, {file, Format(ZipDamageText(problem.archive.damage, m), {problem.archive.entry})});
     case Kind::kArchiveWithoutCsv: return Format(m.archive_without_csv, {file});
     case Kind::kRefusedRow: return Format(m.refused_row, {file, std::to_string(problem.line), RowProblemText(problem.row, m)});
     case Kind::kMoreRefused: return Format(m.more_refused, {file, std::to_string(problem.count)});

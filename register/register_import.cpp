@@ -8,8 +8,6 @@
 #include "nta_row.h"
 #include "random_access_file.h"
 #include "record_reader.h"
-#include "register_files.h"
-#include "zip_archive.h"
 
 namespace {
 
@@ -33,10 +31,10 @@ bool EndsWithCsv(const std::string& name) {
   return end == ".csv";
 }
 
-bool IsZip(const std::string& name) {
-  if (name == "-" || !IsRegularFile(name)) return false;  // a pipe is read once, as CSV
+bool IsZip(const RegisterFileSystem& files, const std::string& name) {
+  if (name == "-" || !files.IsRegularFile(name)) return false;  // a pipe is read once, as CSV
   std::string error;
-  const std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, error);
+  const std::unique_ptr<RandomAccessFile> file = files.OpenRandomAccess(name, error);
   char magic[4];
   return file && file->ReadAt(0, magic, 4) && std::string_view(magic, 4) == "PK\x03\x04";
 }
@@ -78,12 +76,24 @@ struct RegisterImport::Range {
 
 void RegisterImport::Report(ImportProblem::Kind kind, const std::string& file, std::string detail, std::uint64_t line,
                             std::uint64_t count) {
-  io_.report(ImportProblem{kind, file, line, count, std::move(detail), {}});
+  io_.report(ImportProblem{kind, file, line, count, std::move(detail), {}, {}});
+}
+
+void RegisterImport::ReportFailedRead(const std::string& file, const ZipError& damage) {
+  if (damage.damage == ZipDamage::kNone) {
+    Report(ImportProblem::Kind::kReadFailed, file);
+    return;
+  }
+  ImportProblem problem{};
+  problem.kind = ImportProblem::Kind::kDamagedArchive;
+  problem.file = file;
+  problem.archive = damage;
+  io_.report(problem);
 }
 
 bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources) {
   using Kind = ImportProblem::Kind;
-  if (!IsZip(name)) {
+  if (!IsZip(files_, name)) {
     RegisterSource summary;
     summary.kind = kind;
     summary.name = name;
@@ -99,19 +109,19 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
       Report(Kind::kCannotOpen, name, why);
       return false;
     }
-    if (!ReadCsv(name, *source, [] { return std::string(); }, summary)) return false;
+    if (!ReadCsv(name, *source, [] { return ZipError(); }, summary)) return false;
     sources.push_back(summary);
     return true;
   }
   std::string why;
-  std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, why);
+  std::unique_ptr<RandomAccessFile> file = files_.OpenRandomAccess(name, why);
   if (!file) {
     Report(Kind::kCannotOpen, name, why);
     return false;
   }
   ZipArchive archive(std::move(file));
-  if (!archive.error().empty()) {
-    Report(Kind::kDamagedArchive, name, archive.error());
+  if (archive.error().damage != ZipDamage::kNone) {
+    ReportFailedRead(name, archive.error());
     return false;
   }
   bool any = false;
@@ -121,7 +131,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
     const std::string shown = name + ":" + entry.name;
     const std::unique_ptr<ByteSource> source = archive.Open(entry);
     if (!source) {
-      Report(Kind::kDamagedArchive, name, archive.error());
+      ReportFailedRead(name, archive.error());
       return false;
     }
     RegisterSource summary;
@@ -178,30 +188,28 @@ void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, Register
   range.next_line = range.first_line + reader.line() - 1;
 }
 
-bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
+bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<ZipError()>& why_failed,
                              RegisterSource& summary) {
   builder_.StartGroup();
   RecordReader reader(source, Encoding::kUtf8, true);
   const Encoding encoding = StartReading(reader, std::nullopt);
   if (reader.failed()) {
-    const std::string damage = why_failed();
-    if (damage.empty()) Report(ImportProblem::Kind::kReadFailed, name);
-    else Report(ImportProblem::Kind::kDamagedArchive, name, damage);
+    ReportFailedRead(name, why_failed());
     return false;
   }
   progress_total_ = source.Size();
   progress_bytes_ = 0;
   Range range;
   ReadRange(reader, encoding, builder_.MainPart(), range, true);
-  const std::string damage = range.read_failed ? why_failed() : "";
+  const ZipError damage = range.read_failed ? why_failed() : ZipError();
   return Conclude(name, {&range}, damage, summary);
 }
 
 bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried) {
   tried = false;
-  if (name == "-" || !IsRegularFile(name)) return false;
+  if (name == "-" || !files_.IsRegularFile(name)) return false;
   std::string why;
-  const std::unique_ptr<RandomAccessFile> file = OpenRandomAccessFile(name, why);
+  const std::unique_ptr<RandomAccessFile> file = files_.OpenRandomAccess(name, why);
   if (!file || file->Size() < kSplitBytes) return false;
   const std::uint64_t size = file->Size();
   std::string middle(kMiddleBytes, '\0');
@@ -222,7 +230,7 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   second.start = split;
   // Each thread reads through a file of its own: on Windows a read at an
   // offset moves the file's one position.
-  const std::unique_ptr<RandomAccessFile> second_file = OpenRandomAccessFile(name, why);
+  const std::unique_ptr<RandomAccessFile> second_file = files_.OpenRandomAccess(name, why);
   if (!second_file) {
     builder_.DropExtraPart();
     Report(ImportProblem::Kind::kCannotOpen, name, why);
@@ -244,7 +252,7 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
     for (auto& refusal : second.refusals) refusal.first += shift;
     if (second.cut_line != 0) second.cut_line += shift;
     builder_.KeepExtraPart();
-    return Conclude(name, {&first, &second}, "", summary);
+    return Conclude(name, {&first, &second}, {}, summary);
   }
   // The middle fell inside a quoted line break: the second half was read
   // from the wrong place. It is read again from the record that the first
@@ -256,21 +264,20 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   RangeSource rest_bytes(*file, first.leftover_at, size);
   RecordReader rest_reader(rest_bytes, encoding, true);
   if (first.leftover) ReadRange(rest_reader, encoding, builder_.MainPart(), rest, true);
-  return Conclude(name, {&first, &rest}, "", summary);
+  return Conclude(name, {&first, &rest}, {}, summary);
 }
 
 bool RegisterImport::Conclude(const std::string& name, const std::vector<const Range*>& ranges,
-                              const std::string& damage, RegisterSource& summary) {
+                              const ZipError& damage, RegisterSource& summary) {
   using Kind = ImportProblem::Kind;
   std::size_t reported = 0;
   for (const Range* range : ranges) {
     if (range->read_failed) {
-      if (damage.empty()) Report(Kind::kReadFailed, name);
-      else Report(Kind::kDamagedArchive, name, damage);
+      ReportFailedRead(name, damage);
       return false;
     }
     for (const auto& [line, why] : range->refusals) {
-      if (reported++ < kReportedRefusals) io_.report(ImportProblem{Kind::kRefusedRow, name, line, 0, {}, why});
+      if (reported++ < kReportedRefusals) io_.report(ImportProblem{Kind::kRefusedRow, name, line, 0, {}, why, {}});
     }
     if (range->cut_line != 0) {
       Report(Kind::kCutOff, name, {}, range->cut_line);
@@ -295,14 +302,14 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
   return true;
 }
 
-std::uint64_t InputBytes(const std::vector<std::string>& names) {
+std::uint64_t InputBytes(const std::vector<std::string>& names, const RegisterFileSystem& files) {
   std::uint64_t bytes = 0;
   for (const std::string& name : names) {
     std::string error;
-    std::unique_ptr<RandomAccessFile> file = IsRegularFile(name) ? OpenRandomAccessFile(name, error) : nullptr;
+    std::unique_ptr<RandomAccessFile> file = files.IsRegularFile(name) ? files.OpenRandomAccess(name, error) : nullptr;
     if (!file) continue;
     const std::uint64_t size = file->Size();
-    if (IsZip(name)) {
+    if (IsZip(files, name)) {
       ZipArchive archive(std::move(file));
       for (const ZipEntry& entry : archive.entries()) bytes += entry.size;
     } else {

@@ -18,7 +18,9 @@
 #include "record_reader.h"
 #include "nta_row.h"
 #include "register_builder.h"
+#include "register_file_system.h"
 #include "register_index.h"
+#include "zip_archive.h"
 
 // Why a file cannot be used, or one of its rows is refused; the caller puts
 // it in words.
@@ -26,7 +28,7 @@ struct ImportProblem {
   enum class Kind {
     kCannotOpen,         // detail: the system's reason
     kReadFailed,
-    kDamagedArchive,     // detail: what is damaged
+    kDamagedArchive,     // archive: what is damaged
     kArchiveWithoutCsv,
     kRefusedRow,         // line; row: why
     kMoreRefused,        // count: refused beyond those reported
@@ -38,6 +40,7 @@ struct ImportProblem {
   std::uint64_t line = 0, count = 0;
   std::string detail;
   RowProblem row;
+  ZipError archive;
 };
 
 struct ImportIo {
@@ -50,7 +53,11 @@ struct ImportIo {
 
 class RegisterImport {
  public:
-  RegisterImport(RegisterBuilder& builder, ImportIo& io) : builder_(builder), io_(io) {}
+  // Input files are found, and read at any offset, through `files`; what is
+  // read as a stream (standard input, a CSV too small to split) through
+  // io.open.
+  RegisterImport(RegisterBuilder& builder, ImportIo& io, const RegisterFileSystem& files = DiskFileSystem())
+      : builder_(builder), io_(io), files_(files) {}
 
   // Reads FILE's rows; false, with the reason reported, where it cannot be
   // used. Each CSV read is added to `sources` as `kind`.
@@ -61,20 +68,24 @@ class RegisterImport {
 
  private:
   struct Range;
-  bool ReadCsv(const std::string& name, ByteSource& source, const std::function<std::string()>& why_failed,
+  bool ReadCsv(const std::string& name, ByteSource& source, const std::function<ZipError()>& why_failed,
                RegisterSource& summary);
   bool ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried);
   void ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
-  bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const std::string& damage,
+  bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const ZipError& damage,
                 RegisterSource& summary);
   void Report(ImportProblem::Kind kind, const std::string& file, std::string detail = {}, std::uint64_t line = 0,
               std::uint64_t count = 0);
+  // A read that failed: the archive's damage where it is known, else a
+  // read error.
+  void ReportFailedRead(const std::string& file, const ZipError& damage);
 
   RegisterBuilder& builder_;
   ImportIo& io_;
+  const RegisterFileSystem& files_;
   std::atomic<std::uint64_t> progress_bytes_{0};  // read by every thread, of this file
   std::optional<std::uint64_t> progress_total_;
 };
 
 // The bytes the inputs hold, where known in advance, for reserving.
-std::uint64_t InputBytes(const std::vector<std::string>& names);
+std::uint64_t InputBytes(const std::vector<std::string>& names, const RegisterFileSystem& files = DiskFileSystem());

@@ -25,7 +25,7 @@ std::uint32_t Le(const unsigned char* p, int bytes) {
 // inflated, and either checked against the directory's CRC-32 and size.
 class ZipEntrySource final : public ByteSource {
  public:
-  ZipEntrySource(const RandomAccessFile& file, const ZipEntry& entry, std::uint64_t data_offset, std::string& error)
+  ZipEntrySource(const RandomAccessFile& file, const ZipEntry& entry, std::uint64_t data_offset, ZipError& error)
       : file_(file), entry_(entry), next_(data_offset), error_(error) {
     if (entry_.method == 8) inflating_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;  // raw deflate
   }
@@ -43,20 +43,20 @@ class ZipEntrySource final : public ByteSource {
     if (entry_.method == 0) {
       const std::uint64_t left = entry_.compressed_size - taken_;
       produced = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
-      if (!file_.ReadAt(next_, buffer, produced)) return Fail("the archive ends inside " + entry_.name);
+      if (!file_.ReadAt(next_, buffer, produced)) return Fail(ZipDamage::kEndsInsideEntry);
       next_ += produced;
       taken_ += produced;
       if (taken_ == entry_.compressed_size) finished_ = true;
     } else {
-      if (!inflating_) return Fail("cannot inflate " + entry_.name);
+      if (!inflating_) return Fail(ZipDamage::kCannotInflate);
       stream_.next_out = reinterpret_cast<Bytef*>(buffer);
       stream_.avail_out = static_cast<uInt>(size);
       while (stream_.avail_out > 0 && !finished_) {
         if (stream_.avail_in == 0) {
           const std::uint64_t left = entry_.compressed_size - taken_;
-          if (left == 0) return Fail(entry_.name + " is damaged: its compressed data ends early");
+          if (left == 0) return Fail(ZipDamage::kDataEndsEarly);
           const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof input_, left));
-          if (!file_.ReadAt(next_, input_, chunk)) return Fail("the archive ends inside " + entry_.name);
+          if (!file_.ReadAt(next_, input_, chunk)) return Fail(ZipDamage::kEndsInsideEntry);
           next_ += chunk;
           taken_ += chunk;
           stream_.next_in = reinterpret_cast<Bytef*>(input_);
@@ -64,14 +64,14 @@ class ZipEntrySource final : public ByteSource {
         }
         const int status = inflate(&stream_, Z_NO_FLUSH);
         if (status == Z_STREAM_END) finished_ = true;
-        else if (status != Z_OK && status != Z_BUF_ERROR) return Fail(entry_.name + " is damaged: its deflate data is broken");
+        else if (status != Z_OK && status != Z_BUF_ERROR) return Fail(ZipDamage::kBrokenDeflate);
       }
       produced = size - stream_.avail_out;
     }
     crc_ = checksum::Crc32(crc_, buffer, produced);
     size_out_ += produced;
     if (finished_ && (crc_ != entry_.crc32 || size_out_ != entry_.size)) {
-      return Fail(entry_.name + " is damaged: its CRC-32 or size does not match");
+      return Fail(ZipDamage::kWrongCrcOrSize);
     }
     return static_cast<std::ptrdiff_t>(produced);
   }
@@ -79,16 +79,16 @@ class ZipEntrySource final : public ByteSource {
   std::optional<std::uint64_t> Size() const override { return entry_.size; }
 
  private:
-  std::ptrdiff_t Fail(const std::string& why) {
+  std::ptrdiff_t Fail(ZipDamage damage) {
     failed_ = true;
-    error_ = why;
+    error_ = {damage, entry_.name};
     return -1;
   }
 
   const RandomAccessFile& file_;
   ZipEntry entry_;
   std::uint64_t next_;
-  std::string& error_;
+  ZipError& error_;
   z_stream stream_{};
   bool inflating_ = false;
   bool finished_ = false;
@@ -107,14 +107,14 @@ ZipArchive::ZipArchive(std::unique_ptr<RandomAccessFile> file) : file_(std::move
   const std::size_t tail_size = static_cast<std::size_t>(std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment));
   std::vector<unsigned char> tail(tail_size);
   if (tail_size < kEndRecordSize || !file_->ReadAt(size - tail_size, reinterpret_cast<char*>(tail.data()), tail_size)) {
-    error_ = "not a zip archive: too short";
+    error_.damage = ZipDamage::kTooShort;
     return;
   }
   std::size_t end = tail_size - kEndRecordSize + 1;
   while (end-- > 0) {
     if (Le(&tail[end], 4) == kEndOfDirectory) break;
     if (end == 0) {
-      error_ = "not a zip archive: no end of its directory";
+      error_.damage = ZipDamage::kNoEndOfDirectory;
       return;
     }
   }
@@ -123,23 +123,23 @@ ZipArchive::ZipArchive(std::unique_ptr<RandomAccessFile> file) : file_(std::move
   const std::uint64_t directory_size = Le(record + 12, 4);
   const std::uint64_t directory_offset = Le(record + 16, 4);
   if (count == 0xFFFF || directory_offset == 0xFFFFFFFF) {
-    error_ = "a ZIP64 archive, which is not supported";
+    error_.damage = ZipDamage::kZip64;
     return;
   }
   if (directory_offset > size || directory_size > size - directory_offset) {
-    error_ = "a damaged zip archive: its directory lies outside it";
+    error_.damage = ZipDamage::kDirectoryOutside;
     return;
   }
   std::vector<unsigned char> directory(static_cast<std::size_t>(directory_size));
   if (!file_->ReadAt(directory_offset, reinterpret_cast<char*>(directory.data()), directory.size())) {
-    error_ = "a damaged zip archive: its directory cannot be read";
+    error_.damage = ZipDamage::kDirectoryUnreadable;
     return;
   }
   std::vector<ZipEntry> entries;
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (at + 46 > directory.size() || Le(&directory[at], 4) != kDirectoryEntry) {
-      error_ = "a damaged zip archive: its directory is broken";
+      error_.damage = ZipDamage::kDirectoryBroken;
       return;
     }
     const unsigned char* e = &directory[at];
@@ -151,12 +151,12 @@ ZipArchive::ZipArchive(std::unique_ptr<RandomAccessFile> file) : file_(std::move
     const std::size_t name_length = Le(e + 28, 2), extra_length = Le(e + 30, 2), comment_length = Le(e + 32, 2);
     entry.local_header_offset = Le(e + 42, 4);
     if (at + 46 + name_length + extra_length + comment_length > directory.size()) {
-      error_ = "a damaged zip archive: its directory is broken";
+      error_.damage = ZipDamage::kDirectoryBroken;
       return;
     }
     entry.name.assign(reinterpret_cast<const char*>(e + 46), name_length);
     if (entry.compressed_size == 0xFFFFFFFF || entry.size == 0xFFFFFFFF || entry.local_header_offset == 0xFFFFFFFF) {
-      error_ = "a ZIP64 archive, which is not supported";
+      error_.damage = ZipDamage::kZip64;
       return;
     }
     entries.push_back(std::move(entry));
@@ -169,20 +169,20 @@ std::unique_ptr<ByteSource> ZipArchive::Open(const ZipEntry& entry) {
   unsigned char header[30];
   if (!file_->ReadAt(entry.local_header_offset, reinterpret_cast<char*>(header), sizeof header) ||
       Le(header, 4) != kLocalHeader) {
-    error_ = entry.name + ": a damaged zip archive: its local header is missing";
+    error_ = {ZipDamage::kNoLocalHeader, entry.name};
     return nullptr;
   }
   if (entry.method != 0 && entry.method != 8) {
-    error_ = entry.name + ": compressed by a method other than deflate";
+    error_ = {ZipDamage::kOtherMethod, entry.name};
     return nullptr;
   }
   if (Le(header + 6, 2) & 1) {
-    error_ = entry.name + ": encrypted";
+    error_ = {ZipDamage::kEncrypted, entry.name};
     return nullptr;
   }
   const std::uint64_t data = entry.local_header_offset + 30 + Le(header + 26, 2) + Le(header + 28, 2);
   if (data > file_->Size() || entry.compressed_size > file_->Size() - data) {
-    error_ = entry.name + ": a damaged zip archive: its data lies outside it";
+    error_ = {ZipDamage::kDataOutside, entry.name};
     return nullptr;
   }
   return std::make_unique<ZipEntrySource>(*file_, entry, data, error_);

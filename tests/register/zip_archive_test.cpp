@@ -2,7 +2,6 @@
 // back exactly, every kind of damage reported, and thousands of mangled
 // archives read without a crash or a hang.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -10,58 +9,9 @@
 
 #include "nta_rows.h"
 #include "register/zip_archive.h"
+#include "zip_maker.h"
 
 namespace {
-
-std::string Le(std::uint32_t value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-  return out;
-}
-
-std::string RawDeflate(const std::string& data) {
-  z_stream stream{};
-  deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-struct Item {
-  std::string name;
-  std::string data;
-  bool deflated;
-};
-
-// A zip archive as archivers write it: local headers with the data, then
-// the directory and its end record.
-std::string MakeZip(const std::vector<Item>& items) {
-  std::string archive, directory;
-  for (const Item& item : items) {
-    const std::string stored = item.deflated ? RawDeflate(item.data) : item.data;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(item.data.data()), static_cast<uInt>(item.data.size())));
-    const std::string sizes = Le(crc, 4) + Le(static_cast<std::uint32_t>(stored.size()), 4) +
-                              Le(static_cast<std::uint32_t>(item.data.size()), 4);
-    const std::string method = Le(item.deflated ? 8 : 0, 2);
-    const auto offset = static_cast<std::uint32_t>(archive.size());
-    archive += Le(0x04034b50, 4) + Le(20, 2) + Le(0, 2) + method + Le(0, 4) + sizes +
-               Le(static_cast<std::uint32_t>(item.name.size()), 2) + Le(0, 2) + item.name + stored;
-    directory += Le(0x02014b50, 4) + Le(20, 2) + Le(20, 2) + Le(0, 2) + method + Le(0, 4) + sizes +
-                 Le(static_cast<std::uint32_t>(item.name.size()), 2) + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 2) +
-                 Le(0, 4) + Le(offset, 4) + item.name;
-  }
-  const auto count = static_cast<std::uint32_t>(items.size());
-  return archive + directory + Le(0x06054b50, 4) + Le(0, 4) + Le(count, 2) + Le(count, 2) +
-         Le(static_cast<std::uint32_t>(directory.size()), 4) + Le(static_cast<std::uint32_t>(archive.size()), 4) +
-         Le(0, 2);
-}
 
 // The entry's bytes, read a few at a time; false where the reader refused.
 bool ReadAll(ZipArchive& zip, const ZipEntry& entry, std::string& out) {
@@ -92,57 +42,67 @@ std::string Register(int rows) {
 TEST(ZipArchive, ReadsStoredAndDeflatedEntriesExactly) {
   const std::string csv = Register(3000);
   ZipArchive zip(MemoryFile(MakeZip({{"00_zenkoku_all_20261130.csv", csv, true}, {"00_zenkoku_all_20261130.csv.asc", "signature", false}, {"empty.csv", "", true}})));
-  ASSERT_EQ(zip.error(), "");
+  ASSERT_EQ(zip.error().damage, ZipDamage::kNone);
   ASSERT_EQ(zip.entries().size(), 3u);
   EXPECT_EQ(zip.entries()[0].name, "00_zenkoku_all_20261130.csv");
   EXPECT_EQ(zip.entries()[0].size, csv.size());
   EXPECT_LT(zip.entries()[0].compressed_size, csv.size() / 5);
   std::string out;
-  ASSERT_TRUE(ReadAll(zip, zip.entries()[0], out)) << zip.error();
+  ASSERT_TRUE(ReadAll(zip, zip.entries()[0], out));
   EXPECT_EQ(out, csv);
-  ASSERT_TRUE(ReadAll(zip, zip.entries()[1], out)) << zip.error();
+  ASSERT_TRUE(ReadAll(zip, zip.entries()[1], out));
   EXPECT_EQ(out, "signature");
-  ASSERT_TRUE(ReadAll(zip, zip.entries()[2], out)) << zip.error();
+  ASSERT_TRUE(ReadAll(zip, zip.entries()[2], out));
   EXPECT_EQ(out, "");
 
   // An archive of nothing: its end record alone (found by the fuzzer, an
   // empty directory read into no buffer).
   ZipArchive nothing(MemoryFile(MakeZip({})));
-  EXPECT_EQ(nothing.error(), "");
+  EXPECT_EQ(nothing.error().damage, ZipDamage::kNone);
   EXPECT_TRUE(nothing.entries().empty());
 }
 
 TEST(ZipArchive, SaysWhatIsDamaged) {
   const std::string good = MakeZip({{"a.csv", Register(200), true}});
+  const std::size_t directory = good.size() - 22 - (46 + 5), end = good.size() - 22;
+  // `good` with `bytes` written at `at`, or with the byte there XORed.
+  const auto patch = [&](std::size_t at, std::string_view bytes) {
+    std::string archive = good;
+    for (const char byte : bytes) archive[at++] = byte;
+    return archive;
+  };
+  const auto flip = [&](std::size_t at, char bits) { return patch(at, std::string(1, static_cast<char>(good[at] ^ bits))); };
+  std::string wrong_crc = flip(14, 1);  // the local header's copy is not read; the directory's is
+  wrong_crc[directory + 16] = static_cast<char>(wrong_crc[directory + 16] ^ 1);
   struct Case {
     const char* damage;
     std::string archive;
-    const char* error;  // a piece of what the reader says
+    ZipDamage said;
+    const char* entry;  // where the damage is one entry's
   };
-  std::string flipped = good;
-  flipped[60] = static_cast<char>(flipped[60] ^ 0x55);  // inside the deflated data
-  std::string wrong_crc = good;
-  wrong_crc[14] = static_cast<char>(wrong_crc[14] ^ 1);  // the local header's copy is not read; the directory's is
-  const std::size_t directory = good.size() - 22 - (46 + 5);
-  wrong_crc[directory + 16] = static_cast<char>(wrong_crc[directory + 16] ^ 1);
   const std::vector<Case> cases = {
-      {"not a zip at all", Register(3), "no end of its directory"},
-      {"too short", "PK", "too short"},
-      {"cut before its end", good.substr(0, good.size() - 30), "no end of its directory"},
-      {"broken deflate data", flipped, "damaged"},
-      {"a wrong CRC-32", wrong_crc, "CRC-32"},
+      {"not a zip at all", Register(3), ZipDamage::kNoEndOfDirectory, ""},
+      {"too short", "PK", ZipDamage::kTooShort, ""},
+      {"cut before its end", good.substr(0, good.size() - 30), ZipDamage::kNoEndOfDirectory, ""},
+      {"ZIP64's entry count", patch(end + 10, "\xFF\xFF"), ZipDamage::kZip64, ""},
+      {"the directory past the end", patch(end + 19, "\x7F"), ZipDamage::kDirectoryOutside, ""},
+      {"the directory's signature", flip(directory, 1), ZipDamage::kDirectoryBroken, ""},
+      {"the local header's signature", flip(0, 1), ZipDamage::kNoLocalHeader, "a.csv"},
+      {"encrypted", flip(6, 1), ZipDamage::kEncrypted, "a.csv"},
+      {"bzip2", patch(directory + 10, "\x0C"), ZipDamage::kOtherMethod, "a.csv"},
+      {"broken deflate data", flip(60, 0x55), ZipDamage::kBrokenDeflate, "a.csv"},
+      {"a wrong CRC-32", wrong_crc, ZipDamage::kWrongCrcOrSize, "a.csv"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
     ZipArchive zip(MemoryFile(c.archive));
     std::string out;
-    std::string said = zip.error();
-    if (said.empty()) {
+    if (zip.error().damage == ZipDamage::kNone) {
       ASSERT_FALSE(zip.entries().empty());
       EXPECT_FALSE(ReadAll(zip, zip.entries()[0], out));
-      said = zip.error();
     }
-    EXPECT_NE(said.find(c.error), std::string::npos) << said;
+    EXPECT_EQ(zip.error().damage, c.said);
+    EXPECT_EQ(zip.error().entry, c.entry);
   }
 }
 
