@@ -8,15 +8,9 @@
 
 #include "fd_stream.h"
 #include "main_common.h"
+#include "wide_text.h"
 
 namespace {
-
-std::string ToUtf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 // On the console: text, decoded from the output's encoding, as UTF-16.
 class ConsoleSink : public ByteSink {
@@ -48,12 +42,12 @@ std::unique_ptr<ByteSink> SinkFor(DWORD standard_handle, int fd) {
 std::string RegisterFolder() {
   const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
   if (local == nullptr || local[0] == L'\0') return {};
-  return ToUtf8(local) + "\\Pelinor";
+  return Utf8FromWide(local) + "\\Pelinor";
 }
 
 std::string Variable(const wchar_t* name) {
   const wchar_t* value = _wgetenv(name);
-  return value != nullptr ? ToUtf8(value) : "";
+  return value != nullptr ? Utf8FromWide(value) : "";
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::unique_ptr<ByteSink> out = SinkFor(STD_OUTPUT_HANDLE, 1);
   const std::unique_ptr<ByteSink> err = SinkFor(STD_ERROR_HANDLE, 2);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(ToUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(argv[i]));
   DWORD mode = 0;
   return RunMain(std::move(args), *out, *err,
                  {PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE,

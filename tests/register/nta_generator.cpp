@@ -2,18 +2,29 @@
 // from a seed: full-width names and addresses, quoted text with commas,
 // closed and merged companies with their successors, foreign addresses.
 // Never real data. With --expect FILE it also writes, per corporation,
-// NUMBER<TAB>STATUS<TAB>NAME, the answers a lookup must give.
+// NUMBER<TAB>STATUS<TAB>NAME, the answers a lookup must give. With `row`
+// it writes the rows of corporations the caller names instead (given_rows.h).
 //
 //   nta_generator --rows N [--first I] [--encoding utf-8|cp932] [--bom] [--lf]
 //                 [--date YYYY-MM-DD] [--expect FILE] > file.csv
+//   nta_generator row SEQ NUMBER PROCESS LATEST NAME UPDATED [CLOSED CAUSE SUCCESSOR]
+//   nta_generator row < fields.tsv
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "encoding.h"
+#include "given_rows.h"
 #include "nta_rows.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -22,7 +33,7 @@ struct Options {
   Encoding encoding = Encoding::kUtf8;
   bool bom = false, crlf = true;
   std::string date = "2026-11-30";
-  const char* expect = nullptr;
+  std::string expect;
 };
 
 // Row i's corporate number: distinct for every i (7919 is prime to 9e11),
@@ -74,21 +85,20 @@ std::string Row(std::uint64_t i, const Options& options, std::string& expect) {
   row.english_name = "Sample " + std::to_string(i) + " Co., Ltd.";
   row.furigana = kKana[k];
   row.crlf = options.crlf;
-  if (options.expect != nullptr) {
+  if (!options.expect.empty()) {
     expect += std::to_string(number) + "\t" + (merged || closed ? "closed" : "active") + "\t" + name + "\n";
   }
   return row.Csv();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "row") return WriteGivenRows({args.begin() + 1, args.end()}, stdin, stdout);
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const auto value = [&] {
-      if (i + 1 >= argc) std::exit((std::fprintf(stderr, "%s needs a value\n", arg.c_str()), 2));
-      return std::string(argv[++i]);
+      if (i + 1 >= args.size()) std::exit((std::fprintf(stderr, "%s needs a value\n", arg.c_str()), 2));
+      return args[++i];
     };
     if (arg == "--rows") options.rows = std::strtoull(value().c_str(), nullptr, 10);
     else if (arg == "--first") options.first = std::strtoull(value().c_str(), nullptr, 10);
@@ -96,10 +106,10 @@ int main(int argc, char** argv) {
     else if (arg == "--bom") options.bom = true;
     else if (arg == "--lf") options.crlf = false;
     else if (arg == "--date") options.date = value();
-    else if (arg == "--expect") options.expect = argv[++i];
+    else if (arg == "--expect") options.expect = value();
     else return std::fprintf(stderr, "unknown option %s\n", arg.c_str()), 2;
   }
-  std::FILE* expect = options.expect != nullptr ? std::fopen(options.expect, "wb") : nullptr;
+  std::FILE* expect = !options.expect.empty() ? std::fopen(options.expect.c_str(), "wb") : nullptr;
   std::string out, expected, encoded;
   if (options.bom && options.encoding == Encoding::kUtf8) out += "\xEF\xBB\xBF";
   for (std::uint64_t i = options.first; i < options.first + options.rows; ++i) {
@@ -127,3 +137,19 @@ int main(int argc, char** argv) {
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16, and would write "\n" as
+// "\r\n" on streams left in text mode.
+int wmain(int argc, wchar_t** argv) {
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8FromWide(argv[i]));
+  return Run(args);
+}
+#else
+int main(int argc, char** argv) { return Run({argv + 1, argv + argc}); }
+#endif

@@ -4,14 +4,15 @@
 # Shift_JIS, CR LF and LF, BOM and none), every status and keyword, name
 # folding, difference files applied in date order, refused rows, and a
 # register that survives a bad input, a killed import and a damaged index.
-# Usage: register_program_test.sh <pelinor-cli> [nta_generator | wine-run]
+# Usage: register_program_test.sh <pelinor-cli> <nta_generator> [wine-run]
 set -uo pipefail
 program=$(realpath "$1")
-generator="" runner=""
-if [[ ${2:-} == *wine-run ]]; then runner=$(realpath "$2"); elif [[ -n ${2:-} ]]; then generator=$(realpath "$2"); fi
+generator=$(realpath "$2")
+runner=${3:+$(realpath "$3")}
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 golden=$(realpath "$(dirname "${BASH_SOURCE[0]}")/golden")
 cli() { ${runner:+"$runner"} "$program" "$@"; }
+gen() { ${runner:+"$runner"} "$generator" "$@"; }
 python=/usr/bin/python3
 # The register's current index file: the highest-numbered one.
 index_of() { ls "$1" | grep -E '^register\.[0-9]+\.idx$' | sort -t. -k2,2n | tail -1 | sed "s|^|$1/|"; }
@@ -24,11 +25,9 @@ cd "$work"
 read -r -d '' A B C D E F G <<<"$(printf '%012d\n' 100000000001 100000000002 100000000003 100000000004 100000000005 100000000006 100000000007 | cli complete | tr -d '\r')"
 [[ ${#G} == 13 ]] || fail "completing the test numbers: $A $G"
 
-# One row in the NTA's shape: row SEQ NUMBER PROCESS LATEST NAME UPDATED [CLOSED CAUSE SUCCESSOR]
-row() {
-  printf '%s,%s,%s,0,%s,2015-10-05,"%s",,301,"東京都","千代田区","丸の内１丁目１－１",,13,101,1000005,,,%s,%s,%s,,2015-10-05,%s,"Sample Co., Ltd.","Tokyo","1-1-1, Marunouchi, Chiyoda ku",,"サンプル",0\r\n' \
-    "$1" "$2" "$3" "$6" "$5" "${7:-}" "${8:-}" "${9:-}" "$4"
-}
+# One row in the NTA's shape: row SEQ NUMBER PROCESS LATEST NAME UPDATED [CLOSED CAUSE SUCCESSOR];
+# with no fields, one row for each line of them on the input, separated by tabs.
+row() { gen row "$@"; }
 zip_of() {  # zip_of ARCHIVE ENTRY... : the first entry deflated, the rest stored, a signature beside
   $python - "$@" <<'PY'
 import sys, zipfile
@@ -257,11 +256,7 @@ echo "ok: damaged indexes refused"
 
 # A file large enough to be read by two threads, one half each.
 seq 200000000000 200000019999 | cli complete | tr -d '\r' >many.txt
-i=0
-while read -r number; do
-  i=$((i + 1))
-  row "$i" "$number" 01 1 "株式会社大量$i" 2026-11-30
-done <many.txt >many.csv
+awk '{ printf "%d\t%s\t01\t1\t株式会社大量%d\t2026-11-30\n", NR, $0, NR }' many.txt | row >many.csv
 (($(wc -c <many.csv) > 4 * 1024 * 1024)) || fail "many.csv is too small to be split"
 cli register import --register many many.csv >out.txt 2>err.txt || fail "a large import: $(cat err.txt)"
 cli lookup --register many many.txt | tr -d '\r' | cut -f3 >names.txt
@@ -299,7 +294,7 @@ mkfifo slow.fifo
 "$program" register import --register reg slow.fifo >/dev/null 2>&1 &  # the program itself, to be killed
 importer=$!
 exec 4>slow.fifo
-for i in $(seq 1 2000); do row "$i" "$A" 11 1 "株式会社途中" 2026-12-04; done >&4
+seq 1 2000 | awk -v number="$A" '{ printf "%d\t%s\t11\t1\t株式会社途中\t2026-12-04\n", $0, number }' | row >&4
 sleep 0.5
 kill -9 $importer
 wait $importer 2>/dev/null
@@ -308,11 +303,10 @@ cmp -s before.idx "$(index_of reg)" || fail "a killed import changed the registe
 [[ $(cli lookup --register reg "$A" | cut -f3) == "株式会社最新" ]] || fail "the register after a killed import does not answer"
 echo "ok: a killed import"
 
-[[ -n $generator ]] || exit 0
 # Thousands of generated rows in both encodings, every answer checked; the
 # larger file is read by two threads.
-"$generator" --rows 20000 --bom --expect expect1.tsv >gen-utf8.csv
-"$generator" --rows 2000 --first 20000 --encoding cp932 --lf --expect expect2.tsv >gen-sjis.csv
+gen --rows 20000 --bom --expect expect1.tsv >gen-utf8.csv
+gen --rows 2000 --first 20000 --encoding cp932 --lf --expect expect2.tsv >gen-sjis.csv
 cli register import --register gen gen-utf8.csv gen-sjis.csv >out.txt 2>err.txt || fail "generated import: $(cat err.txt)"
 cat expect1.tsv expect2.tsv | sort >expected.tsv
 cut -f1 expected.tsv | cli lookup --register gen | cut -f1-3 | sort >got.tsv
@@ -321,7 +315,7 @@ echo "ok: 22000 generated rows, every answer"
 
 # A file whose middle falls inside a quoted field with line breaks: the
 # halves are found again, and line numbers stay those of the file.
-"$generator" --rows 16000 --expect expect3.tsv >rows.csv
+gen --rows 16000 --expect expect3.tsv >rows.csv
 long_name=$(for i in $(seq 1 2000); do printf '株式会社改行%s\r\n' "$i"; done)
 row 1 "$G" 01 1 "$long_name" 2026-11-30 >long.csv
 # The long row goes where it covers the middle; the third row after it
