@@ -12,6 +12,7 @@
 
 #include "encoding.h"
 #include "record_reader.h"
+#include "row_fields.h"
 
 struct NtaRow {
   std::uint64_t number = 0;       // the corporate number's 13 digits as an integer
@@ -36,28 +37,6 @@ inline constexpr std::size_t kCorporateNumber = 1, kProcess = 2, kUpdateDate = 4
                              kLatest = 23, kFurigana = 28;
 }  // namespace nta_column
 inline constexpr std::uint8_t kProcessWithdrawn = 99;
-// The most bytes of text a row may keep (its six text fields, as UTF-8).
-inline constexpr std::size_t kMostRowText = 60000;
-
-// Why a record is not a register row; the caller puts it in words.
-struct RowProblem {
-  enum class Kind {
-    kOverlong,       // longer than 1 MiB
-    kBrokenQuote,
-    kColumns,        // count: its columns
-    kBadBytes,       // column: bytes invalid in the encoding
-    kBadNumber,      // text: the corporate number as written
-    kBadSuccessor,   // text: the successor's number as written
-    kBadDate,        // text, column
-    kBadCode,        // text, column
-    kTooMuchText,    // count: the most a row may keep
-  };
-  Kind kind = Kind::kBrokenQuote;
-  std::size_t column = 0;  // 1-based
-  std::size_t count = 0;
-  std::string text;        // as UTF-8
-  Encoding encoding = Encoding::kUtf8;
-};
 
 class NtaRowReader {
  public:
@@ -71,10 +50,3 @@ class NtaRowReader {
   std::string converted_;  // text that needed decoding or unquoting
 };
 
-// The 13 digits of a corporate number held as an integer.
-std::string NumberDigits(std::uint64_t number);
-// "YYYY-MM-DD" of a date held as YYYYMMDD; empty for 0.
-std::string DateText(std::uint32_t date);
-// A corporate number given as 13 ASCII digits with a valid check digit, as
-// an integer; 0 where it is not one.
-std::uint64_t ParseCorporateNumber(std::string_view digits);
