@@ -81,7 +81,11 @@ constexpr Messages kEnglish = {
     .archive_without_csv = "{}: the archive holds no .csv file",
     .register_unchanged = "the register is unchanged",
     .register_written = "register: {} corporations, {} MB, in {}",
+    .invoice_register_written = "invoice register: {} registration periods, {} MB, in {}",
     .no_register = "no register in {}: import one with 'pelinor-cli register import{} FILE'",
+    .no_invoice_register = "no invoice register in {}: download the invoice issuers' full data (CSV) from "
+                           "https://www.invoice-kohyo.nta.go.jp/download/zenken and import it with "
+                           "'pelinor-cli register import{} FILE...'",
     .register_refused = "the register {} cannot be used ({}); import it again with 'pelinor-cli register import{} FILE'",
     .index_not_an_index = "not a register file",
     .index_other_version = "written in format {}, this version reads formats 1 to {}",
@@ -92,6 +96,9 @@ constexpr Messages kEnglish = {
                           "or PELINOR_REGISTER_DIR",
     .cannot_write_register = "cannot write the register in {}: {}",
     .info_place = "register: {} ({} MB)",
+    .info_invoice_place = "invoice register: {} ({} MB)",
+    .info_periods = "registration periods: {}",
+    .info_deleted = "deleted periods kept, so that older files cannot bring them back: {}",
     .info_records = "corporations: {}",
     .info_source = "{} {} {}: {} rows taken, {} refused",
     .info_intact = "checksums: every block intact",
@@ -222,7 +229,11 @@ constexpr Messages kJapanese = {
     .archive_without_csv = "{}: アーカイブに .csv ファイルがありません",
     .register_unchanged = "登録簿は変更されていません",
     .register_written = "登録簿: {} 法人、{} MB、{}",
+    .invoice_register_written = "適格請求書発行事業者の登録簿: 登録期間 {} 件、{} MB、{}",
     .no_register = "{} に登録簿がありません。'pelinor-cli register import{} FILE' で取り込んでください",
+    .no_invoice_register = "{} に適格請求書発行事業者の登録簿がありません。"
+                           "https://www.invoice-kohyo.nta.go.jp/download/zenken から全件データ (CSV) を"
+                           "ダウンロードし、'pelinor-cli register import{} FILE...' で取り込んでください",
     .register_refused = "登録簿 {} は使えません（{}）。'pelinor-cli register import{} FILE' で取り込み直してください",
     .index_not_an_index = "登録簿のファイルではありません",
     .index_other_version = "形式 {} で書かれていますが、この版が読めるのは形式 1 から {} です",
@@ -233,6 +244,9 @@ constexpr Messages kJapanese = {
                           "--register-dir DIR か PELINOR_REGISTER_DIR で指定してください",
     .cannot_write_register = "{} に登録簿を書き込めません: {}",
     .info_place = "登録簿: {}（{} MB）",
+    .info_invoice_place = "適格請求書発行事業者の登録簿: {}（{} MB）",
+    .info_periods = "登録期間: {}",
+    .info_deleted = "削除された登録（古いファイルで復活しないよう保持）: {}",
     .info_records = "法人数: {}",
     .info_source = "{} {} {}: {} 行取り込み、{} 行取り込まず",
     .info_intact = "チェックサム: すべて正常",

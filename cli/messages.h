@@ -81,7 +81,9 @@ struct Messages {
   std::string_view archive_without_csv;
   std::string_view register_unchanged;
   std::string_view register_written;
+  std::string_view invoice_register_written;
   std::string_view no_register;
+  std::string_view no_invoice_register;
   std::string_view register_refused;
   std::string_view index_not_an_index;
   std::string_view index_other_version;
@@ -91,6 +93,9 @@ struct Messages {
   std::string_view no_register_folder;
   std::string_view cannot_write_register;
   std::string_view info_place;
+  std::string_view info_invoice_place;
+  std::string_view info_periods;
+  std::string_view info_deleted;
   std::string_view info_records;
   std::string_view info_source;
   std::string_view info_intact;

@@ -82,7 +82,8 @@ namespace {
 
 // Whether the folder can hold a register (or can be made to, where
 // `may_be_missing`); false with the reason reported.
-bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m) {
+bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m,
+                  const std::string& missing = {}) {
   if (place.folder.empty()) {
     ReportProblem(err, std::string(m.no_register_folder));
     return false;
@@ -91,7 +92,7 @@ bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err
   switch (StateOfFolder(place.folder, target)) {
     case FolderState::kFolder: return true;
     case FolderState::kMissing:
-      if (!may_be_missing) ReportProblem(err, Format(m.no_register, {place.folder, place.Option()}));
+      if (!may_be_missing) ReportProblem(err, missing.empty() ? Format(m.no_register, {place.folder, place.Option()}) : missing);
       return may_be_missing;
     case FolderState::kFile: ReportProblem(err, Format(m.register_folder_is_file, {place.folder})); return false;
     case FolderState::kDanglingLink: ReportProblem(err, Format(m.register_folder_dangling, {place.folder, target})); return false;
@@ -102,23 +103,26 @@ bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err
 
 }  // namespace
 
-std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
-  if (!FolderUsable(place, false, err, m)) return nullptr;
+std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m,
+                                            RegisterKind kind) {
+  const std::string missing = Format(kind == RegisterKind::kInvoiceIssuers ? m.no_invoice_register : m.no_register,
+                                     {place.folder, place.Option()});
+  if (!FolderUsable(place, false, err, m, missing)) return nullptr;
   IndexProblem problem = IndexProblem::kMissing;
   std::string detail, path;
   // The newest index; where a writer removed it since it was listed, the
   // one that replaced it.
   for (int attempt = 0; attempt < 3 && problem == IndexProblem::kMissing; ++attempt) {
-    const std::vector<IndexFile> files = ListIndexFiles(place.folder);
+    const std::vector<IndexFile> files = ListIndexFiles(place.folder, kind);
     if (files.empty()) break;
     path = files.back().path;
-    std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail);
+    std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail, kind);
     if (index) return index;
   }
   std::string why;
   switch (problem) {
     case IndexProblem::kMissing:
-      ReportProblem(err, Format(m.no_register, {place.folder, place.Option()}));
+      ReportProblem(err, missing);
       return nullptr;
     case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
@@ -132,6 +136,11 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
   }
   ReportProblem(err, Format(m.register_refused, {path, why, place.Option()}));
   return nullptr;
+}
+
+std::unique_ptr<InvoiceRegister> OpenInvoiceRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
+  std::unique_ptr<RegisterIndex> index = OpenRegister(place, err, m, RegisterKind::kInvoiceIssuers);
+  return index ? std::make_unique<InvoiceRegister>(std::move(index)) : nullptr;
 }
 
 namespace {
@@ -210,6 +219,34 @@ std::optional<std::size_t> MisfitOf(bool update, const std::vector<FileKind>& ki
 
 }  // namespace
 
+namespace {
+
+// One register being written by an import or update: its new index file,
+// its builder, and the register it replaces.
+struct RegisterWrite {
+  RegisterKind kind;
+  std::uint64_t number = 1;
+  std::string index_path;
+  std::unique_ptr<RegisterIndex> old;
+  std::unique_ptr<NewFile> file;
+  std::unique_ptr<RegisterBuilder> builder;
+  std::vector<RegisterSource> sources;  // the old register's, then this run's
+  std::size_t first_new = 0;
+};
+
+// Adds the stored register's records to the builder, as its own group.
+bool AddStored(RegisterWrite& write) {
+  RegisterBuilder& builder = *write.builder;
+  builder.StartGroup();
+  builder.MarkStoredGroup();
+  if (write.kind == RegisterKind::kInvoiceIssuers) {
+    return ForEachPeriod(*write.old, [&](const InvoiceEntry& entry) { builder.Add(entry); });
+  }
+  return write.old->ForEach([&](const RegisterEntry& entry) { builder.Add(entry); }, true);
+}
+
+}  // namespace
+
 int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
                       CliEnvironment& environment, const Messages& m) {
   ByteSink& err = environment.err;
@@ -230,8 +267,8 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
                                   : Format(m.cannot_write_register, {place.folder, error}));
     return 2;
   }
-  // One writer at a time; readers take no lock and keep the index they
-  // opened.
+  // One writer at a time, for both registers; readers take no lock and
+  // keep the index they opened.
   const std::unique_ptr<WriterLock> lock = WriterLock::Take(place.folder, error, [&] {
     ReportProblem(err, Format(m.waiting_for_writer, {place.folder}));
   });
@@ -240,42 +277,48 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     return 2;
   }
   RemoveUnfinished(place.folder);
-  const std::vector<IndexFile> existing = ListIndexFiles(place.folder);
-  const std::uint64_t number = existing.empty() ? 1 : existing.back().number + 1;
-  const std::string index_path = IndexFilePath(place.folder, number);
 
-  std::unique_ptr<RegisterIndex> old;
-  if (update) {
-    old = OpenRegister(place, err, m);
-    if (!old) return 2;
-  }
   ProgressLine progress(err, environment.err_is_terminal, environment.seconds, m);
   const auto give_up = [&] {
     progress.Clear();
     ReportProblem(err, std::string(m.register_unchanged));
     return 2;
   };
-  // The new index is written under a name of its own and takes the index's
-  // name only when it is complete.
-  std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(index_path), error);
-  if (!file) {
-    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
-    return give_up();
-  }
-  const std::uint64_t expected_rows =
-      std::min(InputBytes(files) / 64 + (old ? old->count() : 0), kMostReservedRows);
-  RegisterBuilder builder(*file, expected_rows);
-  std::vector<RegisterSource> sources;
-  if (old) {
-    sources = old->sources();
-    builder.StartGroup();
-    builder.MarkStoredGroup();
-    if (!old->ForEach([&](const RegisterEntry& entry) { builder.Add(entry); }, true)) {
-      ReportProblem(err, DamagedRegisterMessage(place, *old, m));
-      return give_up();
+  const std::uint64_t input_bytes = InputBytes(files);
+  // Each register's writer, made when its first file comes: a register no
+  // file was given for is left as it is.
+  std::vector<std::unique_ptr<RegisterWrite>> writes;
+  const auto builder_for = [&](RegisterKind kind) -> RegisterBuilder* {
+    for (const auto& write : writes) {
+      if (write->kind == kind) return write->builder.get();
     }
-  }
-  const std::size_t first_new = sources.size();
+    auto write = std::make_unique<RegisterWrite>();
+    write->kind = kind;
+    const std::vector<IndexFile> existing = ListIndexFiles(place.folder, kind);
+    write->number = existing.empty() ? 1 : existing.back().number + 1;
+    write->index_path = IndexFilePath(place.folder, write->number, kind);
+    if (update) {
+      write->old = OpenRegister(place, err, m, kind);
+      if (!write->old) return nullptr;
+      write->sources = write->old->sources();
+    }
+    // The new index is written under a name of its own and takes the
+    // index's name only when it is complete.
+    write->file = NewFile::Create(UnfinishedPath(write->index_path), error);
+    if (!write->file) {
+      ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+      return nullptr;
+    }
+    const std::uint64_t expected_rows = std::min(input_bytes / 64 + (write->old ? write->old->count() : 0), kMostReservedRows);
+    write->builder = std::make_unique<RegisterBuilder>(*write->file, expected_rows, kind);
+    if (write->old && !AddStored(*write)) {
+      ReportProblem(err, DamagedRegisterMessage(place, *write->old, m));
+      return nullptr;
+    }
+    write->first_new = write->sources.size();
+    writes.push_back(std::move(write));
+    return writes.back()->builder.get();
+  };
   ImportIo io{[&](const ImportProblem& problem) {
                 progress.Clear();
                 ReportProblem(err, ImportProblemText(problem, m));
@@ -284,69 +327,117 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
               [&](std::uint64_t read, std::optional<std::uint64_t> size) {
                 if (progress.Due()) progress.Show(read, size);
               }};
-  RegisterImport import(builder, io);
+  RegisterImport import(builder_for, io);
+  std::vector<RegisterSource> read;
   for (const std::string& input : files) {
-    if (!import.ReadFile(input, update ? "update" : "import", sources)) return give_up();
+    if (!import.ReadFile(input, update ? "update" : "import", read)) return give_up();
   }
   progress.Clear();
-  // What the rows tell, where the names did not.
-  kinds.clear();
-  for (std::size_t i = first_new; i < sources.size(); ++i) kinds.push_back(KindOf(sources[i].name, sources[i]));
-  if (const auto misfit = MisfitOf(update, kinds)) return refuse_kind(sources[first_new + *misfit].name);
-  for (std::size_t i = first_new; i < sources.size(); ++i) {
-    ReportProblem(err, Format(m.file_summary, {sources[i].name, std::to_string(sources[i].taken), std::to_string(sources[i].refused)}));
+  for (const RegisterSource& source : read) {
+    for (const auto& write : writes) {
+      if (write->kind == source.register_kind) write->sources.push_back(source);
+    }
   }
-  // Files of one day rank by their dates, whichever order they came in,
-  // after the register's own state (group 0); the register lists them so.
-  std::vector<std::size_t> order(sources.size() - first_new);
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return sources[first_new + a].date < sources[first_new + b].date;
-  });
-  std::vector<RegisterSource> by_date(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(first_new));
-  const std::size_t first_group = old ? 1 : 0;
-  for (std::size_t rank = 0; rank < order.size(); ++rank) {
-    builder.SetGroupRank(order[rank] + first_group, static_cast<std::uint32_t>(rank + first_group));
-    by_date.push_back(sources[first_new + order[rank]]);
+  // What the rows tell, where the names did not: each register's files by
+  // themselves.
+  for (const auto& write : writes) {
+    kinds.clear();
+    for (std::size_t i = write->first_new; i < write->sources.size(); ++i) {
+      kinds.push_back(KindOf(write->sources[i].name, write->sources[i]));
+    }
+    if (const auto misfit = MisfitOf(update, kinds)) return refuse_kind(write->sources[write->first_new + *misfit].name);
   }
-  RegisterBuilder::Written written;
-  if (!builder.Finish(by_date, written)) {
-    ReportProblem(err, Format(m.cannot_write_register, {place.folder, file->WriteError()}));
-    return give_up();
+  for (const RegisterSource& source : read) {
+    ReportProblem(err, Format(m.file_summary, {source.name, std::to_string(source.taken), std::to_string(source.refused)}));
   }
-  if (!file->CommitAs(index_path, error)) {
-    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
-    return give_up();
+  std::vector<RegisterBuilder::Written> written(writes.size());
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    RegisterWrite& write = *writes[w];
+    // Files of one day rank by their dates, whichever order they came in,
+    // after the register's own state (group 0); the register lists them so.
+    const std::vector<RegisterSource>& sources = write.sources;
+    std::vector<std::size_t> order(sources.size() - write.first_new);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return sources[write.first_new + a].date < sources[write.first_new + b].date;
+    });
+    std::vector<RegisterSource> by_date(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(write.first_new));
+    const std::size_t first_group = write.old ? 1 : 0;
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+      write.builder->SetGroupRank(order[rank] + first_group, static_cast<std::uint32_t>(rank + first_group));
+      by_date.push_back(sources[write.first_new + order[rank]]);
+    }
+    if (!write.builder->Finish(by_date, written[w])) {
+      ReportProblem(err, Format(m.cannot_write_register, {place.folder, write.file->WriteError()}));
+      return give_up();
+    }
+  }
+  // Both are complete before either takes its name.
+  for (const auto& write : writes) {
+    if (!write->file->CommitAs(write->index_path, error)) {
+      ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+      return give_up();
+    }
   }
   SyncFolder(place.folder);
-  old.reset();  // so that its file can go
-  RemoveOlderIndexFiles(place.folder, number);
-  if (written.skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written.skipped_older)}));
-  IndexProblem problem;
-  std::string detail;
-  const auto index = RegisterIndex::Open(index_path, problem, detail);
-  const std::uint64_t size = index ? index->file_size() : 0;
-  ReportProblem(err, Format(m.register_written, {std::to_string(written.corporations), Megabytes(size), index_path}));
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    RegisterWrite& write = *writes[w];
+    write.old.reset();  // so that its file can go
+    RemoveOlderIndexFiles(place.folder, write.number, write.kind);
+    if (written[w].skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written[w].skipped_older)}));
+    IndexProblem problem;
+    std::string detail;
+    const auto index = RegisterIndex::Open(write.index_path, problem, detail, write.kind);
+    const std::uint64_t size = index ? index->file_size() : 0;
+    const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
+    ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
+                              {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
+  }
   return 0;
 }
 
-int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m) {
-  const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m);
-  if (!index) return 2;
-  std::string text = Format(m.info_place, {index->path(), Megabytes(index->file_size())}) + "\n";
-  text += Format(m.info_records, {std::to_string(index->corporations())}) + "\n";
-  if (index->withdrawn() > 0) text += Format(m.info_withdrawn, {std::to_string(index->withdrawn())}) + "\n";
-  const std::uint64_t per_record = index->count() == 0 ? 0 : (index->file_size() - index->text_size()) / index->count();
-  text += Format(m.info_layout, {Megabytes(index->text_size()), std::to_string(per_record)}) + "\n";
-  for (const RegisterSource& source : index->sources()) {
+namespace {
+
+// What one register holds, for `register info`; false where it proves damaged.
+bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, CliEnvironment& environment,
+                      const Messages& m) {
+  const bool invoices = index.kind() == RegisterKind::kInvoiceIssuers;
+  std::string text = Format(invoices ? m.info_invoice_place : m.info_place, {index.path(), Megabytes(index.file_size())}) + "\n";
+  text += Format(invoices ? m.info_periods : m.info_records, {std::to_string(index.corporations())}) + "\n";
+  if (index.withdrawn() > 0) {
+    text += Format(invoices ? m.info_deleted : m.info_withdrawn, {std::to_string(index.withdrawn())}) + "\n";
+  }
+  const std::uint64_t per_record = index.count() == 0 ? 0 : (index.file_size() - index.text_size()) / index.count();
+  text += Format(m.info_layout, {Megabytes(index.text_size()), std::to_string(per_record)}) + "\n";
+  for (const RegisterSource& source : index.sources()) {
     text += Format(m.info_source, {source.kind, source.date, source.name, std::to_string(source.taken),
                                    std::to_string(source.refused)}) + "\n";
   }
   environment.out.Write(text.data(), text.size());
-  if (!index->ForEach([](const RegisterEntry&) {})) {
-    ReportProblem(environment.err, DamagedRegisterMessage(place, *index, m));
-    return 2;
+  const bool intact = invoices ? ForEachPeriod(index, [](const InvoiceEntry&) {}) : index.ForEach([](const RegisterEntry&) {});
+  if (!intact) {
+    ReportProblem(environment.err, DamagedRegisterMessage(place, index, m));
+    return false;
   }
   WriteLine(environment.out, std::string(m.info_intact));
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+// Both registers where both are imported; either alone where only it is.
+int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m) {
+  const bool invoices = !place.folder.empty() && !ListIndexFiles(place.folder, RegisterKind::kInvoiceIssuers).empty();
+  const bool corporations = !invoices || !ListIndexFiles(place.folder, RegisterKind::kCorporations).empty();
+  int status = 0;
+  if (corporations) {
+    const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m);
+    if (!index || !DescribeRegister(*index, place, environment, m)) status = 2;
+  }
+  if (invoices) {
+    if (corporations) WriteLine(environment.out, "");
+    const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m, RegisterKind::kInvoiceIssuers);
+    if (!index || !DescribeRegister(*index, place, environment, m)) status = 2;
+  }
+  return status;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "register/invoice_register.h"
+#include "register/register_folder.h"
 #include "register/register_index.h"
 
 struct RegisterPlace {
@@ -25,8 +27,11 @@ int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, con
 int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterPlace& place,
               CliEnvironment& environment, const Messages& m);
 
-// The register, or null with the reason reported on `err`.
-std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m);
+// The register (the corporations', or the invoice issuers'), or null with
+// the reason reported on `err`.
+std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m,
+                                            RegisterKind kind = RegisterKind::kCorporations);
+std::unique_ptr<InvoiceRegister> OpenInvoiceRegister(const RegisterPlace& place, ByteSink& err, const Messages& m);
 // The message for a register found damaged while it was read.
 std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m);
 // "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"

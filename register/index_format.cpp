@@ -12,7 +12,7 @@ namespace {
 // Header fields, by offset.
 constexpr std::size_t kChecksumAt = 12, kCountAt = 16, kFileSizeAt = 24, kTextSizeAt = 32,
                       kSourcesAt = 40, kSourcesSizeAt = 48, kBlocksAt = 56, kBlockCountAt = 64, kRecordsAt = 72,
-                      kWithdrawnAt = 80;
+                      kWithdrawnAt = 80, kRegisterKindAt = 88;
 
 }  // namespace
 
@@ -30,6 +30,7 @@ void EncodeHeader(const IndexHeader& header, char* to) {
   Store<std::uint64_t>(to + kBlockCountAt, header.block_count);
   Store<std::uint64_t>(to + kRecordsAt, header.records_at);
   Store<std::uint64_t>(to + kWithdrawnAt, header.withdrawn);
+  Store<std::uint32_t>(to + kRegisterKindAt, static_cast<std::uint32_t>(header.kind));
 }
 
 IndexHeader DecodeHeader(const char* from) {
@@ -45,6 +46,7 @@ IndexHeader DecodeHeader(const char* from) {
   header.block_count = Load<std::uint64_t>(from + kBlockCountAt);
   header.records_at = Load<std::uint64_t>(from + kRecordsAt);
   header.withdrawn = Load<std::uint64_t>(from + kWithdrawnAt);
+  header.kind = static_cast<RegisterKind>(Load<std::uint32_t>(from + kRegisterKindAt));
   return header;
 }
 
@@ -110,15 +112,19 @@ void AppendText(std::initializer_list<std::string_view> fields, std::string& to)
   }
 }
 
-bool DecodeText(const char* at, const char* end, RegisterEntry& entry) {
-  for (std::string_view* field :
-       {&entry.name, &entry.furigana, &entry.prefecture, &entry.city, &entry.street, &entry.address_outside}) {
+bool DecodeFields(const char* at, const char* end, std::initializer_list<std::string_view*> fields) {
+  for (std::string_view* field : fields) {
     std::uint64_t length = 0;
     if (!GetVarint(at, end, length) || length > static_cast<std::uint64_t>(end - at)) return false;
     *field = std::string_view(at, static_cast<std::size_t>(length));
     at += length;
   }
   return true;
+}
+
+bool DecodeText(const char* at, const char* end, RegisterEntry& entry) {
+  return DecodeFields(at, end,
+                      {&entry.name, &entry.furigana, &entry.prefecture, &entry.city, &entry.street, &entry.address_outside});
 }
 
 std::string EncodeSources(const std::vector<RegisterSource>& sources) {
@@ -156,3 +162,52 @@ std::vector<RegisterSource> DecodeSources(std::string_view text) {
 }
 
 }  // namespace register_format
+
+namespace invoice_format {
+
+namespace {
+// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's
+// days_from_civil).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+}  // namespace
+
+std::uint32_t DayOf(std::uint32_t date) {
+  if (date == 0) return 0;
+  static const std::int64_t kFirst = DaysFromCivil(1900, 1, 1);
+  const std::int64_t days = DaysFromCivil(date / 10000, date / 100 % 100, date % 100) - kFirst;
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(days, 0, (std::int64_t{1} << kDayBits) - 1));
+}
+
+void DecodeRecord(const char* at, InvoiceEntry& entry) {
+  using register_format::Load;
+  entry = {};
+  entry.number = NumberOfKey(Load<std::uint64_t>(at + kKeyAt));
+  entry.registration_date = Load<std::uint32_t>(at + kRegistrationDateAt);
+  entry.disposal_date = Load<std::uint32_t>(at + kDisposalDateAt);
+  entry.expire_date = Load<std::uint32_t>(at + kExpireDateAt);
+  entry.update_date = Load<std::uint32_t>(at + kUpdateDateAt);
+  entry.kind = Load<std::uint8_t>(at + kKindAt);
+  entry.country = Load<std::uint8_t>(at + kCountryAt);
+  entry.process = Load<std::uint8_t>(at + kProcessAt);
+  const auto flags = Load<std::uint8_t>(at + kFlagsAt);
+  entry.latest = (flags & kLatestFlag) != 0;
+  entry.correction = (flags & kCorrectionFlag) != 0;
+  entry.text_offset = register_format::LoadTextOffset(at);
+  entry.text_length = Load<std::uint16_t>(at + register_format::kTextLengthAt);
+  entry.text_crc = Load<std::uint32_t>(at + register_format::kTextCrcAt);
+}
+
+bool DecodeText(const char* at, const char* end, InvoiceEntry& entry) {
+  return register_format::DecodeFields(at, end,
+                                       {&entry.name, &entry.kana, &entry.trade_name, &entry.popular_name, &entry.address,
+                                        &entry.address_request, &entry.address_inside});
+}
+
+}  // namespace invoice_format

@@ -58,12 +58,17 @@ inline std::uint64_t LoadTextOffset(const char* record) { return Load<std::uint6
 inline void StoreTextOffset(char* record, std::uint64_t offset) { Store(record + kTextOffsetAt, offset, 6); }
 
 
+// Which register an index holds (header offset 88; zero in the corporate
+// register's files, and in every file of format 1).
+enum class RegisterKind : std::uint32_t { kCorporations = 0, kInvoiceIssuers = 1 };
+
 // The header's fields.
 struct IndexHeader {
   std::uint32_t version = kVersion;
   std::uint32_t checksum = 0;
   std::uint64_t count = 0, file_size = 0, text_size = 0, sources_at = 0, sources_size = 0, blocks_at = 0,
                 block_count = 0, records_at = 0, withdrawn = 0;
+  RegisterKind kind = RegisterKind::kCorporations;
 };
 void EncodeHeader(const IndexHeader& header, char* to);  // kHeaderSize bytes
 IndexHeader DecodeHeader(const char* from);
@@ -88,6 +93,8 @@ void PutVarint(std::uint64_t value, std::string& to);
 // False where it runs past `end` or past 32 bits.
 bool GetVarint(const char*& at, const char* end, std::uint64_t& value);
 }  // namespace register_format
+
+using register_format::RegisterKind;
 
 struct RegisterEntry {
   std::uint64_t number = 0;
@@ -117,6 +124,7 @@ struct RegisterSource {
   // difference file.
   std::uint32_t earliest_date = 0, latest_date = 0;  // YYYYMMDD
   bool past_rows = false;  // rows marked as past states, which only difference files hold
+  RegisterKind register_kind = RegisterKind::kCorporations;  // the register its rows went to
 };
 
 namespace register_format {
@@ -138,8 +146,71 @@ void DecodeRecord(const char* record, RegisterEntry& entry);
 void AppendText(std::initializer_list<std::string_view> fields, std::string& to);
 // False where the fields run past `end`.
 bool DecodeText(const char* at, const char* end, RegisterEntry& entry);
+bool DecodeFields(const char* at, const char* end, std::initializer_list<std::string_view*> fields);
 
 // The sources region: a line per file read.
 std::string EncodeSources(const std::vector<RegisterSource>& sources);
 std::vector<RegisterSource> DecodeSources(std::string_view text);
 }  // namespace register_format
+
+// The invoice issuers' register keeps every registration period a number
+// has had: a record is one period, and its key (where a corporate record
+// holds its number) is the number followed by the day the period began, so
+// that a number's periods lie side by side in the order they began. The
+// rest of the file is as the corporate register's.
+namespace invoice_format {
+inline constexpr int kDayBits = 20;  // days since 1900-01-01: until the year 4770
+static_assert(std::uint64_t{9999999999999} < std::uint64_t{1} << (64 - kDayBits));
+// Days since 1900-01-01 of a date held as YYYYMMDD; 0 for 0.
+std::uint32_t DayOf(std::uint32_t date);
+inline std::uint64_t PeriodKey(std::uint64_t number, std::uint32_t registration_date) {
+  return number << kDayBits | DayOf(registration_date);
+}
+inline std::uint64_t NumberOfKey(std::uint64_t key) { return key >> kDayBits; }
+// The first key of a number and the first past it.
+inline std::uint64_t FirstKey(std::uint64_t number) { return number << kDayBits; }
+inline std::uint64_t EndKey(std::uint64_t number) { return (number + 1) << kDayBits; }
+
+// Record fields, by offset; the key, the text's place and its checksum, the
+// update date and the process lie where a corporate record has its number,
+// text, update date and process.
+inline constexpr std::size_t kKeyAt = 0, kRegistrationDateAt = 8, kDisposalDateAt = 12, kExpireDateAt = 28,
+                             kUpdateDateAt = 32, kKindAt = 36, kCountryAt = 37, kProcessAt = 38, kFlagsAt = 39;
+static_assert(kUpdateDateAt == register_format::kUpdateDateAt && kProcessAt == register_format::kProcessAt);
+inline constexpr std::uint8_t kLatestFlag = 1, kCorrectionFlag = 2;
+inline constexpr std::uint8_t kDeletedProcess = register_format::kWithdrawnProcess;
+}  // namespace invoice_format
+
+// One registration period of an invoice issuer's number.
+struct InvoiceEntry {
+  std::uint64_t number = 0;
+  std::uint32_t registration_date = 0, update_date = 0, disposal_date = 0, expire_date = 0;  // YYYYMMDD; 0: none
+  std::uint8_t process = 0;  // 1 new, 2 change, 3 expired, 4 cancelled, 99 deleted
+  std::uint8_t kind = 0;     // 1 individual, 2 corporation or association
+  std::uint8_t country = 0;  // 1 domestic, 2 specified foreign, 3 other foreign
+  bool latest = false, correction = false;
+  // UTF-8, in the mapped file.
+  std::string_view name, kana, trade_name, popular_name, address, address_request, address_inside;
+  std::uint64_t text_offset = 0;
+  std::uint16_t text_length = 0;
+  std::uint32_t text_crc = 0;
+};
+
+namespace invoice_format {
+// A record's codes and dates, from a row of a file or an entry of an index.
+template <class Fields>
+void EncodeCodes(const Fields& fields, char* record) {
+  using register_format::Store;
+  Store<std::uint32_t>(record + kRegistrationDateAt, fields.registration_date);
+  Store<std::uint32_t>(record + kDisposalDateAt, fields.disposal_date);
+  Store<std::uint32_t>(record + kExpireDateAt, fields.expire_date);
+  Store<std::uint32_t>(record + kUpdateDateAt, fields.update_date);
+  Store<std::uint8_t>(record + kKindAt, fields.kind);
+  Store<std::uint8_t>(record + kCountryAt, fields.country);
+  Store<std::uint8_t>(record + kProcessAt, fields.process);
+  Store<std::uint8_t>(record + kFlagsAt, static_cast<std::uint8_t>((fields.latest ? kLatestFlag : 0) |
+                                                                    (fields.correction ? kCorrectionFlag : 0)));
+}
+void DecodeRecord(const char* record, InvoiceEntry& entry);
+bool DecodeText(const char* at, const char* end, InvoiceEntry& entry);
+}  // namespace invoice_format

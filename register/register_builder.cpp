@@ -14,8 +14,9 @@ using namespace register_format;
 namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
-// A row's text and its six lengths fit the record's 2-byte length.
-static_assert(kMostRowText + 6 * 3 <= kMostRecordText);
+// A row's text and its lengths (six, or an invoice row's seven) fit the
+// record's 2-byte length.
+static_assert(kMostRowText + 7 * 3 <= kMostRecordText);
 static_assert(kProcessWithdrawn == kWithdrawnProcess);
 
 // Until the file is finished, a row's text offset holds the buffer its text
@@ -35,10 +36,11 @@ constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kP
 
 // Sorts keys by number, keeping the order in which they came among equal
 // numbers: a least-significant-digit radix sort, 11 bits a pass over the
-// 44 bits a corporate number takes.
+// 44 bits a corporate number takes, or the 64 of an invoice period's key.
 template <class Key>
-void SortByNumber(std::vector<Key>& keys) {
-  constexpr int kBits = 11, kPasses = 4;
+void SortByNumber(std::vector<Key>& keys, int key_bits) {
+  constexpr int kBits = 11;
+  const int kPasses = (key_bits + kBits - 1) / kBits;
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
   std::vector<Key> other(keys.size());
   for (int pass = 0; pass < kPasses; ++pass) {
@@ -135,8 +137,8 @@ class RegisterBuilder::TextWriter {
   std::thread worker_;  // last: starts once the rest is ready
 };
 
-RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows)
-    : file_(file), text_(std::make_unique<TextWriter>(file)) {
+RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows, RegisterKind kind)
+    : file_(file), kind_(kind), text_(std::make_unique<TextWriter>(file)) {
   parts_.push_back(std::unique_ptr<Part>(new Part(*this, 0)));
   MainPart().keys_.reserve(expected_rows);
   MainPart().held_.reserve(expected_rows * kHeldSize);
@@ -165,7 +167,7 @@ void RegisterBuilder::DropExtraPart() {
 }
 
 void RegisterBuilder::Part::Sort() {
-  if (!sorted_) SortByNumber(keys_);
+  if (!sorted_) SortByNumber(keys_, builder_.kind_ == RegisterKind::kInvoiceIssuers ? 64 : 44);
   sorted_ = true;
 }
 
@@ -216,6 +218,18 @@ void RegisterBuilder::Part::AddFields(const Row& row, bool latest) {
 void RegisterBuilder::Part::Add(const NtaRow& row) { AddFields(row, row.latest); }
 
 void RegisterBuilder::Part::Add(const RegisterEntry& entry) { AddFields(entry, true); }
+
+template <class Row>
+void RegisterBuilder::Part::AddPeriod(const Row& row, bool latest) {
+  char record[kRecordSize] = {};
+  invoice_format::EncodeCodes(row, record);
+  AddRecord(invoice_format::PeriodKey(row.number, row.registration_date), record, latest,
+            {row.name, row.kana, row.trade_name, row.popular_name, row.address, row.address_request, row.address_inside});
+}
+
+void RegisterBuilder::Part::Add(const InvoiceRow& row) { AddPeriod(row, row.latest); }
+
+void RegisterBuilder::Part::Add(const InvoiceEntry& entry) { AddPeriod(entry, true); }
 
 bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                                    std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at,
@@ -353,6 +367,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   fields.block_count = block_count;
   fields.records_at = records_at;
   fields.withdrawn = written.withdrawn;
+  fields.kind = kind_;
   char header[kHeaderSize];
   EncodeHeader(fields, header);
   fields.checksum = HeaderChecksum(header, middle.data(), middle.size(), &checksum::Crc32c);

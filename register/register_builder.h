@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "invoice_row.h"
 #include "nta_row.h"
 #include "register_files.h"
 #include "register_index.h"
@@ -20,7 +21,10 @@ class RegisterBuilder {
  public:
   // `expected_rows` reserves memory up front (untouched until used), so
   // that nothing is copied as it grows.
-  RegisterBuilder(NewFile& file, std::uint64_t expected_rows);
+  // An index of the corporate register, or of the invoice issuers' (whose
+  // records are registration periods, each keyed by its number and start).
+  RegisterBuilder(NewFile& file, std::uint64_t expected_rows,
+                  register_format::RegisterKind kind = register_format::RegisterKind::kCorporations);
   ~RegisterBuilder();
   RegisterBuilder(const RegisterBuilder&) = delete;
   RegisterBuilder& operator=(const RegisterBuilder&) = delete;
@@ -36,6 +40,8 @@ class RegisterBuilder {
    public:
     void Add(const NtaRow& row);
     void Add(const RegisterEntry& entry);  // from an existing index
+    void Add(const InvoiceRow& row);
+    void Add(const InvoiceEntry& entry);
     // Sorts this part's rows by number, as they came among equal numbers;
     // its thread can do this while others are still adding.
     void Sort();
@@ -49,6 +55,8 @@ class RegisterBuilder {
     Part(RegisterBuilder& builder, std::uint64_t index) : builder_(builder), index_(index) {}
     template <class Row>
     void AddFields(const Row& row, bool latest);
+    template <class Row>
+    void AddPeriod(const Row& row, bool latest);
     void AddRecord(std::uint64_t number, const char* record, bool latest, std::initializer_list<std::string_view> texts);
     void HandText();
 
@@ -64,6 +72,8 @@ class RegisterBuilder {
   Part& MainPart() { return *parts_.front(); }
   void Add(const NtaRow& row) { MainPart().Add(row); }
   void Add(const RegisterEntry& entry) { MainPart().Add(entry); }
+  void Add(const InvoiceRow& row) { MainPart().Add(row); }
+  void Add(const InvoiceEntry& entry) { MainPart().Add(entry); }
   // A part for another thread, empty, or null where there can be no more;
   // its rows count as coming after the main part's of the same group. Keep
   // or drop it once that thread is done.
@@ -80,7 +90,8 @@ class RegisterBuilder {
     std::uint64_t withdrawn = 0;      // kept as records, so that no older row brings them back
     std::uint64_t skipped_older = 0;  // rows older than the stored state of their number
   };
-  // Of the rows of one number, the current state wins: the one updated
+  // Of the rows of one number (in the invoice issuers' register, of one
+  // registration period), the current state wins: the one updated
   // last; among those of that date, the highest ranked group's, within it
   // the last marked latest, else the last. A withdrawal is kept as such and
   // answers as no corporation. Finishes the file; false where writing
@@ -94,6 +105,7 @@ class RegisterBuilder {
                     std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at, char* blocks);
 
   NewFile& file_;
+  register_format::RegisterKind kind_;
   std::unique_ptr<TextWriter> text_;
   std::vector<std::uint32_t> group_ranks_;
   std::optional<std::uint64_t> stored_group_;

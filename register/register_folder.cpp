@@ -17,16 +17,23 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = "register.", kSuffix = ".idx", kUnfinished = ".new";
+constexpr std::string_view kSuffix = ".idx", kUnfinished = ".new";
+
+// Each register's files: the corporations' register.N.idx, the invoice
+// issuers' invoice.N.idx.
+std::string_view PrefixOf(RegisterKind kind) {
+  return kind == RegisterKind::kInvoiceIssuers ? "invoice." : "register.";
+}
 
 // The number of an index file's name; false where it is not one.
-bool IndexNumber(std::string_view name, std::uint64_t& number) {
-  if (name == "register.idx") {
+bool IndexNumber(std::string_view name, RegisterKind kind, std::uint64_t& number) {
+  if (kind == RegisterKind::kCorporations && name == "register.idx") {
     number = 0;
     return true;
   }
-  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
-  const std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  const std::string_view prefix = PrefixOf(kind);
+  if (!name.starts_with(prefix) || !name.ends_with(kSuffix)) return false;
+  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
   if (digits.empty() || digits.size() > 18 || digits.front() == '0') return false;
   number = 0;
   for (const char c : digits) {
@@ -42,20 +49,20 @@ std::string WindowsError(DWORD code) { return std::system_category().message(sta
 
 }  // namespace
 
-std::vector<IndexFile> ListIndexFiles(const std::string& folder) {
+std::vector<IndexFile> ListIndexFiles(const std::string& folder, RegisterKind kind) {
   std::vector<IndexFile> files;
   std::error_code error;
   for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error)) {
     const std::string name = Utf8Of(it->path().filename());
     std::uint64_t number = 0;
-    if (IndexNumber(name, number)) files.push_back({number, JoinPath(folder, name)});
+    if (IndexNumber(name, kind, number)) files.push_back({number, JoinPath(folder, name)});
   }
   std::sort(files.begin(), files.end(), [](const IndexFile& a, const IndexFile& b) { return a.number < b.number; });
   return files;
 }
 
-std::string IndexFilePath(const std::string& folder, std::uint64_t number) {
-  return JoinPath(folder, std::string(kPrefix) + std::to_string(number) + std::string(kSuffix));
+std::string IndexFilePath(const std::string& folder, std::uint64_t number, RegisterKind kind) {
+  return JoinPath(folder, std::string(PrefixOf(kind)) + std::to_string(number) + std::string(kSuffix));
 }
 
 std::string UnfinishedPath(const std::string& final_path) { return final_path + std::string(kUnfinished); }
@@ -134,13 +141,15 @@ void RemoveUnfinished(const std::string& folder) {
     std::uint64_t number = 0;
     if (!name.ends_with(kUnfinished)) continue;
     name.resize(name.size() - kUnfinished.size());
-    if (IndexNumber(name, number)) leftovers.push_back(it->path());
+    if (IndexNumber(name, RegisterKind::kCorporations, number) || IndexNumber(name, RegisterKind::kInvoiceIssuers, number)) {
+      leftovers.push_back(it->path());
+    }
   }
   for (const std::filesystem::path& path : leftovers) std::filesystem::remove(path, error);
 }
 
-void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest) {
-  for (const IndexFile& file : ListIndexFiles(folder)) {
+void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest, RegisterKind kind) {
+  for (const IndexFile& file : ListIndexFiles(folder, kind)) {
     if (file.number >= newest) break;
     std::error_code ignored;  // still mapped by a reader on Windows: a later writer removes it
     std::filesystem::remove(PathOf(file.path), ignored);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The register's folder. Each import writes a new index file under the next
+// The registers' folder: the corporations' and the invoice issuers', each
+// in index files of its own, under one writer lock. Each import writes a new index file under the next
 // number (register.N.idx), complete before it appears under that name, and
 // readers open the highest-numbered one. No file that a reader may have
 // mapped is ever replaced, which Windows would refuse; older ones are
@@ -13,15 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "index_format.h"
+
 struct IndexFile {
   std::uint64_t number = 0;  // 0: register.idx, as earlier versions named it
   std::string path;
 };
 
-// The folder's index files, oldest first; none where there is no folder.
-std::vector<IndexFile> ListIndexFiles(const std::string& folder);
+// The folder's index files of one register, oldest first; none where there
+// is no folder.
+std::vector<IndexFile> ListIndexFiles(const std::string& folder, RegisterKind kind = RegisterKind::kCorporations);
 // The name of the index file with number `number`, in `folder`.
-std::string IndexFilePath(const std::string& folder, std::uint64_t number);
+std::string IndexFilePath(const std::string& folder, std::uint64_t number,
+                          RegisterKind kind = RegisterKind::kCorporations);
 // What a new index is written as before it is complete.
 std::string UnfinishedPath(const std::string& final_path);
 
@@ -66,6 +71,7 @@ class WriterLock {
 void RemoveUnfinished(const std::string& folder);
 // Removes the index files older than `newest`; those that cannot be removed
 // yet (mapped by a reader, on Windows) stay for a later writer.
-void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest);
+void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest,
+                           RegisterKind kind = RegisterKind::kCorporations);
 // Makes the folder's entries (a rename into it) durable; Linux only.
 void SyncFolder(const std::string& folder);

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "encoding.h"
+#include "invoice_row.h"
 #include "nta_row.h"
+#include "row_shape.h"
 #include "random_access_file.h"
 #include "record_reader.h"
 
@@ -14,10 +16,12 @@ namespace {
 constexpr std::size_t kMiddleBytes = 64 * 1024;  // where a line break is sought to split a file
 
 // Settles the encoding of the input `reader` starts at and skips its BOM;
-// the NTA writes UTF-8 or code page 932, never UTF-16.
-Encoding StartReading(RecordReader& reader, std::optional<Encoding> given) {
-  const Encoding encoding = OpenInput(reader, given).detected.encoding;
-  if (UnitWidth(encoding) == 1) return encoding;
+// the NTA writes UTF-8 or code page 932, never UTF-16. `kind` is the
+// register the first row belongs to.
+Encoding StartReading(RecordReader& reader, std::optional<Encoding> given, RegisterKind* kind = nullptr) {
+  const InputStart start = OpenInput(reader, given);
+  if (kind != nullptr) *kind = KindOfHead(start.head);
+  if (UnitWidth(start.detected.encoding) == 1) return start.detected.encoding;
   reader.SetEncoding(Encoding::kUtf8);
   return Encoding::kUtf8;
 }
@@ -145,10 +149,17 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
 }
 
 void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range,
-                               bool shows_progress) {
+                               bool shows_progress, RegisterKind kind) {
+  if (kind == RegisterKind::kInvoiceIssuers) ReadRows<InvoiceRowReader, InvoiceRow>(reader, encoding, part, range, shows_progress);
+  else ReadRows<NtaRowReader, NtaRow>(reader, encoding, part, range, shows_progress);
+}
+
+template <class Reader, class Row>
+void RegisterImport::ReadRows(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range,
+                              bool shows_progress) {
   Record record;
-  NtaRow row;
-  NtaRowReader rows;
+  Row row;
+  Reader rows;
   RowProblem why;
   unsigned until_progress = kProgressEvery;
   std::uint64_t counted = 0;  // bytes added to the progress
@@ -167,7 +178,9 @@ void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, Register
       if (row.update_date != 0 && (range.earliest_date == 0 || row.update_date < range.earliest_date)) {
         range.earliest_date = row.update_date;
       }
-      range.past_rows |= !row.latest;
+      // The invoice issuers' full files hold past periods too; only the
+      // corporations' past rows tell a difference file.
+      if constexpr (std::is_same_v<Row, NtaRow>) range.past_rows |= !row.latest;
     } else {
       if (record.ending.empty() && !record.overlong) {
         range.cut_line = line;  // the last row, without a line ending: the file was cut off
@@ -190,17 +203,21 @@ void RegisterImport::ReadRange(RecordReader& reader, Encoding encoding, Register
 
 bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const std::function<ZipError()>& why_failed,
                              RegisterSource& summary) {
-  builder_.StartGroup();
   RecordReader reader(source, Encoding::kUtf8, true);
-  const Encoding encoding = StartReading(reader, std::nullopt);
+  RegisterKind kind = RegisterKind::kCorporations;
+  const Encoding encoding = StartReading(reader, std::nullopt, &kind);
   if (reader.failed()) {
     ReportFailedRead(name, why_failed());
     return false;
   }
+  RegisterBuilder* const builder = builders_(kind);
+  if (builder == nullptr) return false;
+  summary.register_kind = kind;
+  builder->StartGroup();
   progress_total_ = source.Size();
   progress_bytes_ = 0;
   Range range;
-  ReadRange(reader, encoding, builder_.MainPart(), range, true);
+  ReadRange(reader, encoding, builder->MainPart(), range, true, kind);
   const ZipError damage = range.read_failed ? why_failed() : ZipError();
   return Conclude(name, {&range}, damage, summary);
 }
@@ -215,10 +232,20 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   std::string middle(kMiddleBytes, '\0');
   if (!file->ReadAt(size / 2, middle.data(), middle.size())) return false;
   const std::size_t lf = middle.find('\n');
-  RegisterBuilder::Part* const second_part = lf == std::string::npos ? nullptr : builder_.ExtraPart();
-  if (second_part == nullptr) return false;
+  if (lf == std::string::npos) return false;
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kInputHeadBytes)), '\0');
+  if (!file->ReadAt(0, head.data(), head.size())) return false;
+  const RegisterKind kind = KindOfHead(head);
   tried = true;
-  builder_.StartGroup();
+  RegisterBuilder* const builder = builders_(kind);
+  if (builder == nullptr) return false;
+  RegisterBuilder::Part* const second_part = builder->ExtraPart();
+  if (second_part == nullptr) {
+    tried = false;
+    return false;
+  }
+  summary.register_kind = kind;
+  builder->StartGroup();
 
   // Each half by a thread of its own. The second half's line numbers are
   // known once the first is read.
@@ -232,7 +259,7 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   // offset moves the file's one position.
   const std::unique_ptr<RandomAccessFile> second_file = files_.OpenRandomAccess(name, why);
   if (!second_file) {
-    builder_.DropExtraPart();
+    builder->DropExtraPart();
     Report(ImportProblem::Kind::kCannotOpen, name, why);
     return false;
   }
@@ -241,29 +268,29 @@ bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summa
   const Encoding encoding = StartReading(first_reader, std::nullopt);
   RecordReader second_half(second_bytes, encoding, true);
   std::thread second_reader([&] {
-    ReadRange(second_half, encoding, *second_part, second, false);
+    ReadRange(second_half, encoding, *second_part, second, false, kind);
     second_part->Sort();
   });
-  ReadRange(first_reader, encoding, builder_.MainPart(), first, true);
-  builder_.MainPart().Sort();
+  ReadRange(first_reader, encoding, builder->MainPart(), first, true, kind);
+  builder->MainPart().Sort();
   second_reader.join();
   if (!first.leftover && !first.read_failed) {
     const std::uint64_t shift = first.next_line - 1;
     for (auto& refusal : second.refusals) refusal.first += shift;
     if (second.cut_line != 0) second.cut_line += shift;
-    builder_.KeepExtraPart();
+    builder->KeepExtraPart();
     return Conclude(name, {&first, &second}, {}, summary);
   }
   // The middle fell inside a quoted line break: the second half was read
   // from the wrong place. It is read again from the record that the first
   // half ends in.
-  builder_.DropExtraPart();
+  builder->DropExtraPart();
   Range rest;
   rest.start = first.leftover_at;
   rest.first_line = first.leftover_line;
   RangeSource rest_bytes(*file, first.leftover_at, size);
   RecordReader rest_reader(rest_bytes, encoding, true);
-  if (first.leftover) ReadRange(rest_reader, encoding, builder_.MainPart(), rest, true);
+  if (first.leftover) ReadRange(rest_reader, encoding, builder->MainPart(), rest, true, kind);
   return Conclude(name, {&first, &rest}, {}, summary);
 }
 

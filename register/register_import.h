@@ -2,7 +2,8 @@
 
 // Reads the NTA's register files (a downloaded .zip, whose .csv entries are
 // read, or an extracted .csv; UTF-8 or code page 932) into a builder, one
-// group per CSV. Refused rows are reported with their file and line; what
+// group per CSV: the corporations' files and the invoice issuers', told
+// apart by their rows' shape. Refused rows are reported with their file and line; what
 // makes a file unusable (a damaged archive, a read error, a file cut off
 // inside a row, no register rows at all) stops the whole import. A large
 // CSV file is read by two threads, each from one half.
@@ -19,6 +20,7 @@
 #include "nta_row.h"
 #include "register_builder.h"
 #include "register_file_system.h"
+#include "register_folder.h"
 #include "register_index.h"
 #include "zip_archive.h"
 
@@ -56,8 +58,13 @@ class RegisterImport {
   // Input files are found, and read at any offset, through `files`; what is
   // read as a stream (standard input, a CSV too small to split) through
   // io.open.
-  RegisterImport(RegisterBuilder& builder, ImportIo& io, const RegisterFileSystem& files = DiskFileSystem())
-      : builder_(builder), io_(io), files_(files) {}
+  // Each CSV's rows go to the builder of the register its first row belongs
+  // to (the corporations' or the invoice issuers'), which `builders` gives,
+  // making it when first asked; null stops the import, the caller having
+  // said why.
+  using BuilderFor = std::function<RegisterBuilder*(RegisterKind)>;
+  RegisterImport(BuilderFor builders, ImportIo& io, const RegisterFileSystem& files = DiskFileSystem())
+      : builders_(std::move(builders)), io_(io), files_(files) {}
 
   // Reads FILE's rows; false, with the reason reported, where it cannot be
   // used. Each CSV read is added to `sources` as `kind`.
@@ -71,7 +78,10 @@ class RegisterImport {
   bool ReadCsv(const std::string& name, ByteSource& source, const std::function<ZipError()>& why_failed,
                RegisterSource& summary);
   bool ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried);
-  void ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
+  void ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress,
+                 RegisterKind kind);
+  template <class Reader, class Row>
+  void ReadRows(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress);
   bool Conclude(const std::string& name, const std::vector<const Range*>& ranges, const ZipError& damage,
                 RegisterSource& summary);
   void Report(ImportProblem::Kind kind, const std::string& file, std::string detail = {}, std::uint64_t line = 0,
@@ -80,7 +90,7 @@ class RegisterImport {
   // read error.
   void ReportFailedRead(const std::string& file, const ZipError& damage);
 
-  RegisterBuilder& builder_;
+  BuilderFor builders_;
   ImportIo& io_;
   const RegisterFileSystem& files_;
   std::atomic<std::uint64_t> progress_bytes_{0};  // read by every thread, of this file

@@ -5,7 +5,8 @@
 
 using namespace register_format;
 
-std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, IndexProblem& problem, std::string& detail) {
+std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, IndexProblem& problem, std::string& detail,
+                                                   RegisterKind kind) {
   bool missing = false;
   std::unique_ptr<MappedFile> file = MappedFile::Open(path, detail, missing);
   if (!file) {
@@ -24,6 +25,10 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
     detail = std::to_string(header.version);
     return nullptr;
   }
+  if (header.kind != kind) {
+    problem = IndexProblem::kNotAnIndex;
+    return nullptr;
+  }
   if (header.file_size != size) {
     problem = header.file_size < size ? IndexProblem::kTrailingBytes : IndexProblem::kTruncated;
     return nullptr;
@@ -37,6 +42,7 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   }
   std::unique_ptr<RegisterIndex> index(new RegisterIndex(std::move(file)));
   index->path_ = path;
+  index->kind_ = kind;
   index->checksum_ = checksum;
   index->count_ = header.count;
   index->withdrawn_ = header.withdrawn;
@@ -66,35 +72,62 @@ bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with
   return !with_text || ReadText(entry);
 }
 
-bool RegisterIndex::ReadText(RegisterEntry& entry) const {
-  const std::uint64_t offset = entry.text_offset, length = entry.text_length;
-  if (offset > text_size_ || length > text_size_ - offset || checksum_(0, text_ + offset, length) != entry.text_crc) {
-    return false;
-  }
-  return DecodeText(text_ + offset, text_ + offset + length, entry);
+const char* RegisterIndex::TextAt(std::uint64_t offset, std::uint64_t length, std::uint32_t crc) const {
+  if (offset > text_size_ || length > text_size_ - offset || checksum_(0, text_ + offset, length) != crc) return nullptr;
+  return text_ + offset;
 }
 
-RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& entry, bool with_text) const {
+bool RegisterIndex::ReadText(RegisterEntry& entry) const {
+  const char* const text = TextAt(entry.text_offset, entry.text_length, entry.text_crc);
+  return text != nullptr && DecodeText(text, text + entry.text_length, entry);
+}
+
+RegisterIndex::Found RegisterIndex::LowerBound(std::uint64_t key, std::uint64_t& index) const {
+  index = count_;
   if (count_ == 0) return Found::kNo;
-  // The last block whose first number is at most `number`.
+  // The last block whose first key is at most `key`.
   std::uint64_t low = 0, high = block_count_;
   while (high - low > 1) {
     const std::uint64_t middle = low + (high - low) / 2;
-    if (BlockFirstNumber(blocks_ + middle * kBlockEntrySize) <= number) low = middle;
+    if (BlockFirstNumber(blocks_ + middle * kBlockEntrySize) <= key) low = middle;
     else high = middle;
   }
   if (!BlockIntact(low)) return Found::kDamaged;
   std::uint64_t first = low * kBlockRecords, last = std::min<std::uint64_t>(first + kBlockRecords, count_);
   while (first < last) {
     const std::uint64_t middle = first + (last - first) / 2;
-    if (Load<std::uint64_t>(records_ + middle * kRecordSize) < number) first = middle + 1;
+    if (Load<std::uint64_t>(records_ + middle * kRecordSize) < key) first = middle + 1;
     else last = middle;
   }
-  if (first == count_ || first >= (low + 1) * kBlockRecords || Load<std::uint64_t>(records_ + first * kRecordSize) != number ||
-      Load<std::uint8_t>(records_ + first * kRecordSize + kProcessAt) == kWithdrawnProcess) {
+  index = first;
+  return Found::kYes;
+}
+
+RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& entry, bool with_text) const {
+  std::uint64_t first = 0;
+  if (const Found found = LowerBound(number, first); found != Found::kYes) return found;
+  // Past the searched block, the record is the next block's first, not yet
+  // checked: the block table (checked) holds its key.
+  const std::uint64_t key = first % kBlockRecords == 0 && first < count_
+                                ? BlockFirstNumber(blocks_ + first / kBlockRecords * kBlockEntrySize)
+                                : first < count_ ? Load<std::uint64_t>(RecordAt(first)) : 0;
+  if (first == count_ || key != number ||
+      Load<std::uint8_t>(RecordAt(first) + kProcessAt) == kWithdrawnProcess) {
     return Found::kNo;
   }
   return EntryAt(first, entry, with_text) ? Found::kYes : Found::kDamaged;
+}
+
+RegisterIndex::Found RegisterIndex::FindRange(std::uint64_t first, std::uint64_t end, std::uint64_t& from,
+                                              std::uint64_t& to) const {
+  if (const Found found = LowerBound(first, from); found != Found::kYes) return found;
+  // The range may run on into the blocks after, each checked as it is reached.
+  to = from;
+  while (to < count_ && Load<std::uint64_t>(RecordAt(to)) < end) {
+    if (to % kBlockRecords == 0 && !BlockIntact(to / kBlockRecords)) return Found::kDamaged;
+    ++to;
+  }
+  return from == to ? Found::kNo : Found::kYes;
 }
 
 bool RegisterIndex::ForEach(const std::function<void(const RegisterEntry&)>& visit, bool with_withdrawn) const {

@@ -25,7 +25,9 @@ class RegisterIndex {
  public:
   // The index at `path`, or null with the problem and its detail (the
   // system's reason, or the version found).
-  static std::unique_ptr<RegisterIndex> Open(const std::string& path, IndexProblem& problem, std::string& detail);
+  // An index of another register than `kind` is not an index.
+  static std::unique_ptr<RegisterIndex> Open(const std::string& path, IndexProblem& problem, std::string& detail,
+                                             register_format::RegisterKind kind = register_format::RegisterKind::kCorporations);
 
   enum class Found { kYes, kNo, kDamaged };
   // `with_text` false leaves the entry's text empty and unread.
@@ -37,7 +39,18 @@ class RegisterIndex {
   // false where a block is damaged.
   bool ForEach(const std::function<void(const RegisterEntry&)>& visit, bool with_withdrawn = false) const;
 
+  // The records whose keys lie in [first, end), as `from` and `to`; kNo
+  // where there are none, kDamaged where a block they lie in is damaged.
+  // A corporate record's key is its number.
+  Found FindRange(std::uint64_t first, std::uint64_t end, std::uint64_t& from, std::uint64_t& to) const;
+  const char* RecordAt(std::uint64_t index) const { return records_ + index * register_format::kRecordSize; }
+  // Whether a block's records match its checksum (checked once).
+  bool BlockIntact(std::uint64_t block) const;
+  // A record's text, checked against its checksum; null where it is damaged.
+  const char* TextAt(std::uint64_t offset, std::uint64_t length, std::uint32_t crc) const;
+
   const std::string& path() const { return path_; }
+  register_format::RegisterKind kind() const { return kind_; }
   std::uint64_t count() const { return count_; }  // records, the withdrawn ones among them
   std::uint64_t corporations() const { return count_ - withdrawn_; }
   std::uint64_t withdrawn() const { return withdrawn_; }
@@ -47,11 +60,14 @@ class RegisterIndex {
 
  private:
   explicit RegisterIndex(std::unique_ptr<MappedFile> file) : file_(std::move(file)) {}
-  bool BlockIntact(std::uint64_t block) const;
+  // The first record whose key is at least `key`, in the last block whose
+  // first key is at most it (count_ where none); kDamaged where that block is.
+  Found LowerBound(std::uint64_t key, std::uint64_t& index) const;
   bool EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const;
 
   std::unique_ptr<MappedFile> file_;
   std::string path_;
+  register_format::RegisterKind kind_ = register_format::RegisterKind::kCorporations;
   register_format::ChecksumFunction checksum_ = nullptr;  // by the format's version
   std::uint64_t count_ = 0, block_count_ = 0, withdrawn_ = 0;
   const char* blocks_ = nullptr;

@@ -18,3 +18,31 @@ RowShape ShapeOf(const Record& record, Encoding encoding) {
   });
   return digits && number[0] == 'T' ? RowShape::kInvoice : RowShape::kNeither;
 }
+
+namespace {
+// Bytes already in memory, read once.
+class ViewSource final : public ByteSource {
+ public:
+  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t part = std::min(size, bytes_.size());
+    std::copy_n(bytes_.data(), part, buffer);
+    bytes_.remove_prefix(part);
+    return static_cast<std::ptrdiff_t>(part);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+}  // namespace
+
+RegisterKind KindOfHead(std::string_view head) {
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  // Both of the NTA's encodings keep commas, quotes, T and digits as ASCII.
+  ViewSource source(head);
+  RecordReader reader(source, Encoding::kUtf8, true);
+  Record record;
+  if (!reader.Next(record)) return RegisterKind::kCorporations;
+  return ShapeOf(record, Encoding::kUtf8) == RowShape::kInvoice ? RegisterKind::kInvoiceIssuers
+                                                                 : RegisterKind::kCorporations;
+}

@@ -6,10 +6,17 @@
 // 24 with a registration number (T and 13 digits) in the second. In UTF-8
 // or code page 932, as the NTA writes.
 
+#include <string_view>
+
 #include "encoding.h"
+#include "index_format.h"
 #include "record_reader.h"
 
 enum class RowShape { kCorporate, kInvoice, kNeither };
 
 RowShape ShapeOf(const Record& record, Encoding encoding);
 
+// The register a file's rows go to, by the first row of its head (a BOM
+// skipped): the corporations' where that row shows neither shape, so that
+// their reader says what is wrong with it.
+RegisterKind KindOfHead(std::string_view head);

@@ -60,7 +60,7 @@ TEST(RegisterImport, ReadsFilesThatExistOnlyInMemory) {
   RegisterBuilder builder(*file, 0);
   std::vector<ImportProblem> problems;
   ImportIo io{[&](const ImportProblem& problem) { problems.push_back(problem); }, nullptr, nullptr};  // no stream opened
-  RegisterImport import(builder, io, memory);
+  RegisterImport import([&](RegisterKind) { return &builder; }, io, memory);
   std::vector<RegisterSource> sources;
   EXPECT_TRUE(import.ReadFile("00_all_20261130.zip", "import", sources));
   EXPECT_TRUE(import.ReadFile("27_osaka_all_20261130.csv", "import", sources));

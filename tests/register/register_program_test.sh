@@ -177,15 +177,20 @@ echo "ok: a file or a dangling link as the folder"
 # Writers exclude each other: the second waits for the first, and the
 # register is then the whole result of the second, an import's or an
 # update's applied to what the first wrote. The first one's input comes
-# through a FIFO that stays open until the second is seen waiting.
+# through a FIFO that stays open until the second is seen waiting; its
+# first 600 rows go ahead, more than a writer reads to learn which register
+# a file is for before it starts its index.
 wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 mkfifo feed
-for second in "import 13_tokyo_all_20261130.csv|4" "update diff_20261202.csv|4"; do
+seq 300000000000 300000000599 | cli complete | tr -d '\r' |
+  awk '{ printf "%d\t%s\t01\t1\t株式会社先行%d\t2026-11-30\n", NR + 2, $0, NR }' | row >ahead.csv
+for second in "import 13_tokyo_all_20261130.csv|4" "update diff_20261202.csv|604"; do
   IFS='|' read -r command expected <<<"$second"
   rm -rf race
   cli register import --register race - <feed >first.txt 2>&1 &
   first=$!
   exec 5>feed
+  cat ahead.csv >&5
   wait_for 'ls race 2>/dev/null | grep -q "\.new$"' || fail "the first writer did not start"
   cli register ${command% *} --register race "${command#* }" >second.txt 2>&1 5>&- &
   second_writer=$!
@@ -196,7 +201,7 @@ for second in "import 13_tokyo_all_20261130.csv|4" "update diff_20261202.csv|4";
   exec 5>&-
   wait $first || fail "the first writer failed: $(cat first.txt)"
   wait $second_writer || fail "the second writer ($command) failed: $(cat second.txt)"
-  grep -q "register: 2 corporations" first.txt && grep -q "register: $expected corporations" second.txt || fail "the writers' messages: $(cat first.txt second.txt)"
+  grep -q "register: 602 corporations" first.txt && grep -q "register: $expected corporations" second.txt || fail "the writers' messages: $(cat first.txt second.txt)"
   cli register info --register race >out.txt 2>err.txt && grep -q "^corporations: $expected$" out.txt || fail "the register after two writers: $(cat out.txt err.txt)"
 done
 echo "ok: two writers at once, the second waiting"
