@@ -14,10 +14,11 @@ test: deps
 
 bench: deps
 	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux --target compose_bench pelinor-cli nta_generator
+	@cmake --build --preset linux --target compose_bench pelinor-cli nta_generator invoice_generator
 	@build/linux/bench/compose_bench
 	@bash bench/cli_bench.sh build/linux/cli/pelinor-cli
 	@bash bench/register_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator
+	@bash bench/invoice_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/invoice_generator
 
 fuzz: deps
 	@scripts/fuzz-zip $(or $(SECONDS),60)

@@ -6,34 +6,24 @@
 # 10,000-line supplier list checked from a cold start. Prints ratios.
 # Usage: register_bench.sh <pelinor-cli> <nta_generator> [rows]
 set -uo pipefail
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 cli=$(realpath "$1")
 generator=$(realpath "$2")
 rows=${3:-5800000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+source "$here/bench_lib.sh"
 
 echo "generating $rows rows in $work ..."
 "$generator" --rows "$rows" --expect expected.tsv >national.csv
 "$generator" --rows "$rows" --encoding cp932 >national-sjis.csv
 
-# Best of three wall-clock times of a command, in seconds.
-best_of_three() {
-  local best="" start end
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    [[ -z $best || $((end - start)) -lt $best ]] && best=$((end - start))
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
-}
 floor() { cut -d, -f2 "$1" | LC_ALL=C sort >/dev/null; }
 # An import into a new folder, and one replacing the register it made
 # (which also frees the old file's pages).
 fresh_count=0
 fresh_import() { fresh_count=$((fresh_count + 1)); "$cli" register import --register "fresh$fresh_count" "$1"; }
-verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b ? "met" : "MISSED") }'; }
 
 for file in national.csv national-sjis.csv; do
   target=1.0
