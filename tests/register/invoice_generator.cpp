@@ -145,16 +145,25 @@ constexpr const char* kPlaces[][3] = {{"東京都千代田区丸の内１丁目"
                                       {"愛知県名古屋市中区栄３丁目", "23", "106"}, {"京都府京都市左京区吉田", "26", "103"}};
 
 // The row of period `p` as the current (or, `past`, a superseded) state;
+// T and the number's 13 digits (appended, for g++ 12 warns falsely on
+// "T" + a string when it targets Windows).
+std::string RegistrationNumber(std::uint64_t number) {
+  std::string text(1, 'T');
+  text += NumberDigits(number);
+  return text;
+}
+
 // `process` as the row says.
 InvoiceRowText RowOf(const Issuer& x, int p, const char* process, bool past) {
   const std::size_t k = x.random >> 48 & 0xFFFF;
   const auto& place = kPlaces[k % 6];
   InvoiceRowText row;
-  row.number = "T" + NumberDigits(x.number);
+  row.number = RegistrationNumber(x.number);
   row.process = process;
-  row.correct = x.story == kChanged && k % 5 == 0 ? "1" : "0";
-  row.kind = x.kind == kIndividual ? "1" : "2";
-  row.latest = past ? "0" : "1";
+  // One-character codes, as characters (g++ 12 again).
+  row.correct.assign(1, x.story == kChanged && k % 5 == 0 ? '1' : '0');
+  row.kind.assign(1, x.kind == kIndividual ? '1' : '2');
+  row.latest.assign(1, past ? '0' : '1');
   row.registered = DateOf(x.periods[p].registered);
   row.updated = DateOf(past ? x.periods[p].disposal : x.updated);
   if (x.periods[p].disposal != 0) row.disposal = DateOf(x.periods[p].disposal);
@@ -232,7 +241,13 @@ void Expect(const Issuer* x, std::uint64_t number, const Settings& s, Output& ou
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
   for (const int day : days) {
-    out.Write("T" + NumberDigits(number) + "\t" + DateOf(day) + "\t" + (x ? StatusOn(*x, day) : "not-an-issuer") + "\n");
+    std::string line = RegistrationNumber(number);
+    line += '\t';
+    line += DateOf(day);
+    line += '\t';
+    line += x ? StatusOn(*x, day) : "not-an-issuer";
+    line += '\n';
+    out.Write(line);
   }
 }
 
