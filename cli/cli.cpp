@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "calendar_date.h"
+#include "check_registers.h"
 #include "register_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +27,11 @@ struct CommandOptions {
   bool all = false;
   bool use_register = false;  // check --register
   std::string name_column;
+  // check --register on registration numbers.
+  bool invoice = false;
+  std::string date;
+  std::string date_column;
+  std::string changed_since;
 };
 
 // Where the register is named on the command line: --register-dir DIR on
@@ -164,6 +171,43 @@ bool TakeCheckRegister(std::vector<std::string>& args, std::string& folder) {
   return used;
 }
 
+// check's options for registration numbers, into `filter`; a usage error's
+// status where they are wrong.
+std::optional<int> TakeInvoiceOptions(const CLI::App& check, const CommandOptions& options,
+                                      CliEnvironment& environment, const Messages& m, FilterOptions& filter) {
+  for (const char* option : {"--invoice", "--date", "--changed-since"}) {
+    if (check.count(option) > 0 && !options.use_register) {
+      return UsageError(environment, m, Format(m.needs_register, {option}));
+    }
+  }
+  const bool date_column = check.count("--date-column") > 0;
+  if (date_column && (!options.use_register || !filter.csv)) return UsageError(environment, m, std::string(m.date_column_needs));
+  if (date_column && check.count("--date") > 0) {
+    return UsageError(environment, m, Format(m.options_exclude, {"--date", "--date-column"}));
+  }
+  filter.invoice = options.invoice;
+  std::string error;
+  if (date_column) {
+    const std::optional<Column> column = ColumnNamed(options.date_column, "--date-column", filter.header, m, error);
+    if (!column) return UsageError(environment, m, error);
+    filter.date_column_index = column->index;
+    filter.date_column_name = column->name;
+  }
+  // Days as the rows give them; today where none is named.
+  const auto day = [&](const char* option, const std::string& text, std::uint32_t& to) {
+    if (check.count(option) == 0) return true;
+    const std::optional<std::uint32_t> read = ReadCalendarDate(text);
+    if (read) to = *read;
+    else error = Format(m.bad_date_option, {option, text});
+    return read.has_value();
+  };
+  filter.date = TodaysDate();
+  if (!day("--date", options.date, filter.date) || !day("--changed-since", options.changed_since, filter.changed_since)) {
+    return UsageError(environment, m, error);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
@@ -203,6 +247,11 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   }
   AddRegisterDir(*check, m, register_options);
   check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
+  check->add_flag("--invoice", check_options.invoice, std::string(m.invoice_option));
+  check->add_option("--date", check_options.date, std::string(m.date_option))->type_name("DATE");
+  check->add_option("--date-column", check_options.date_column, std::string(m.date_column_option))->type_name("COLUMN");
+  check->add_option("--changed-since", check_options.changed_since, std::string(m.changed_since_option))
+      ->type_name("DATE");
   bool json = false;
   std::vector<std::string> lookup_inputs, register_files;
   CLI::App* lookup = AddRegisterCommand(app, "lookup", m.lookup_description, m, register_options);
@@ -308,13 +357,19 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     filter.name_column_index = column->index;
     filter.name_column_name = column->name;
   }
+  if (checking) {
+    const std::optional<int> status = TakeInvoiceOptions(*check, options, environment, m, filter);
+    if (status) return *status;
+  }
 
-  std::unique_ptr<RegisterIndex> register_index;
+  std::optional<CheckRegisters> registers;
   if (options.use_register) {
-    register_index = OpenRegister(place, environment.err, m);
-    if (!register_index) return 2;
-    filter.register_index = register_index.get();
-    filter.register_damaged = DamagedRegisterMessage(place, *register_index, m);
+    registers.emplace(place, m);
+    if (!registers->OpenAtStart(filter.invoice)) {
+      Write(environment.err, registers->problem());
+      return 2;
+    }
+    filter.registers = &*registers;
   }
 
   FilterIo io{environment.out, environment.err, environment.open, m, environment.err_is_terminal, environment.seconds};

@@ -4,6 +4,7 @@
 // write to.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 #include "core/strict_number.h"
 #include "encoding.h"
 #include "messages.h"
-#include "register/register_index.h"
+
+class CheckRegisters;
 
 struct FilterOptions {
   NumberForm form = NumberForm::kBase;  // kBase: complete; kCorporate: check
@@ -27,12 +29,19 @@ struct FilterOptions {
   bool header = true;
   std::string added_name;
   std::optional<Encoding> encoding;
-  // check --register: each valid number is looked up too; with a name
-  // column (CSV only) the name is compared as well.
-  const RegisterIndex* register_index = nullptr;
+  // check --register: each valid number is looked up too, a registration
+  // number (T and 13 digits) in the invoice issuers' register, any other in
+  // the corporations'; with a name column (CSV only) the name is compared
+  // as well.
+  CheckRegisters* registers = nullptr;
   std::optional<std::size_t> name_column_index;  // 0-based
   std::string name_column_name;
-  std::string register_damaged;  // the message where the register proves damaged
+  bool invoice = false;      // every number is a registration number, T or not
+  std::uint32_t date = 0;    // YYYYMMDD: the day registration numbers are judged on
+  // Where each row gives its own day (CSV only).
+  std::optional<std::size_t> date_column_index;  // 0-based
+  std::string date_column_name;
+  std::uint32_t changed_since = 0;  // YYYYMMDD; 0: none
 };
 
 struct FilterIo {

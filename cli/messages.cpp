@@ -9,7 +9,9 @@ constexpr Messages kEnglish = {
         "spaces or hyphens between them and white space around them; a registration number's\n"
         "T stands directly before the digits. Anything else makes a record not-a-number.\n"
         "Verdicts: ok, empty, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv;\n"
-        "against the register (check --register): not-registered, closed, name-mismatch.\n"
+        "against the register (check --register): not-registered, closed, name-mismatch; for registration\n"
+        "numbers, on the day --date or --date-column gives: not-an-issuer, not-yet-registered, cancelled,\n"
+        "expired, bad-date; with --changed-since: changed.\n"
         "Exit status: 0 all valid, 1 some record invalid, 2 usage or I/O error.",
     .complete_description = "Writes the 13-digit corporate number of each 12-digit base number, one line per record",
     .check_description = "Checks 13-digit corporate numbers and registration numbers (T + 13 digits)",
@@ -18,7 +20,7 @@ constexpr Messages kEnglish = {
     .no_header_option = "The CSV has no header row",
     .name_option = "Header of the added column",
     .encoding_option = "Input encoding: utf-8, utf-16le, utf-16be or cp932 (default: detected)",
-    .all_option = "Write every record as TEXT<TAB>VERDICT",
+    .all_option = "Write every record as TEXT<TAB>VERDICT; with --csv, report valid records that carry a note too",
     .help_option = "Print this help and exit",
     .version_option = "Print the version and exit",
     .usage_label = "Usage",
@@ -67,7 +69,8 @@ constexpr Messages kEnglish = {
     .info_description = "Shows what the register holds and checks it",
     .lookup_description = "Looks corporate numbers up in the register, one TSV line each",
     .register_folder_option = "Folder of the register (default: {})",
-    .check_register_option = "Also check each number against the register",
+    .check_register_option = "Also check each number against the register: a registration number (T + 13 digits) "
+                             "against the invoice issuers', any other against the corporations'",
     .name_column_option = "With --csv and --register: compare this column with the registered name",
     .json_option = "Write one JSON object per line instead of TSV",
     .register_files_option = "The NTA's files: downloaded .zip or extracted .csv",
@@ -106,6 +109,23 @@ constexpr Messages kEnglish = {
     .closed_detail = "(closed {}, {}{})",
     .successor_detail = ", successor {}",
     .name_mismatch_detail = "(registered as {})",
+    .invoice_option = "With --register: take every number as a registration number, with its T or without "
+                      "(spreadsheets drop it)",
+    .date_option = "With --register: judge registration numbers on DATE (default: today)",
+    .date_column_option = "With --csv and --register: each row's date, its invoice's, is in COLUMN",
+    .changed_since_option = "With --register: give changed for a number whose record was updated after DATE",
+    .bad_date_option = "{} takes a date such as 2026-11-01 or 令和8年11月1日, not '{}'",
+    .needs_register = "{} needs --register",
+    .date_column_needs = "--date-column needs --csv and --register",
+    .deleted_detail = "(deleted from the register)",
+    .not_yet_detail = "(registered from {})",
+    .cancelled_detail = "(cancelled {}, registered {})",
+    .expired_detail = "(expired {}, registered {})",
+    .cancelled_undated_detail = "(cancelled on a day the register does not give, registered {})",
+    .expired_undated_detail = "(expired on a day the register does not give, registered {})",
+    .bad_date_detail = "(not a date: '{}')",
+    .changed_detail = "(updated {})",
+    .name_not_compared = "(name not compared: the register gives no name for individuals)",
     .name_column_needs = "--name-column needs --csv and --register",
     .no_such_name_column = "{}: the header has no column named {}",
     .cause_liquidated = "liquidation completed",
@@ -159,6 +179,8 @@ constexpr Messages kJapanese = {
         "それ以外の文字を含むレコードは not-a-number になります。\n"
         "判定: ok, empty, wrong-length, not-a-number, wrong-check-digit, bad-encoding, bad-csv\n"
         "登録簿との照合（check --register）: not-registered, closed, name-mismatch\n"
+        "登録番号（--date または --date-column の日付で判定）: not-an-issuer, not-yet-registered, cancelled, expired, bad-date\n"
+        "--changed-since とともに: changed\n"
         "終了コード: 0 すべて正しい、1 正しくないレコードあり、2 使い方または入出力のエラー",
     .complete_description = "12桁の基礎番号ごとに13桁の法人番号を1行ずつ書き出します",
     .check_description = "13桁の法人番号と適格請求書発行事業者登録番号（T＋13桁）を検査します",
@@ -167,7 +189,7 @@ constexpr Messages kJapanese = {
     .no_header_option = "CSV に見出し行がない",
     .name_option = "追加する列の見出し",
     .encoding_option = "入力の文字コード: utf-8, utf-16le, utf-16be, cp932（既定: 自動判別）",
-    .all_option = "すべてのレコードを TEXT<TAB>判定 の形で書き出す",
+    .all_option = "すべてのレコードを TEXT<TAB>判定 の形で書き出す。--csv では注記のある正しいレコードも報告する",
     .help_option = "このヘルプを表示して終了",
     .version_option = "バージョンを表示して終了",
     .usage_label = "使い方",
@@ -215,7 +237,8 @@ constexpr Messages kJapanese = {
     .info_description = "登録簿の内容を表示し、壊れていないか確かめます",
     .lookup_description = "法人番号を登録簿で引き、1件ごとに TSV を1行書き出します",
     .register_folder_option = "登録簿のフォルダー（既定: {}）",
-    .check_register_option = "各番号を登録簿とも照合する",
+    .check_register_option = "各番号を登録簿とも照合する。登録番号（T＋13桁）は適格請求書発行事業者の登録簿と、"
+                             "それ以外は法人番号の登録簿と照合する",
     .name_column_option = "--csv と --register とともに: この列を登録された名称と照合する",
     .json_option = "TSV の代わりに1行に1つの JSON オブジェクトを書き出す",
     .register_files_option = "国税庁のファイル（ダウンロードした .zip または展開した .csv）",
@@ -254,6 +277,23 @@ constexpr Messages kJapanese = {
     .closed_detail = "(閉鎖 {}、{}{})",
     .successor_detail = "、承継先 {}",
     .name_mismatch_detail = "(登録名 {})",
+    .invoice_option = "--register とともに: T の有無にかかわらず、すべての番号を登録番号として照合する"
+                      "（表計算ソフトは T を落とすことがあります）",
+    .date_option = "--register とともに: 登録番号を DATE の時点で判定する（既定: 今日）",
+    .date_column_option = "--csv と --register とともに: 各行の日付（請求書の日付）は COLUMN 列",
+    .changed_since_option = "--register とともに: DATE より後に記録が更新された番号を changed とする",
+    .bad_date_option = "{} には 2026-11-01 や 令和8年11月1日 のような日付を指定してください（'{}' は読めません）",
+    .needs_register = "{} には --register が必要です",
+    .date_column_needs = "--date-column には --csv と --register が必要です",
+    .deleted_detail = "(登録簿から削除されています)",
+    .not_yet_detail = "(登録は {} から)",
+    .cancelled_detail = "(取消 {}、登録 {})",
+    .expired_detail = "(失効 {}、登録 {})",
+    .cancelled_undated_detail = "(取消、登録簿に取消日の記載なし、登録 {})",
+    .expired_undated_detail = "(失効、登録簿に失効日の記載なし、登録 {})",
+    .bad_date_detail = "(日付として読めません: '{}')",
+    .changed_detail = "(更新 {})",
+    .name_not_compared = "(名称は照合していません: 登録簿に個人事業者の名称がありません)",
     .name_column_needs = "--name-column には --csv と --register が必要です",
     .no_such_name_column = "{}: 見出しに {} という列がありません",
     .cause_liquidated = "清算の結了等",

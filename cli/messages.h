@@ -103,6 +103,23 @@ struct Messages {
   std::string_view closed_detail;
   std::string_view successor_detail;
   std::string_view name_mismatch_detail;
+  // check --register on registration numbers: the invoice issuers' register.
+  std::string_view invoice_option;
+  std::string_view date_option;
+  std::string_view date_column_option;
+  std::string_view changed_since_option;
+  std::string_view bad_date_option;         // "{} takes a date such as 2026-11-01, not {}"
+  std::string_view needs_register;          // "{} needs --register"
+  std::string_view date_column_needs;
+  std::string_view deleted_detail;
+  std::string_view not_yet_detail;          // "(registered from {})"
+  std::string_view cancelled_detail;        // "(cancelled {}, registered {})"
+  std::string_view expired_detail;          // "(expired {}, registered {})"
+  std::string_view cancelled_undated_detail;
+  std::string_view expired_undated_detail;
+  std::string_view bad_date_detail;         // "(not a date: {})"
+  std::string_view changed_detail;          // "(updated {})"
+  std::string_view name_not_compared;
   std::string_view name_column_needs;
   std::string_view no_such_name_column;
   std::string_view cause_liquidated;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "check_registers.h"
 #include "fast_paths.h"
 #include "number_text.h"
 
@@ -31,7 +32,7 @@ NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
     : options_(options),
       io_(io),
       printer_(options, io),
-      judge_(options.form, options.csv, options.register_index, io.messages) {}
+      judge_(options, io.messages) {}
 
 NumberFilter::~NumberFilter() = default;
 
@@ -45,7 +46,7 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
       continue;
     }
     RunInput(name, *source);
-    if (printer_.write_failed() || register_damaged_) break;
+    if (printer_.write_failed() || stopped_) break;
   }
   return printer_.Finish();
 }
@@ -82,6 +83,10 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     name_column_ = column_named(options_.name_column_name);
     if (!name_column_) return false;
   }
+  if (!options_.date_column_name.empty()) {
+    date_column_ = column_named(options_.date_column_name);
+    if (!date_column_) return false;
+  }
   if (printer_.header_written()) {  // later inputs: one header row for all
     if (names != first_header_) printer_.Warning(Format(io_.messages.other_header, {name}));
     return true;
@@ -111,11 +116,12 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   Record record;
   column_ = options_.column_index;
   name_column_ = options_.name_column_index;
+  date_column_ = options_.date_column_index;
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
-  judge_.SetColumns(column_, name_column_);
+  judge_.SetColumns(column_, name_column_, date_column_);
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
-  const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.register_index == nullptr;
+  const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.registers == nullptr;
   while (fast_lane && !printer_.write_failed()) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
@@ -123,11 +129,14 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
     printer_.Flush(false);
     printer_.ShowProgress(reader.bytes_read(), size);
   }
-  while (!printer_.write_failed() && !register_damaged_ && reader.Next(record)) {
+  while (!printer_.write_failed() && !stopped_ && reader.Next(record)) {
     const Judgement judgement = judge_.Judge(record, encoding);
-    if (judgement.damaged) {
-      printer_.Problem(options_.register_damaged);
-      register_damaged_ = true;
+    if (judgement.damaged || judgement.unusable) {
+      // A damaged register stops the run after what was judged; one that
+      // cannot be used at all judges nothing.
+      if (judgement.unusable) printer_.Abandon();
+      printer_.ProblemLines(options_.registers->problem());
+      stopped_ = true;
       break;
     }
     printer_.Result(name, record, reader, judgement, encoding, delimiter_);

@@ -39,6 +39,6 @@ class NumberFilter {
   std::size_t column_ = 0;  // this input's number column, 0-based
   char delimiter_ = ',';    // this input's field separator
   std::vector<std::string> first_header_;  // the first input's header names
-  std::optional<std::size_t> name_column_;
-  bool register_damaged_ = false;
+  std::optional<std::size_t> name_column_, date_column_;
+  bool stopped_ = false;  // a register proved damaged, or cannot be used
 };

@@ -1,12 +1,18 @@
 #include "record_judge.h"
 
+#include "calendar_date.h"
+#include "check_registers.h"
 #include "fast_paths.h"
+#include "invoice_verdict.h"
 #include "number_text.h"
 #include "register/name_folding.h"
 #include "register/nta_row.h"
 #include "register_commands.h"
 
-RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encoding) const {
+RecordJudge::RecordJudge(const FilterOptions& options, const Messages& messages)
+    : options_(options), messages_(messages) {}
+
+RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encoding) {
   Judgement judgement;
   std::string_view text = record.bytes;
   judgement.shown = text;
@@ -16,7 +22,7 @@ RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encodin
     judgement.verdict = Verdict::kBadEncoding;
     return judgement;
   }
-  if (csv_) {
+  if (options_.csv) {
     if (record.bytes.empty() && !too_long) {  // a blank line
       judgement.verdict = Verdict::kEmpty;
       return judgement;
@@ -37,8 +43,8 @@ RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encodin
     return judgement;
   }
   // Plain ASCII digits, as most cells are, skip the reader.
-  if (!kFastPaths || UnitWidth(encoding) != 1 || !ReadPlainDigits(text, form_, judgement.number)) {
-    StrictNumberReader reader(form_);
+  if (!kFastPaths || UnitWidth(encoding) != 1 || !ReadPlainDigits(text, options_.form, judgement.number)) {
+    StrictNumberReader reader(options_.form);
     FeedText(encoding, text, reader);
     judgement.number = reader.Finish();
   }
@@ -50,14 +56,25 @@ RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encodin
   } else if (judgement.verdict == Verdict::kWrongCheckDigit) {
     judgement.detail = Format(messages_.expected_check_digit, {std::to_string(judgement.number.expected_check_digit)});
   }
-  if (register_ != nullptr && judgement.verdict == Verdict::kOk) AgainstRegister(record, encoding, judgement);
+  if (options_.registers != nullptr && judgement.verdict == Verdict::kOk) {
+    if (judgement.number.registration || options_.invoice) AgainstInvoiceRegister(record, encoding, judgement);
+    else AgainstRegister(record, encoding, judgement);
+  }
   return judgement;
 }
 
-void RecordJudge::AgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const {
+void RecordJudge::AgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) {
+  const RegisterIndex* corporations = options_.registers->Corporations();
+  if (corporations == nullptr) {
+    judgement.unusable = true;
+    return;
+  }
   RegisterEntry entry;
-  switch (register_->Find(ParseCorporateNumber(judgement.number.Digits()), entry, name_column_.has_value())) {
-    case RegisterIndex::Found::kDamaged: judgement.damaged = true; return;
+  switch (corporations->Find(ParseCorporateNumber(judgement.number.Digits()), entry, name_column_.has_value())) {
+    case RegisterIndex::Found::kDamaged:
+      options_.registers->FoundDamaged(false);
+      judgement.damaged = true;
+      return;
     case RegisterIndex::Found::kNo: judgement.verdict = Verdict::kNotRegistered; return;
     case RegisterIndex::Found::kYes: break;
   }
@@ -66,16 +83,92 @@ void RecordJudge::AgainstRegister(const Record& record, Encoding encoding, Judge
     judgement.detail = ClosedDetail(entry, messages_);
     return;
   }
-  if (!name_column_) return;
-  if (*name_column_ >= record.fields.size()) {
-    judgement.verdict = Verdict::kBadCsv;
-    judgement.detail = Format(messages_.missing_column, {std::to_string(*name_column_ + 1)});
-    return;
+  if (name_column_) {
+    std::string name;
+    if (!NameField(record, encoding, judgement, name)) return;
+    if (!NameMatches(name, entry.name)) {
+      judgement.verdict = Verdict::kNameMismatch;
+      judgement.detail = Format(messages_.name_mismatch_detail, {entry.name});
+      return;
+    }
   }
-  const auto [from, to] = record.fields[*name_column_];
-  if (!NameMatches(CsvFieldText(encoding, record.bytes.substr(from, to - from)), entry.name)) {
-    judgement.verdict = Verdict::kNameMismatch;
-    judgement.detail = Format(messages_.name_mismatch_detail, {entry.name});
+  if (options_.changed_since != 0 && entry.update_date > options_.changed_since) {
+    judgement.verdict = Verdict::kChanged;
+    judgement.detail = Format(messages_.changed_detail, {CalendarDateText(entry.update_date)});
   }
 }
 
+void RecordJudge::AgainstInvoiceRegister(const Record& record, Encoding encoding, Judgement& judgement) {
+  const InvoiceRegister* issuers = options_.registers->InvoiceIssuers();
+  if (issuers == nullptr) {
+    judgement.unusable = true;
+    return;
+  }
+  std::uint32_t date = options_.date;
+  if (date_column_) {
+    if (*date_column_ >= record.fields.size()) {
+      judgement.verdict = Verdict::kBadCsv;
+      judgement.detail = Format(messages_.missing_column, {std::to_string(*date_column_ + 1)});
+      return;
+    }
+    const auto [from, to] = record.fields[*date_column_];
+    const std::string_view field = record.bytes.substr(from, to - from);
+    const std::optional<std::uint32_t> read = DateIn(field, encoding);
+    if (!read) {
+      judgement.verdict = Verdict::kBadDate;
+      judgement.detail = Format(messages_.bad_date_detail, {Shown(Encoding::kUtf8, CsvFieldText(encoding, field))});
+      return;
+    }
+    date = *read;
+  }
+  switch (issuers->History(ParseCorporateNumber(judgement.number.Digits()), periods_, name_column_.has_value())) {
+    case RegisterIndex::Found::kDamaged:
+      options_.registers->FoundDamaged(true);
+      judgement.damaged = true;
+      return;
+    case RegisterIndex::Found::kNo: judgement.verdict = Verdict::kNotAnIssuer; return;
+    case RegisterIndex::Found::kYes: break;
+  }
+  const InvoiceJudgement found = JudgeOnDate(periods_, date);
+  if (!InvoiceVerdict(periods_, found, messages_, judgement.verdict, judgement.detail)) return;
+  if (name_column_) {
+    const InvoiceEntry& period = periods_[found.period];
+    std::string name;
+    if (!NameField(record, encoding, judgement, name)) return;
+    if (period.name.empty()) {
+      // Individuals' names are left out of the NTA's files: nothing to compare.
+      judgement.detail = messages_.name_not_compared;
+    } else if (!NameMatches(name, period.name) && (period.trade_name.empty() || !NameMatches(name, period.trade_name))) {
+      judgement.verdict = Verdict::kNameMismatch;
+      judgement.detail = Format(messages_.name_mismatch_detail, {period.name});
+      return;
+    }
+  }
+  const std::uint32_t updated = options_.changed_since != 0 ? LastUpdate(periods_) : 0;
+  if (updated > options_.changed_since) {
+    judgement.verdict = Verdict::kChanged;
+    const std::string note = std::move(judgement.detail);
+    judgement.detail = Format(messages_.changed_detail, {CalendarDateText(updated)});
+    if (!note.empty()) judgement.detail += " " + note;
+  }
+}
+
+bool RecordJudge::NameField(const Record& record, Encoding encoding, Judgement& judgement, std::string& name) const {
+  if (*name_column_ >= record.fields.size()) {
+    judgement.verdict = Verdict::kBadCsv;
+    judgement.detail = Format(messages_.missing_column, {std::to_string(*name_column_ + 1)});
+    return false;
+  }
+  const auto [from, to] = record.fields[*name_column_];
+  name = CsvFieldText(encoding, record.bytes.substr(from, to - from));
+  return true;
+}
+
+std::optional<std::uint32_t> RecordJudge::DateIn(std::string_view field, Encoding encoding) {
+  if (!read_a_date_ || field != last_date_field_) {
+    read_a_date_ = true;
+    last_date_field_.assign(field);
+    last_date_ = ReadCalendarDate(CsvFieldText(encoding, field));
+  }
+  return last_date_;
+}

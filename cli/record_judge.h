@@ -1,20 +1,25 @@
 #pragma once
 
 // Judges one record: the number in it (or in its CSV column) by the strict
-// rule, and, where a register is given, whether that number is registered,
-// open, and under the name in the record's name column. Reads and writes
-// nothing; what it finds comes back as a Judgement.
+// rule, and, where the registers are given, whether that number is
+// registered: a registration number in the invoice issuers' register on the
+// record's day, any other in the corporations' register; and whether under
+// the name in the record's name column. Reads and writes nothing but the
+// registers; what it finds comes back as a Judgement.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/strict_number.h"
 #include "encoding.h"
+#include "filter_options.h"
 #include "messages.h"
 #include "record_reader.h"
-#include "register/register_index.h"
+#include "register/invoice_register.h"
 #include "verdict.h"
 
 class RecordJudge {
@@ -24,27 +29,40 @@ class RecordJudge {
     NumberResult number;
     std::string detail;      // shown after the keyword, in parentheses
     std::string_view shown;  // the bytes a report shows
-    bool damaged = false;    // the register proved damaged
+    // The register the number needs proved damaged, or cannot be used: the
+    // run stops, with the registers' problem().
+    bool damaged = false;
+    bool unusable = false;
   };
 
-  RecordJudge(NumberForm form, bool csv, const RegisterIndex* register_index, const Messages& messages)
-      : form_(form), csv_(csv), register_(register_index), messages_(messages) {}
+  RecordJudge(const FilterOptions& options, const Messages& messages);
 
   // This input's columns, 0-based, as its header or the options name them.
-  void SetColumns(std::size_t number_column, std::optional<std::size_t> name_column) {
+  void SetColumns(std::size_t number_column, std::optional<std::size_t> name_column,
+                  std::optional<std::size_t> date_column) {
     column_ = number_column;
     name_column_ = name_column;
+    date_column_ = date_column;
   }
 
-  Judgement Judge(const Record& record, Encoding encoding) const;
+  Judgement Judge(const Record& record, Encoding encoding);
 
  private:
-  void AgainstRegister(const Record& record, Encoding encoding, Judgement& judgement) const;
+  void AgainstRegister(const Record& record, Encoding encoding, Judgement& judgement);
+  void AgainstInvoiceRegister(const Record& record, Encoding encoding, Judgement& judgement);
+  // The record's name field as UTF-8; false, judged bad-csv, where the
+  // record has no such column.
+  bool NameField(const Record& record, Encoding encoding, Judgement& judgement, std::string& name) const;
+  // The day the record's date field gives; nullopt where it cannot be read.
+  std::optional<std::uint32_t> DateIn(std::string_view field, Encoding encoding);
 
-  NumberForm form_;
-  bool csv_;
-  const RegisterIndex* register_;
+  const FilterOptions& options_;
   const Messages& messages_;
   std::size_t column_ = 0;
-  std::optional<std::size_t> name_column_;
+  std::optional<std::size_t> name_column_, date_column_;
+  std::vector<InvoiceEntry> periods_;  // kept from record to record
+  // The last date field read and what it gave: rows of one day repeat it.
+  std::string last_date_field_;
+  std::optional<std::uint32_t> last_date_;
+  bool read_a_date_ = false;
 };

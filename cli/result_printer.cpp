@@ -44,6 +44,17 @@ void ResultPrinter::Problem(const std::string& text) {
 
 void ResultPrinter::Warning(const std::string& text) { err_ += ProblemLine(text); }
 
+void ResultPrinter::ProblemLines(const std::string& lines) {
+  err_ += lines;
+  io_error_ = true;
+}
+
+void ResultPrinter::Abandon() {
+  out_.clear();
+  err_.clear();
+  abandoned_ = true;
+}
+
 void ResultPrinter::Flush(bool force) {
   if ((force || out_.size() >= kOutFlushBytes) && !out_.empty()) {
     if (!write_failed_ && !io_.out.Write(out_.data(), out_.size())) write_failed_ = true;
@@ -65,7 +76,7 @@ void ResultPrinter::ShowProgress(std::uint64_t read, std::optional<std::uint64_t
 int ResultPrinter::Finish() {
   progress_.Clear();
   if (write_failed_) Problem(std::string(io_.messages.write_failed));
-  if (options_.form == NumberForm::kCorporate) {
+  if (options_.form == NumberForm::kCorporate && !abandoned_) {
     err_ += records_ == 1 ? Format(io_.messages.summary_one, {std::to_string(invalid_)})
                           : Format(io_.messages.summary, {std::to_string(records_), std::to_string(invalid_)});
     err_ += '\n';
@@ -143,7 +154,10 @@ void ResultPrinter::Result(const std::string& name, Record& record, RecordReader
   // Reported from the record before draining, while its bytes are still there.
   // Reports go beside the output, or are the output of a plain check;
   // check --all gives every verdict in its output instead.
-  if (!valid && (options_.csv || completing)) Report(err_, name, record, judgement, encoding);
+  // With --all a table's valid records are reported too where their check
+  // carries a note (a name the register gives none to compare with).
+  const bool noted = valid && options_.all && !judgement.detail.empty();
+  if ((!valid || noted) && (options_.csv || completing)) Report(err_, name, record, judgement, encoding);
   if (!valid && !options_.csv && !completing && !options_.all) Report(out_, name, record, judgement, encoding);
   if (echo && UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0) {
     // Half a code unit at the end of the input: it comes out as U+FFFD, so

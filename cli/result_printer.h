@@ -41,6 +41,11 @@ class ResultPrinter {
   void CountFastLines(std::uint64_t lines, std::size_t last_ending);
 
   void Problem(const std::string& text);  // the run ends in status 2
+  // Problems already put as ProblemLine puts them.
+  void ProblemLines(const std::string& lines);
+  // Drops what is buffered and not yet written, and the summary: the run
+  // stops before anything it judged counts.
+  void Abandon();
   void Warning(const std::string& text);
   void ShowProgress(std::uint64_t read, std::optional<std::uint64_t> size);
   void Flush(bool force);
@@ -61,5 +66,6 @@ class ResultPrinter {
   std::string last_ending_;
   std::uint64_t records_ = 0, invalid_ = 0;
   bool io_error_ = false;
+  bool abandoned_ = false;
   bool write_failed_ = false;
 };

@@ -12,6 +12,12 @@ std::string_view KeywordOf(Verdict verdict) {
     case Verdict::kNotRegistered: return "not-registered";
     case Verdict::kClosed: return "closed";
     case Verdict::kNameMismatch: return "name-mismatch";
+    case Verdict::kNotAnIssuer: return "not-an-issuer";
+    case Verdict::kNotYetRegistered: return "not-yet-registered";
+    case Verdict::kCancelled: return "cancelled";
+    case Verdict::kExpired: return "expired";
+    case Verdict::kBadDate: return "bad-date";
+    case Verdict::kChanged: return "changed";
   }
   return "?";
 }

@@ -22,6 +22,14 @@ enum class Verdict : std::uint8_t {
   kNotRegistered,
   kClosed,
   kNameMismatch,
+  // Against the invoice issuers' register, for registration numbers.
+  kNotAnIssuer,
+  kNotYetRegistered,
+  kCancelled,
+  kExpired,
+  kBadDate,  // the record's date cannot be read
+  // The number's record was updated since the day --changed-since names.
+  kChanged,
 };
 
 constexpr Verdict VerdictOf(NumberVerdict verdict) {

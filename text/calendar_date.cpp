@@ -160,9 +160,26 @@ bool TimeOfDay(Cursor& at) {
   return at.Done();
 }
 
+// Whether `text` is 2026-11-01 in ASCII, as most exports write it, read
+// here without decoding into `date` (nullopt where that day does not exist).
+bool ReadIsoDate(std::string_view text, std::optional<std::uint32_t>& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  unsigned values[3] = {};
+  const std::size_t starts[3] = {0, 5, 8}, ends[3] = {4, 7, 10};
+  for (int part = 0; part < 3; ++part) {
+    for (std::size_t i = starts[part]; i < ends[part]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      values[part] = values[part] * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+  }
+  date = Checked(values[0], values[1], values[2]);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ReadCalendarDate(std::string_view utf8) {
+  if (std::optional<std::uint32_t> date; ReadIsoDate(utf8, date)) return date;
   const auto text = Folded(utf8);
   if (!text) return std::nullopt;
   Cursor at(*text);

@@ -209,6 +209,11 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
       {{"check", "--csv", "1", "--register", "--name-column", "0"}, 2, "",
        "--name-column takes a column number from 1 or a header name"},
       {{"check", "--register-dir", "d"}, 2, "", "--register-dir needs --register"},
+      {{"check", "--date", "2026-11-01"}, 2, "", "--date needs --register"},
+      {{"check", "--register", "--date", "2026-02-30"}, 2, "", "--date takes a date such as 2026-11-01 or 令和8年11月1日, not '2026-02-30'"},
+      {{"check", "--register", "--date-column", "2"}, 2, "", "--date-column needs --csv and --register"},
+      {{"check", "--register", "--csv", "1", "--date-column", "2", "--date", "2026-11-01"}, 2, "",
+       "--date and --date-column cannot be used together"},
       {{"check", "--register=a", "--register-dir", "b"}, 2, "", "--register-dir and --register=DIR cannot be used together"},
       {{"lookup", "--register", "a", "--register-dir", "b"}, 2, "", "--register-dir and --register cannot be used together"},
       {{"check", "--register", "--register-dir", "no-such-folder"}, 2, "",
@@ -252,7 +257,10 @@ TEST(Verdicts, KeywordsAreStable) {
       {Verdict::kOk, "ok"}, {Verdict::kWrongLength, "wrong-length"}, {Verdict::kNotANumber, "not-a-number"},
       {Verdict::kWrongCheckDigit, "wrong-check-digit"}, {Verdict::kEmpty, "empty"}, {Verdict::kBadEncoding, "bad-encoding"},
       {Verdict::kBadCsv, "bad-csv"}, {Verdict::kNotRegistered, "not-registered"}, {Verdict::kClosed, "closed"},
-      {Verdict::kNameMismatch, "name-mismatch"}};
+      {Verdict::kNameMismatch, "name-mismatch"},
+      {Verdict::kNotAnIssuer, "not-an-issuer"}, {Verdict::kNotYetRegistered, "not-yet-registered"},
+      {Verdict::kCancelled, "cancelled"}, {Verdict::kExpired, "expired"}, {Verdict::kBadDate, "bad-date"},
+      {Verdict::kChanged, "changed"}};
   for (const auto& [verdict, keyword] : keywords) EXPECT_EQ(KeywordOf(verdict), keyword);
   // The strict rule's own verdicts keep their names.
   EXPECT_EQ(VerdictOf(NumberVerdict::kWrongCheckDigit), Verdict::kWrongCheckDigit);

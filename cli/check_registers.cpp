@@ -1,0 +1,58 @@
+#include "check_registers.h"
+
+#include "register/register_folder.h"
+
+namespace {
+
+// Keeps what the register's opening reports, for the run to say when it
+// stops.
+class KeptLines : public ByteSink {
+ public:
+  explicit KeptLines(std::string& to) : to_(to) {}
+  bool Write(const char* data, std::size_t size) override {
+    to_.append(data, size);
+    return true;
+  }
+
+ private:
+  std::string& to_;
+};
+
+}  // namespace
+
+CheckRegisters::CheckRegisters(RegisterPlace place, const Messages& m) : place_(std::move(place)), m_(m) {}
+
+CheckRegisters::~CheckRegisters() = default;
+
+bool CheckRegisters::OpenAtStart(bool invoice_only) {
+  if (invoice_only) return InvoiceIssuers() != nullptr;
+  const bool only_invoices = !place_.folder.empty() && ListIndexFiles(place_.folder).empty() &&
+                             !ListIndexFiles(place_.folder, RegisterKind::kInvoiceIssuers).empty();
+  if (only_invoices) return InvoiceIssuers() != nullptr;
+  return Corporations() != nullptr;
+}
+
+const RegisterIndex* CheckRegisters::Corporations() {
+  if (!corporations_tried_) {
+    corporations_tried_ = true;
+    problem_.clear();
+    KeptLines err(problem_);
+    corporations_ = OpenRegister(place_, err, m_);
+  }
+  return corporations_.get();
+}
+
+const InvoiceRegister* CheckRegisters::InvoiceIssuers() {
+  if (!invoice_tried_) {
+    invoice_tried_ = true;
+    problem_.clear();
+    KeptLines err(problem_);
+    invoice_issuers_ = OpenInvoiceRegister(place_, err, m_);
+  }
+  return invoice_issuers_.get();
+}
+
+void CheckRegisters::FoundDamaged(bool invoice) {
+  const RegisterIndex& index = invoice ? invoice_issuers_->index() : *corporations_;
+  problem_ = ProblemLine(DamagedRegisterMessage(place_, index, m_));
+}
