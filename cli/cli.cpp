@@ -2,6 +2,7 @@
 
 #include "calendar_date.h"
 #include "check_registers.h"
+#include "lookup_command.h"
 #include "register_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -252,10 +253,14 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   check->add_option("--date-column", check_options.date_column, std::string(m.date_column_option))->type_name("COLUMN");
   check->add_option("--changed-since", check_options.changed_since, std::string(m.changed_since_option))
       ->type_name("DATE");
-  bool json = false;
+  LookupOptions lookup_options;
+  std::string lookup_date;
   std::vector<std::string> lookup_inputs, register_files;
   CLI::App* lookup = AddRegisterCommand(app, "lookup", m.lookup_description, m, register_options);
-  lookup->add_flag("--json", json, std::string(m.json_option));
+  lookup->add_flag("--json", lookup_options.json, std::string(m.json_option));
+  lookup->add_flag("--invoice", lookup_options.invoice, std::string(m.lookup_invoice_option));
+  lookup->add_option("--date", lookup_date, std::string(m.lookup_date_option))->type_name("DATE");
+  lookup->add_flag("--history", lookup_options.history, std::string(m.lookup_history_option));
   lookup->add_option("inputs", lookup_inputs, std::string(m.lookup_inputs_option))->type_name("NUMBER|FILE");
   CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
   register_command->allow_windows_style_options(false);
@@ -304,7 +309,15 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     place.folder = environment.register_dir_variable.empty() ? environment.register_folder
                                                              : environment.register_dir_variable;
   }
-  if (lookup->parsed()) return RunLookup(lookup_inputs, json, place, environment, m);
+  if (lookup->parsed()) {
+    lookup_options.date = TodaysDate();
+    if (lookup->count("--date") > 0) {
+      const std::optional<std::uint32_t> date = ReadCalendarDate(lookup_date);
+      if (!date) return UsageError(environment, m, Format(m.bad_date_option, {"--date", lookup_date}));
+      lookup_options.date = *date;
+    }
+    return RunLookup(lookup_inputs, lookup_options, place, environment, m);
+  }
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);
   }

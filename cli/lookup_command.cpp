@@ -1,13 +1,17 @@
-// pelinor-cli lookup: each number's entry in the register, as TSV or JSON.
+// pelinor-cli lookup: each number's entry in the register, as TSV or JSON;
+// registration numbers in the invoice issuers' register.
+#include "lookup_command.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
+#include "invoice_lookup.h"
+#include "lookup_fields.h"
 #include "number_text.h"
 #include "output_buffer.h"
 #include "record_reader.h"
 #include "register/nta_row.h"
-#include "register_commands.h"
+#include "calendar_date.h"
 #include "verdict.h"
 
 namespace {
@@ -23,55 +27,62 @@ bool IsNumberArgument(const std::string& argument) {
   return reader.Finish().verdict != NumberVerdict::kNotANumber;
 }
 
-void AppendJsonString(std::string_view text, OutputBuffer& out) {
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += std::string_view(escaped);
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+// A number argument written with the registration number's T.
+bool IsRegistrationNumberArgument(const std::string& argument) {
+  if (argument == "-") return false;
+  StrictNumberReader reader(NumberForm::kCorporate);
+  FeedText(Encoding::kUtf8, argument, reader);
+  const NumberResult result = reader.Finish();
+  return result.verdict != NumberVerdict::kNotANumber && result.registration;
 }
 
-// TSV fields hold no tab or line break.
-void AppendTsvField(std::string_view text, OutputBuffer& out) {
-  char* to = out.Extend(text.size());
-  for (const char c : text) *to++ = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
-}
+// What opening a register reported, kept until a number needs that register.
+class KeptLines : public ByteSink {
+ public:
+  bool Write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return true;
+  }
+  std::string text;
+};
+
+// The registers a lookup reads; either may be missing until a number needs
+// it.
+struct LookupRegisters {
+  const RegisterIndex* corporate = nullptr;
+  const InvoiceRegister* invoice = nullptr;
+};
 
 // Numbers are looked up a batch at a time in the order of their numbers,
 // so that the index is read front to back rather than at random, and
 // written out in the order they came.
 class Lookup {
  public:
-  Lookup(const RegisterIndex& index, bool json, CliEnvironment& environment)
-      : index_(index), json_(json), environment_(environment) {}
+  enum class Stop { kNone, kDamaged, kNoRegister, kNoInvoiceRegister };
 
-  // One line of input, in its encoding; false where the register is damaged.
-  bool Line(std::string_view bytes, Encoding encoding) {
+  Lookup(const LookupOptions& options, LookupRegisters registers, CliEnvironment& environment, const Messages& m)
+      : options_(options), registers_(registers), environment_(environment), m_(m) {}
+
+  // One line of input, in its encoding.
+  Stop Line(std::string_view bytes, Encoding encoding) {
     StrictNumberReader reader(NumberForm::kCorporate);
     FeedText(encoding, bytes, reader);
     const NumberResult result = reader.Finish();
+    const bool invoice = options_.invoice || result.registration;
+    if (invoice && registers_.invoice == nullptr) return Stop::kNoInvoiceRegister;
+    if (!invoice && registers_.corporate == nullptr) return Stop::kNoRegister;
     // As check says it: bytes invalid in the encoding are not a wrong number.
     const Verdict verdict = IsValidText(encoding, bytes) ? VerdictOf(result.verdict) : Verdict::kBadEncoding;
-    Pending pending{verdict, 0, {}};
+    Pending pending{verdict, invoice, 0, {}};
     if (verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
     else pending.shown = Shown(encoding, bytes);
     pending_.push_back(std::move(pending));
-    if (pending_.size() < batch_) return true;
-    if (batch_ == 1) return Flush();
-    return Resolve();
+    if (pending_.size() < batch_) return Stop::kNone;
+    const bool intact = batch_ == 1 ? Flush() : Resolve();
+    return intact ? Stop::kNone : Stop::kDamaged;
   }
 
-  // Writes what is waiting; false where the register is damaged (what came
+  // Writes what is waiting; false where a register is damaged (what came
   // before the damage is written).
   bool Flush() {
     const bool intact = Resolve();
@@ -79,45 +90,68 @@ class Lookup {
     return intact;
   }
 
+  // The register found damaged, where one was.
+  const RegisterIndex* damaged() const { return damaged_; }
   std::uint64_t unregistered() const { return unregistered_; }
   bool write_failed() const { return write_failed_; }
   static constexpr std::size_t kBatch = 1 << 14;
   void SetBatch(std::size_t batch) { batch_ = batch; }
 
  private:
+  using Found = RegisterIndex::Found;
+
   struct Pending {
     Verdict verdict;
+    bool invoice;          // a registration number
     std::uint64_t number;  // where the verdict is ok
     std::string shown;     // where it is not
   };
 
   bool Resolve() {
+    const std::size_t count = pending_.size();
     order_.clear();
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       if (pending_[i].verdict == Verdict::kOk) order_.push_back(i);
     }
     std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return pending_[a].number < pending_[b].number; });
-    entries_.assign(pending_.size(), {});
-    found_.assign(pending_.size(), RegisterIndex::Found::kNo);
+    entries_.assign(count, {});
+    found_.assign(count, Found::kNo);
+    history_found_.assign(count, Found::kNo);
+    if (periods_.size() < count) periods_.resize(count);
     // The records first, in the order of their numbers; then their text.
+    // A registration number is looked up in both registers, the
+    // corporations' where there is one.
     bool intact = true;
+    const auto damaged = [&](const RegisterIndex& index) {
+      if (damaged_ == nullptr) damaged_ = &index;
+      intact = false;
+    };
     for (const std::size_t i : order_) {
-      found_[i] = index_.Find(pending_[i].number, entries_[i], false);
-      if (found_[i] == RegisterIndex::Found::kDamaged) intact = false;
+      if (pending_[i].invoice) {
+        history_found_[i] = registers_.invoice->History(pending_[i].number, periods_[i]);
+        if (history_found_[i] == Found::kDamaged) {
+          damaged(registers_.invoice->index());
+          continue;
+        }
+        if (registers_.corporate == nullptr) continue;
+      }
+      found_[i] = registers_.corporate->Find(pending_[i].number, entries_[i], false);
+      if (found_[i] == Found::kDamaged) damaged(*registers_.corporate);
     }
     // The text in the order it lies in the index.
-    std::erase_if(order_, [&](std::size_t i) { return found_[i] != RegisterIndex::Found::kYes; });
+    std::erase_if(order_, [&](std::size_t i) { return found_[i] != Found::kYes; });
     std::sort(order_.begin(), order_.end(),
               [&](std::size_t a, std::size_t b) { return entries_[a].text_offset < entries_[b].text_offset; });
     for (const std::size_t i : order_) {
-      if (!index_.ReadText(entries_[i])) {  // the rest are still read
-        found_[i] = RegisterIndex::Found::kDamaged;
-        intact = false;
+      if (!registers_.corporate->ReadText(entries_[i])) {  // the rest are still read
+        found_[i] = Found::kDamaged;
+        damaged(*registers_.corporate);
       }
     }
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      if (found_[i] == RegisterIndex::Found::kDamaged) break;
-      Write(pending_[i], found_[i] == RegisterIndex::Found::kYes, entries_[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (found_[i] == Found::kDamaged || history_found_[i] == Found::kDamaged) break;
+      if (pending_[i].invoice) WriteInvoice(i);
+      else Write(pending_[i], found_[i] == Found::kYes, entries_[i]);
     }
     pending_.clear();
     if (out_.size() >= kOutFlushBytes) WriteOut();
@@ -138,20 +172,16 @@ class Lookup {
     const std::string kind = found ? CodeText(entry.kind, 3) : "", close_date = found ? DateText(entry.close_date) : "",
                       cause = found ? CodeText(entry.close_cause, 2) : "",
                       successor = found && entry.successor != 0 ? NumberDigits(entry.successor) : "";
-    if (json_) {
+    if (options_.json) {
       // The NTA's own field names, the address in its four parts; `status`
       // is ours.
-      const std::pair<const char*, std::string_view> fields[] = {
-          {"corporateNumber", number}, {"status", status}, {"name", entry.name}, {"furigana", entry.furigana},
-          {"kind", kind}, {"prefectureName", entry.prefecture}, {"cityName", entry.city},
-          {"streetNumber", entry.street}, {"addressOutside", entry.address_outside}, {"closeDate", close_date},
-          {"closeCause", cause}, {"successorCorporateNumber", successor}};
-      for (const auto& [name, value] : fields) {
-        out_ += name == fields[0].first ? '{' : ',';
-        AppendJsonString(name, out_);
-        out_ += ':';
-        AppendJsonString(value, out_);
-      }
+      out_ += '{';
+      AppendJsonFields({{"corporateNumber", number}, {"status", status}, {"name", entry.name},
+                        {"furigana", entry.furigana}, {"kind", kind}, {"prefectureName", entry.prefecture},
+                        {"cityName", entry.city}, {"streetNumber", entry.street},
+                        {"addressOutside", entry.address_outside}, {"closeDate", close_date}, {"closeCause", cause},
+                        {"successorCorporateNumber", successor}},
+                       true, out_);
       out_ += "}\n";
       return;
     }
@@ -174,35 +204,84 @@ class Lookup {
     out_ += '\n';
   }
 
-  const RegisterIndex& index_;
-  bool json_;
+  void WriteInvoice(std::size_t i) {
+    const Pending& pending = pending_[i];
+    const bool ok = pending.verdict == Verdict::kOk;
+    const std::string number = ok ? "T" + NumberDigits(pending.number) : pending.shown;
+    InvoiceAnswer answer;
+    answer.number = number;
+    answer.status = KeywordOf(pending.verdict);
+    if (ok) {
+      answer.periods = &periods_[i];
+      answer.judgement = JudgeOnDate(periods_[i], options_.date);
+      answer.status = InvoiceStatusKeyword(periods_[i], answer.judgement);
+      if (found_[i] == Found::kYes) answer.corporation = &entries_[i];
+    }
+    if (answer.status != "registered") ++unregistered_;
+    const InvoiceEntry* const period = answer.Period();
+    if (answer.judgement.status == InvoiceStatus::kUndated) {
+      ReportProblem(environment_.err, Format(answer.status == "expired" ? m_.undated_expiry : m_.undated_cancellation,
+                                             {number, CalendarDateText(options_.date)}));
+    }
+    if (options_.json) {
+      WriteInvoiceJson(answer, options_.history, out_);
+      return;
+    }
+    if (period != nullptr && period->kind == 1 && period->name.empty() && !told_of_names_) {
+      ReportProblem(environment_.err, std::string(m_.individual_names_withheld));
+      told_of_names_ = true;
+    }
+    WriteInvoiceTsv(answer, options_.history, out_);
+  }
+
+  const LookupOptions& options_;
+  LookupRegisters registers_;
   CliEnvironment& environment_;
+  const Messages& m_;
   std::size_t batch_ = kBatch;
   std::vector<Pending> pending_;
   std::vector<std::size_t> order_;
   std::vector<RegisterEntry> entries_;
-  std::vector<RegisterIndex::Found> found_;
+  std::vector<Found> found_, history_found_;
+  std::vector<std::vector<InvoiceEntry>> periods_;
+  const RegisterIndex* damaged_ = nullptr;
   OutputBuffer out_;
   std::uint64_t unregistered_ = 0;
   bool write_failed_ = false;
+  bool told_of_names_ = false;
 };
 
 }  // namespace
 
-int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterPlace& place,
+int RunLookup(const std::vector<std::string>& inputs, const LookupOptions& options, const RegisterPlace& place,
               CliEnvironment& environment, const Messages& m) {
-  const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m);
-  if (!index) return 2;
-  Lookup lookup(*index, json, environment);
+  // Both registers are opened now; what a missing one reported is said when
+  // a number needs it, or now where neither is there: the one the first
+  // argument needs where it is a number, else the corporations'.
+  KeptLines no_register, no_invoice_register;
+  const std::unique_ptr<RegisterIndex> corporate = OpenRegister(place, no_register, m);
+  const std::unique_ptr<InvoiceRegister> invoice = OpenInvoiceRegister(place, no_invoice_register, m);
+  const auto report = [&](const KeptLines& why) {
+    environment.err.Write(why.text.data(), why.text.size());
+    return 2;
+  };
+  if (options.invoice && !invoice) return report(no_invoice_register);
+  if (!corporate && !invoice) {
+    const bool registration = !inputs.empty() && IsRegistrationNumberArgument(inputs.front());
+    return report(registration ? no_invoice_register : no_register);
+  }
+  Lookup lookup(options, {corporate.get(), invoice.get()}, environment, m);
   bool io_error = false;
-  const auto damaged = [&] {
-    lookup.Flush();
-    ReportProblem(environment.err, DamagedRegisterMessage(place, *index, m));
+  const auto stop = [&](Lookup::Stop why) {
+    if (!lookup.Flush()) why = Lookup::Stop::kDamaged;
+    if (why == Lookup::Stop::kNoRegister) return report(no_register);
+    if (why == Lookup::Stop::kNoInvoiceRegister) return report(no_invoice_register);
+    ReportProblem(environment.err, DamagedRegisterMessage(place, *lookup.damaged(), m));
     return 2;
   };
   for (const std::string& input : inputs.empty() ? std::vector<std::string>{"-"} : inputs) {
     if (IsNumberArgument(input)) {
-      if (!lookup.Line(input, Encoding::kUtf8)) return damaged();
+      if (const Lookup::Stop why = lookup.Line(input, Encoding::kUtf8); why != Lookup::Stop::kNone) return stop(why);
       continue;
     }
     // Someone typing numbers sees each answer at once.
@@ -210,7 +289,7 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
     std::string why;
     const std::unique_ptr<ByteSource> source = environment.open(input, why);
     if (!source) {
-      if (!lookup.Flush()) return damaged();
+      if (!lookup.Flush()) return stop(Lookup::Stop::kDamaged);
       ReportProblem(environment.err, Format(m.cannot_open, {input, why}));
       io_error = true;
       continue;
@@ -221,16 +300,18 @@ int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterP
     while (reader.Next(record)) {
       if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});
       if (record.bytes.empty()) continue;  // blank lines between numbers
-      if (!lookup.Line(record.bytes, detected.encoding)) return damaged();
+      if (const Lookup::Stop stopped = lookup.Line(record.bytes, detected.encoding); stopped != Lookup::Stop::kNone) {
+        return stop(stopped);
+      }
       if (lookup.write_failed()) break;
     }
     if (reader.failed()) {
-      if (!lookup.Flush()) return damaged();
+      if (!lookup.Flush()) return stop(Lookup::Stop::kDamaged);
       ReportProblem(environment.err, Format(m.read_failed, {input}));
       io_error = true;
     }
   }
-  if (!lookup.Flush()) return damaged();
+  if (!lookup.Flush()) return stop(Lookup::Stop::kDamaged);
   if (lookup.write_failed()) {
     ReportProblem(environment.err, std::string(m.write_failed));
     return 2;

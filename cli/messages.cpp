@@ -67,7 +67,8 @@ constexpr Messages kEnglish = {
     .import_description = "Builds the register anew from the NTA's full files (.zip or .csv, UTF-8 or Shift_JIS)",
     .update_description = "Applies the NTA's difference files to the register, in date order",
     .info_description = "Shows what the register holds and checks it",
-    .lookup_description = "Looks corporate numbers up in the register, one TSV line each",
+    .lookup_description = "Looks corporate numbers up in the register, and registration numbers (T and 13 digits) "
+                          "in the invoice issuers' register; one TSV line each",
     .register_folder_option = "Folder of the register (default: {})",
     .check_register_option = "Also check each number against the register: a registration number (T + 13 digits) "
                              "against the invoice issuers', any other against the corporations'",
@@ -75,6 +76,16 @@ constexpr Messages kEnglish = {
     .json_option = "Write one JSON object per line instead of TSV",
     .register_files_option = "The NTA's files: downloaded .zip or extracted .csv",
     .lookup_inputs_option = "Numbers, or files of one number per line; none or - reads standard input",
+    .lookup_invoice_option = "Take every number as a registration number, with its T or without",
+    .lookup_date_option = "Judge registration numbers on DATE (default: today): 2026-11-01, 2026/11/1, "
+                          "令和8年11月1日, R8.11.1 and the like",
+    .lookup_history_option = "With registration numbers, also write each registration period, a line each",
+    .undated_cancellation = "{}: the register says its registration was cancelled but not on which day; "
+                            "whether it was registered on {} cannot be told",
+    .undated_expiry = "{}: the register says its registration expired but not on which day; "
+                      "whether it was registered on {} cannot be told",
+    .individual_names_withheld = "the NTA's downloads carry no names of individuals, so their name field is empty; "
+                                 "the NTA's publication site (https://www.invoice-kohyo.nta.go.jp/) shows them",
     .refused_row = "{}:{}: row refused: {}",
     .more_refused = "{}: {} more rows refused",
     .file_summary = "{}: {} rows taken, {} refused",
@@ -235,7 +246,8 @@ constexpr Messages kJapanese = {
     .import_description = "国税庁の全件データ（.zip または .csv、UTF-8 または Shift_JIS）から登録簿を作り直します",
     .update_description = "国税庁の差分データを日付順に登録簿へ反映します",
     .info_description = "登録簿の内容を表示し、壊れていないか確かめます",
-    .lookup_description = "法人番号を登録簿で引き、1件ごとに TSV を1行書き出します",
+    .lookup_description = "法人番号を登録簿で、登録番号（T と13桁）を適格請求書発行事業者の登録簿で引き、"
+                          "1件ごとに TSV を1行書き出します",
     .register_folder_option = "登録簿のフォルダー（既定: {}）",
     .check_register_option = "各番号を登録簿とも照合する。登録番号（T＋13桁）は適格請求書発行事業者の登録簿と、"
                              "それ以外は法人番号の登録簿と照合する",
@@ -243,6 +255,14 @@ constexpr Messages kJapanese = {
     .json_option = "TSV の代わりに1行に1つの JSON オブジェクトを書き出す",
     .register_files_option = "国税庁のファイル（ダウンロードした .zip または展開した .csv）",
     .lookup_inputs_option = "番号、または1行に1つの番号を書いたファイル。指定なしまたは - で標準入力",
+    .lookup_invoice_option = "T の有無にかかわらず、すべての番号を登録番号として引く",
+    .lookup_date_option = "登録番号を DATE の時点で判定する（既定: 今日）。2026-11-01、2026/11/1、"
+                          "令和8年11月1日、R8.11.1 などの形で指定",
+    .lookup_history_option = "登録番号について、登録期間ごとの行も書き出す",
+    .undated_cancellation = "{}: 登録簿には取消とありますが取消日の記載がないため、{} に登録されていたかは判定できません",
+    .undated_expiry = "{}: 登録簿には失効とありますが失効日の記載がないため、{} に登録されていたかは判定できません",
+    .individual_names_withheld = "国税庁のダウンロードデータには個人事業者の名称が含まれないため、名称欄は空です。"
+                                 "名称は公表サイト（https://www.invoice-kohyo.nta.go.jp/）で確認できます",
     .refused_row = "{}:{}: 行を取り込みません: {}",
     .more_refused = "{}: ほかに {} 行を取り込みません",
     .file_summary = "{}: {} 行を取り込み、{} 行を取り込みません",

@@ -72,6 +72,13 @@ struct Messages {
   std::string_view json_option;
   std::string_view register_files_option;
   std::string_view lookup_inputs_option;
+  // lookup of registration numbers.
+  std::string_view lookup_invoice_option;
+  std::string_view lookup_date_option;
+  std::string_view lookup_history_option;
+  std::string_view undated_cancellation;       // "{}: ... cancelled, without the day; ... on {} ..."
+  std::string_view undated_expiry;
+  std::string_view individual_names_withheld;
   std::string_view refused_row;
   std::string_view more_refused;
   std::string_view file_summary;

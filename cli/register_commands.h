@@ -1,8 +1,8 @@
 #pragma once
 
 // pelinor-cli's commands on the local register: `register import`,
-// `register update`, `register info` and `lookup`, and opening the register
-// for `check --register`.
+// `register update` and `register info`, and opening the registers for
+// `lookup` and `check --register`.
 
 #include <memory>
 #include <string>
@@ -24,8 +24,6 @@ struct RegisterPlace {
 int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
                       CliEnvironment& environment, const Messages& m);
 int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m);
-int RunLookup(const std::vector<std::string>& inputs, bool json, const RegisterPlace& place,
-              CliEnvironment& environment, const Messages& m);
 
 // The register (the corporations', or the invoice issuers'), or null with
 // the reason reported on `err`.

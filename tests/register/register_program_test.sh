@@ -68,7 +68,7 @@ cmp golden-built/register.1.idx "$golden/register.1.idx" || fail "the index made
 echo "ok: the committed index read, and made again byte for byte"
 
 # lookup: every status, TSV and JSON, numbers as arguments and in a file.
-cli lookup --register reg "$A" "T$B" "$C" "$F" >out.txt 2>err.txt; status=$?
+cli lookup --register reg "$A" "$B" "$C" "$F" >out.txt 2>err.txt; status=$?
 expected="$A	active	株式会社サンプル	サンプル	301	東京都千代田区丸の内１丁目１－１			
 $B	closed	有限会社閉店	サンプル	301	東京都千代田区丸の内１丁目１－１	2024-03-31	01	
 $C	closed	株式会社合併済	サンプル	301	東京都千代田区丸の内１丁目１－１	2025-03-31	11	$A
