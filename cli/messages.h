@@ -150,6 +150,7 @@ struct Messages {
   std::string_view row_columns;        // "{} columns, not {}"
   std::string_view row_bad_bytes;      // "bytes that are not {} in column {}"
   std::string_view row_bad_number;     // "the corporate number '{}' is not valid"
+  std::string_view row_bad_registration_number;
   std::string_view row_bad_successor;
   std::string_view row_bad_date;       // "the date '{}' in column {} is not YYYY-MM-DD"
   std::string_view row_bad_code;       // "the code '{}' in column {} is not valid"

@@ -150,9 +150,10 @@ std::string RowProblemText(const RowProblem& why, const Messages& m) {
   switch (why.kind) {
     case Kind::kOverlong: return std::string(m.row_overlong);
     case Kind::kBrokenQuote: return std::string(m.row_broken_quote);
-    case Kind::kColumns: return Format(m.row_columns, {std::to_string(why.count), std::to_string(kNtaColumns)});
+    case Kind::kColumns: return Format(m.row_columns, {std::to_string(why.count), std::to_string(why.column)});
     case Kind::kBadBytes: return Format(m.row_bad_bytes, {NameOf(why.encoding), std::to_string(why.column)});
-    case Kind::kBadNumber: return Format(m.row_bad_number, {why.text});
+    case Kind::kBadNumber:
+      return Format(why.text.starts_with('T') ? m.row_bad_registration_number : m.row_bad_number, {why.text});
     case Kind::kBadSuccessor: return Format(m.row_bad_successor, {why.text});
     case Kind::kBadDate: return Format(m.row_bad_date, {why.text, std::to_string(why.column)});
     case Kind::kBadCode: return Format(m.row_bad_code, {why.text, std::to_string(why.column)});

@@ -122,6 +122,7 @@ bool RowFields::HasColumns(std::size_t columns) {
   if (record_.fields.size() != columns) {
     why_.kind = Kind::kColumns;
     why_.count = record_.fields.size();
+    why_.column = columns;
     return false;
   }
   return true;

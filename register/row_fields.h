@@ -18,7 +18,7 @@ struct RowProblem {
   enum class Kind {
     kOverlong,       // longer than 1 MiB
     kBrokenQuote,
-    kColumns,        // count: its columns
+    kColumns,        // count: its columns; column: the columns a row has
     kBadBytes,       // column: bytes invalid in the encoding
     kBadNumber,      // text: the corporate (or registration) number as written
     kBadSuccessor,   // text: the successor's number as written
