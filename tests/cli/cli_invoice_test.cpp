@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "cli_harness.h"
 #include "nta_rows.h"
@@ -37,7 +38,13 @@ const std::uint64_t kReregistered = NumberOfBase(100000000011), kExpired = Numbe
                     kInAdvance = NumberOfBase(100000000015), kIndividual = NumberOfBase(100000000016),
                     kStranger = NumberOfBase(100000000017), kCorporation = NumberOfBase(100000000001);
 
-std::string T(std::uint64_t number) { return "T" + std::to_string(number); }
+// T and the number's 13 digits (appended: g++ 12 warns falsely on "T" + a
+// string when it targets Windows).
+std::string T(std::uint64_t number) {
+  std::string text(1, 'T');
+  text += std::to_string(number);
+  return text;
+}
 
 class CliInvoice : public ::testing::Test {
  protected:
@@ -178,16 +185,15 @@ TEST_F(CliInvoice, NamesAndChangesAreComparedWhereTheRegisterGivesThem) {
     std::vector<std::string> changed = check;
     changed.insert(changed.end() - 1, {"--changed-since", week.since});
     const CliRun run = RunAtEveryReadSize(cli, changed);
-    std::string verdicts;
-    for (std::size_t end = run.out.find('\n'); (end = run.out.find('\n', end + 1)) != std::string::npos;) {
-      verdicts += run.out.substr(run.out.rfind(',', end) + 1, end - run.out.rfind(',', end) - 1) + " ";
-    }
+    std::istringstream rows(run.out);
+    std::string row, verdicts;
+    std::getline(rows, row);  // the header
+    while (std::getline(rows, row)) verdicts += row.substr(row.rfind(',') + 1) + " ";
     EXPECT_EQ(verdicts, week.verdicts) << week.since;
+    if (week.since == "2026-11-29") {
+      EXPECT_NE(run.err.find("suppliers.csv:3: changed (updated 2026-12-10): "), std::string::npos) << run.err;
+    }
   }
-  std::vector<std::string> changed = check;
-  changed.insert(changed.end() - 1, {"--changed-since", "2026-11-29"});
-  EXPECT_NE(RunAtEveryReadSize(cli, changed).err.find("suppliers.csv:3: changed (updated 2026-12-10): "),
-            std::string::npos);
 }
 
 TEST_F(CliInvoice, AMissingRegisterStopsTheRunBeforeAnythingIsJudged) {
