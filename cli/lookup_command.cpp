@@ -207,7 +207,7 @@ class Lookup {
   void WriteInvoice(std::size_t i) {
     const Pending& pending = pending_[i];
     const bool ok = pending.verdict == Verdict::kOk;
-    const std::string number = ok ? "T" + NumberDigits(pending.number) : pending.shown;
+    const std::string number = ok ? RegistrationNumberText(pending.number) : pending.shown;
     InvoiceAnswer answer;
     answer.number = number;
     answer.status = KeywordOf(pending.verdict);

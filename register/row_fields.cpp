@@ -94,6 +94,12 @@ std::string NumberDigits(std::uint64_t number) {
   return digits;
 }
 
+std::string RegistrationNumberText(std::uint64_t number) {
+  std::string text(1, 'T');  // appended: g++ 12 warns falsely on "T" + a string for Windows
+  text += NumberDigits(number);
+  return text;
+}
+
 std::string DateText(std::uint32_t date) {
   if (date == 0) return {};
   char text[16];

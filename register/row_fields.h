@@ -38,6 +38,8 @@ inline constexpr std::size_t kMostRowText = 60000;
 
 // The 13 digits of a corporate number held as an integer.
 std::string NumberDigits(std::uint64_t number);
+// A registration number as written: T and the 13 digits.
+std::string RegistrationNumberText(std::uint64_t number);
 // "YYYY-MM-DD" of a date held as YYYYMMDD; empty for 0.
 std::string DateText(std::uint32_t date);
 // A corporate number given as 13 ASCII digits with a valid check digit, as

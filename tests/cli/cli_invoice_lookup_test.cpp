@@ -9,6 +9,7 @@
 #include "cli_harness.h"
 #include "messages.h"
 #include "nta_rows.h"
+#include "register/row_fields.h"
 #include "register/register_builder.h"
 #include "register/register_files.h"
 #include "register/register_folder.h"
@@ -22,7 +23,7 @@ const std::uint64_t kRegistered = NumberOfBase(100000000001), kAgain = NumberOfB
                     kDeleted = NumberOfBase(100000000005), kUndated = NumberOfBase(100000000006),
                     kIndividual = NumberOfBase(900000000001), kStranger = NumberOfBase(555555555555);
 
-std::string T(std::uint64_t number) { return "T" + std::to_string(number); }
+std::string T(std::uint64_t number) { return RegistrationNumberText(number); }
 
 // kRegistered's line in the corporations' register.
 const std::string kCorporateLine =

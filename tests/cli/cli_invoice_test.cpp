@@ -10,6 +10,7 @@
 
 #include "cli_harness.h"
 #include "nta_rows.h"
+#include "register/row_fields.h"
 #include "register/register_builder.h"
 #include "register/register_folder.h"
 
@@ -38,13 +39,7 @@ const std::uint64_t kReregistered = NumberOfBase(100000000011), kExpired = Numbe
                     kInAdvance = NumberOfBase(100000000015), kIndividual = NumberOfBase(100000000016),
                     kStranger = NumberOfBase(100000000017), kCorporation = NumberOfBase(100000000001);
 
-// T and the number's 13 digits (appended: g++ 12 warns falsely on "T" + a
-// string when it targets Windows).
-std::string T(std::uint64_t number) {
-  std::string text(1, 'T');
-  text += std::to_string(number);
-  return text;
-}
+std::string T(std::uint64_t number) { return RegistrationNumberText(number); }
 
 class CliInvoice : public ::testing::Test {
  protected:

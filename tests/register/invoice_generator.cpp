@@ -145,20 +145,12 @@ constexpr const char* kPlaces[][3] = {{"東京都千代田区丸の内１丁目"
                                       {"愛知県名古屋市中区栄３丁目", "23", "106"}, {"京都府京都市左京区吉田", "26", "103"}};
 
 // The row of period `p` as the current (or, `past`, a superseded) state;
-// T and the number's 13 digits (appended, for g++ 12 warns falsely on
-// "T" + a string when it targets Windows).
-std::string RegistrationNumber(std::uint64_t number) {
-  std::string text(1, 'T');
-  text += NumberDigits(number);
-  return text;
-}
-
 // `process` as the row says.
 InvoiceRowText RowOf(const Issuer& x, int p, const char* process, bool past) {
   const std::size_t k = x.random >> 48 & 0xFFFF;
   const auto& place = kPlaces[k % 6];
   InvoiceRowText row;
-  row.number = RegistrationNumber(x.number);
+  row.number = RegistrationNumberText(x.number);
   row.process = process;
   // One-character codes, as characters (g++ 12 again).
   row.correct.assign(1, x.story == kChanged && k % 5 == 0 ? '1' : '0');
@@ -241,7 +233,7 @@ void Expect(const Issuer* x, std::uint64_t number, const Settings& s, Output& ou
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
   for (const int day : days) {
-    std::string line = RegistrationNumber(number);
+    std::string line = RegistrationNumberText(number);
     line += '\t';
     line += DateOf(day);
     line += '\t';
