@@ -92,3 +92,12 @@ cli register import --register-dir corp_only corp_all_20261130.csv >/dev/null 2>
 cli register update --register-dir corp_only data/diff_20261202.csv >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "no invoice register in corp_only" err.txt || fail "an update without an invoice register: $status $(cat err.txt)"
 echo "ok: bad input leaves both registers as they were"
+
+[[ -n $runner ]] && { # Under Wine: both registers in the user's local application data.
+  cli register import data/k_all_20261130.csv >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
+  cli register info >out.txt 2>err.txt || fail "info in the default place: $(cat err.txt)"
+  grep -qiE '^invoice register: C:\\users\\[^\\]*\\AppData\\Local\\Pelinor\\invoice\.[0-9]+\.idx' out.txt ||
+    fail "the default place under Wine: $(cat out.txt)"
+  echo "ok: the invoice register in %LOCALAPPDATA%\\Pelinor"
+}
+exit 0
