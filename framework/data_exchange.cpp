@@ -45,3 +45,21 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   // Only the first exchange binds; later ones find it bound and change nothing.
   rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd);
 }
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+  platform::ComboBox* box = pDX->Window().ComboBoxItem(nIDC);
+  if (box == nullptr) return;
+  if (pDX->m_bSaveAndValidate) {
+    index = box->Selection();
+  } else {
+    box->Select(index);
+  }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
+  if (pDX->m_bSaveAndValidate) {
+    value = pDX->Window().CheckState(nIDC);
+  } else {
+    pDX->Window().SetCheckState(nIDC, value);
+  }
+}

@@ -46,3 +46,9 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);
 
 // Binds rControl to control nIDC on the first exchange.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// A combo box's selected index (-1: none) to and from value.
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+
+// A check box's state (BST_CHECKED, BST_UNCHECKED) to and from value.
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);

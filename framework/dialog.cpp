@@ -13,19 +13,34 @@ class CDialog::Events final : public platform::DialogEvents {
     return m_dialog.OnInitDialog() != FALSE;
   }
 
-  void Command(int id) override {
-    if (id == IDOK) {
-      m_dialog.OnOK();
-    } else if (id == IDCANCEL) {
-      m_dialog.OnCancel();
-    }
+  bool Command(int id, unsigned code) override {
+    const auto wParam = static_cast<WPARAM>((static_cast<std::uint32_t>(code) << 16) | (static_cast<unsigned>(id) & 0xFFFF));
+    return m_dialog.OnCmdMsg(win::kWM_COMMAND, code, id, wParam, 0);
   }
+
+  void Notify(int id, unsigned code, int item, int subItem) override {
+    NMITEMACTIVATE notification;
+    notification.hdr.idFrom = static_cast<std::uintptr_t>(id);
+    notification.hdr.code = code;
+    notification.iItem = item;
+    notification.iSubItem = subItem;
+    m_dialog.OnCmdMsg(win::kWM_NOTIFY, code, id, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&notification.hdr));
+  }
+
+  void Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    m_dialog.OnCmdMsg(message, 0, 0, wParam, lParam);
+  }
+
+  void DropFiles(const std::vector<Text>& paths) override { m_dialog.OnDropFiles(paths); }
 
  private:
   CDialog& m_dialog;
 };
 
+// Enter and the default button, Esc and the cancel button.
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, &CDialog::OnOK)
+  ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
@@ -63,3 +78,5 @@ void CDialog::OnOK() {
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnDropFiles(const std::vector<CString>&) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "wnd.h"
 
 // A dialog built from a dialog template and run modally.
@@ -20,6 +22,9 @@ class CDialog : public CWnd {
   virtual void OnOK();
   // Esc, the cancel button or a close request: ends with IDCANCEL.
   virtual void OnCancel();
+  // Files dropped on the dialog from a file manager, once it accepts them
+  // (DragAcceptFiles): their full paths. Does nothing unless overridden.
+  virtual void OnDropFiles(const std::vector<CString>& paths);
 
   DECLARE_MESSAGE_MAP()
 

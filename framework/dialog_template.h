@@ -3,7 +3,8 @@
 // A dialog template as the resource script states it, for a back end that
 // builds dialogs itself (the Qt one) rather than have the Windows dialog
 // manager read the compiled resource. The resource compiler (tools/) reads
-// res/Pelinor.rc at build time and writes these as constant data.
+// res/Pelinor.rc (and a test's own script) at build time and writes these as
+// constant data.
 
 #include <cstdint>
 #include <span>
@@ -19,7 +20,18 @@ struct DialogUnitRect {
   bool operator==(const DialogUnitRect&) const = default;
 };
 
-enum class ControlKind { Label, Edit, PushButton };
+// What a control is, whichever statement made it: a CONTROL statement's
+// window class and button type name the same kinds as the short statements.
+enum class ControlKind {
+  Label,        // LTEXT; "Static"
+  Edit,         // EDITTEXT; "Edit"
+  PushButton,   // PUSHBUTTON, DEFPUSHBUTTON; "Button" BS_(DEF)PUSHBUTTON
+  CheckBox,     // AUTOCHECKBOX, CHECKBOX; "Button" BS_(AUTO)CHECKBOX
+  GroupBox,     // GROUPBOX; "Button" BS_GROUPBOX
+  ComboBox,     // COMBOBOX; "ComboBox" (the height is the dropped list's)
+  ProgressBar,  // "msctls_progress32"
+  ListView,     // "SysListView32", report view (LVS_REPORT) only
+};
 
 struct ControlTemplate {
   ControlKind kind = ControlKind::Label;
@@ -49,8 +61,15 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // in tab and creation order
 };
 
-// A dialog of the program's resource script, compiled in; null for an id the
-// script does not define.
+// The dialogs of the program's resource script, compiled in.
+std::span<const DialogTemplate> ProgramDialogTemplates();
+
+// Makes the dialogs of another compiled script (a test's) known as well;
+// the program's own come first.
+void AddDialogTemplates(std::span<const DialogTemplate> dialogs);
+
+// A dialog of the program's resource script or of one added; null for an id
+// none defines.
 const DialogTemplate* FindDialogTemplate(int id);
 
 }  // namespace resources

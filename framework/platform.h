@@ -6,10 +6,38 @@
 // names so that a back end can include its own system headers beside it.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/text.h"
+#include "platform_controls.h"
 
 namespace platform {
+
+// A file to open or save, as the user is asked for it.
+struct FileDialogRequest {
+  bool open = true;
+  Text fileName;          // proposed
+  Text defaultExtension;  // without the dot: added to a name typed without one
+  struct Filter {
+    Text name;      // "CSV (*.csv)"
+    Text patterns;  // "*.csv", several joined by ';'
+  };
+  std::vector<Filter> filters;  // the first is chosen first
+  unsigned flags = 0;           // OFN_ bits: OFN_OVERWRITEPROMPT, OFN_FILEMUSTEXIST
+};
+
+// Where another thread posts messages to a dialog window; it outlives the
+// window, and posting to it then does nothing.
+class MessagePoster {
+ public:
+  virtual ~MessagePoster() = default;
+  // Queues a message for the window's thread, which hands it to the
+  // dialog's events (DialogEvents::Message); false once the window is gone.
+  // Safe from any thread.
+  virtual bool Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+};
 
 // A dialog window while it exists, as the layer sees it: its controls are
 // addressed by their ids from the dialog template.
@@ -29,6 +57,22 @@ class DialogWindow {
   // A modal message box owned by this window; type holds the Windows MB_
   // bits. Returns the id of the button that closed it.
   virtual int ShowMessageBox(const Text& text, const Text& title, unsigned type) = 0;
+  // A modal file dialog owned by this window: the chosen file's full path,
+  // empty when the user cancelled.
+  virtual Text ShowFileDialog(const FileDialogRequest& request) = 0;
+
+  // The control with this id as the kind asked for; null when it is none.
+  virtual ComboBox* ComboBoxItem(int id) = 0;
+  virtual ProgressBar* ProgressBarItem(int id) = 0;
+  virtual ListView* ListViewItem(int id) = 0;
+  // A check box's state, BST_CHECKED or BST_UNCHECKED; setting it sends no
+  // command.
+  virtual int CheckState(int id) const = 0;
+  virtual void SetCheckState(int id, int state) = 0;
+
+  // Whether files dropped on the window reach DialogEvents::DropFiles.
+  virtual void AcceptFiles(bool accept) = 0;
+  virtual std::shared_ptr<MessagePoster> Poster() = 0;
 
  protected:
   ~DialogWindow() = default;
@@ -40,9 +84,19 @@ class DialogEvents {
   // The window and its controls exist and are not shown yet. Returning true
   // asks the platform to give the focus to the first tab stop.
   virtual bool InitDialog(DialogWindow& window) = 0;
-  // A command from a button, Enter (the default button, IDOK) or Esc
-  // (IDCANCEL); see win_constants.h.
-  virtual void Command(int id) = 0;
+  // A command from a control: a button's or check box's click, Enter (the
+  // default button, IDOK), Esc (IDCANCEL), all with code BN_CLICKED, or a
+  // combo box's selection changed by the user (CBN_SELCHANGE); see
+  // win_constants.h. False when the dialog has no use for it.
+  virtual bool Command(int id, unsigned code) = 0;
+  // A list view's notification: NM_DBLCLK with the row and column that
+  // were double-clicked.
+  virtual void Notify(int id, unsigned code, int item, int subItem) = 0;
+  // A message posted through the window's MessagePoster, on the window's
+  // thread.
+  virtual void Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  // Files dropped on the window, once it accepts them: their full paths.
+  virtual void DropFiles(const std::vector<Text>& paths) = 0;
 
  protected:
   ~DialogEvents() = default;
@@ -51,6 +105,11 @@ class DialogEvents {
 // Creates the dialog from template templateId, runs it modally and destroys
 // it; returns the result given to EndModal.
 int RunModalDialog(int templateId, DialogEvents& events);
+
+// The platform's modal file dialog for a program with no window of its own:
+// owned by the active modal window, if any. As DialogWindow::ShowFileDialog
+// otherwise.
+Text ShowFileDialog(const FileDialogRequest& request);
 
 // A modal message box for a program with no window of its own: owned by the
 // active modal window, if any. As DialogWindow::ShowMessageBox otherwise.

@@ -34,3 +34,46 @@ inline constexpr UINT MB_ICONMASK = win::kMB_ICONMASK;
 
 // Edit control messages.
 inline constexpr UINT EM_LIMITTEXT = win::kEM_LIMITTEXT;
+
+// Messages: a worker's own messages are WM_APP + n.
+inline constexpr UINT WM_APP = win::kWM_APP;
+
+// Control notifications.
+inline constexpr UINT BN_CLICKED = win::kBN_CLICKED;
+inline constexpr UINT CBN_SELCHANGE = win::kCBN_SELCHANGE;
+inline constexpr UINT NM_DBLCLK = win::kNM_DBLCLK;
+
+// Check box states.
+inline constexpr int BST_UNCHECKED = win::kBST_UNCHECKED;
+inline constexpr int BST_CHECKED = win::kBST_CHECKED;
+
+// A combo box's answer for "no item" and "failed".
+inline constexpr int CB_ERR = static_cast<int>(win::kCB_ERR);
+
+// List view column alignments and item searches.
+inline constexpr int LVCFMT_LEFT = win::kLVCFMT_LEFT;
+inline constexpr int LVCFMT_RIGHT = win::kLVCFMT_RIGHT;
+inline constexpr int LVCFMT_CENTER = win::kLVCFMT_CENTER;
+inline constexpr UINT LVNI_ALL = win::kLVNI_ALL;
+inline constexpr UINT LVNI_SELECTED = win::kLVNI_SELECTED;
+
+// File dialog options.
+inline constexpr UINT OFN_OVERWRITEPROMPT = win::kOFN_OVERWRITEPROMPT;
+inline constexpr UINT OFN_HIDEREADONLY = win::kOFN_HIDEREADONLY;
+inline constexpr UINT OFN_PATHMUSTEXIST = win::kOFN_PATHMUSTEXIST;
+inline constexpr UINT OFN_FILEMUSTEXIST = win::kOFN_FILEMUSTEXIST;
+
+// What a control's notification (ON_NOTIFY) carries. The window handle is
+// left null: the layer addresses controls by id.
+struct NMHDR {
+  void* hwndFrom = nullptr;
+  std::uintptr_t idFrom = 0;
+  UINT code = 0;
+};
+
+// A list view's NM_DBLCLK: the row and column under the pointer (-1: none).
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = -1;
+};

@@ -38,3 +38,14 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message == EM_LIMITTEXT) window->LimitItemText(m_nControlId, static_cast<std::size_t>(wParam));
   return 0;
 }
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  if (platform::DialogWindow* window = DialogWindow(); window != nullptr && m_pParent == nullptr) {
+    window->AcceptFiles(bAccept != FALSE);
+  }
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  platform::DialogWindow* window = DialogWindow();
+  return window != nullptr && window->Poster()->Post(message, wParam, lParam) ? TRUE : FALSE;
+}

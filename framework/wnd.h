@@ -30,6 +30,17 @@ class CWnd : public CCmdTarget {
   // Makes this object control nID of the dialog pParent; FALSE, changing
   // nothing, when it already is a control.
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+  // The control's id; 0 for a dialog or an unbound control.
+  int GetDlgCtrlID() const { return m_nControlId; }
+
+  // Whether files dropped on this dialog reach its OnDropFiles.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+
+  // Queues a message for the dialog, which its message map (ON_MESSAGE)
+  // takes after what is queued before it; FALSE when there is no window.
+  // For the dialog's own thread: a worker thread posts through the
+  // CWorkerThread that runs it.
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   // The window of the dialog this object is, or belongs to, while that
   // window exists; null otherwise.

@@ -7,6 +7,7 @@
 
 #include "framework/dialog_template.h"
 #include "framework/platform.h"
+#include "qt_file_dialog.h"
 #include "qt_message_box.h"
 #include "template_dialog.h"
 
@@ -23,6 +24,10 @@ int RunModalDialog(int templateId, DialogEvents& events) {
 
 int ShowMessageBox(const Text& text, const Text& title, unsigned type) {
   return ShowQtMessageBox(QApplication::activeModalWidget(), text, title, type);
+}
+
+Text ShowFileDialog(const FileDialogRequest& request) {
+  return ShowQtFileDialog(QApplication::activeModalWidget(), request);
 }
 
 Text ModuleBaseName() {

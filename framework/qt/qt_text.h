@@ -3,6 +3,9 @@
 // The program's UTF-16 text to and from Qt's, and the text a control shows:
 // one home for the back end and its tests alike.
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,10 +17,14 @@ inline QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What a label, edit or push button shows; empty for any other widget.
+// What a label, edit, button, check box or group box shows, or a combo
+// box's selected text (as a window's text is on Windows); empty for any
+// other widget.
 inline std::u16string WidgetText(const QWidget* widget) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdU16String();
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdU16String();
-  if (const auto* button = qobject_cast<const QPushButton*>(widget)) return button->text().toStdU16String();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().toStdU16String();
+  if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title().toStdU16String();
+  if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText().toStdU16String();
   return {};
 }

@@ -1,19 +1,31 @@
 #include "template_dialog.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <memory>
 
+#include "dialog_combo_box.h"
+#include "dialog_progress_bar.h"
 #include "dialog_units.h"
 #include "framework/win_constants.h"
 #include "limited_line_edit.h"
+#include "qt_file_dialog.h"
 #include "qt_message_box.h"
+#include "qt_message_poster.h"
 #include "qt_text.h"
+#include "report_view.h"
 
 namespace {
 
@@ -36,7 +48,7 @@ QFont DialogFont(const resources::DialogFont& requested) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::DialogEvents& events)
-    : m_events(events) {
+    : m_events(events), m_poster(std::make_shared<QtMessagePoster>(*this, events)) {
   // A top-level window of its own (taskbar entry) with a title and nothing
   // else: no system menu, close, minimise or maximise box, no sizing border.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -45,13 +57,19 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   setWindowTitle(ToQString(dialogTemplate.caption));
   setFont(DialogFont(dialogTemplate.font));
 
+  setAcceptDrops(dialogTemplate.exStyle & win::kWS_EX_ACCEPTFILES);
+
   const DialogUnits units(font());
   setFixedSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
 
   QLabel* previousLabel = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = CreateControl(control);
-    widget->setGeometry(units.ToPixels(control.rect));
+    QRect place = units.ToPixels(control.rect);
+    // A combo box's height in the template is that of its dropped list; the
+    // closed box is as high as its font makes it.
+    if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
+    widget->setGeometry(place);
     widget->setProperty("controlId", control.id);
     if (control.id != -1) m_items.emplace(control.id, widget);
     if (control.style & win::kWS_TABSTOP) {
@@ -67,6 +85,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     previousLabel = qobject_cast<QLabel*>(widget);
   }
 }
+
+TemplateDialog::~TemplateDialog() { m_poster->WindowGone(); }
 
 QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
   switch (control.kind) {
@@ -88,8 +108,38 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       button->setAutoDefault(true);
       button->setDefault(control.style & win::kBS_DEFPUSHBUTTON);
       const int id = control.id;
-      connect(button, &QPushButton::clicked, this, [this, id] { m_events.Command(id); });
+      connect(button, &QPushButton::clicked, this, [this, id] { m_events.Command(id, win::kBN_CLICKED); });
       return button;
+    }
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(ToQString(control.text), this);
+      // A plain CHECKBOX leaves its state to the program, which sets it when
+      // told of the click; an AUTOCHECKBOX turns itself.
+      const bool automatic = (control.style & win::kBS_TYPEMASK) == win::kBS_AUTOCHECKBOX;
+      const int id = control.id;
+      connect(box, &QCheckBox::clicked, this, [this, box, automatic, id](bool checked) {
+        if (!automatic) box->setChecked(!checked);
+        m_events.Command(id, win::kBN_CLICKED);
+      });
+      return box;
+    }
+    case ControlKind::GroupBox:
+      return new QGroupBox(ToQString(control.text), this);
+    case ControlKind::ComboBox: {
+      auto* combo = new DialogComboBox(control.style, this);
+      const int id = control.id;
+      combo->OnUserChangedSelection([this, id] { m_events.Command(id, win::kCBN_SELCHANGE); });
+      return combo;
+    }
+    case ControlKind::ProgressBar:
+      return new DialogProgressBar(this);
+    case ControlKind::ListView: {
+      auto* list = new ReportView(control.style, this);
+      const int id = control.id;
+      connect(list, &QAbstractItemView::doubleClicked, this, [this, id](const QModelIndex& index) {
+        m_events.Notify(id, win::kNM_DBLCLK, index.row(), index.column());
+      });
+      return list;
     }
   }
   return nullptr;
@@ -154,8 +204,10 @@ void TemplateDialog::SetItemText(int id, const Text& text) {
     edit->SetTextAsProgram(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(item)) {
+  } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
     button->setText(ToQString(text));
+  } else if (auto* group = qobject_cast<QGroupBox*>(item)) {
+    group->setTitle(ToQString(text));
   }
 }
 
@@ -177,4 +229,51 @@ int TemplateDialog::ShowMessageBox(const Text& text, const Text& title, unsigned
   return ShowQtMessageBox(this, text, title, type);
 }
 
-void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL); }
+Text TemplateDialog::ShowFileDialog(const platform::FileDialogRequest& request) {
+  return ShowQtFileDialog(this, request);
+}
+
+void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL, win::kBN_CLICKED); }
+
+platform::ComboBox* TemplateDialog::ComboBoxItem(int id) { return dynamic_cast<DialogComboBox*>(Item(id)); }
+
+platform::ProgressBar* TemplateDialog::ProgressBarItem(int id) { return dynamic_cast<DialogProgressBar*>(Item(id)); }
+
+platform::ListView* TemplateDialog::ListViewItem(int id) { return dynamic_cast<ReportView*>(Item(id)); }
+
+int TemplateDialog::CheckState(int id) const {
+  const auto* box = qobject_cast<const QCheckBox*>(Item(id));
+  return static_cast<int>(box != nullptr && box->isChecked() ? win::kBST_CHECKED : win::kBST_UNCHECKED);
+}
+
+void TemplateDialog::SetCheckState(int id, int state) {
+  if (auto* box = qobject_cast<QCheckBox*>(Item(id))) box->setChecked(state == static_cast<int>(win::kBST_CHECKED));
+}
+
+std::shared_ptr<platform::MessagePoster> TemplateDialog::Poster() { return m_poster; }
+
+namespace {
+
+// The local files a drag carries; empty when it carries anything else.
+std::vector<Text> DroppedFiles(const QMimeData* data) {
+  std::vector<Text> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdU16String());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void TemplateDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TemplateDialog::dropEvent(QDropEvent* event) {
+  const std::vector<Text> paths = DroppedFiles(event->mimeData());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  m_events.DropFiles(paths);
+}

@@ -2,20 +2,23 @@
 
 #include <QDialog>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "framework/platform.h"
 #include "framework/dialog_template.h"
 
 class LimitedLineEdit;
+class QtMessagePoster;
 
-// A dialog window built from a dialog template: labels, line edits and push
-// buttons at the template's positions, in its tab order, with the keyboard of
-// a Windows dialog (Enter presses the default or the focused button, Esc and a
-// close request cancel).
+// A dialog window built from a dialog template: its controls at the
+// template's positions, in its tab order, with the keyboard of a Windows
+// dialog (Enter presses the default or the focused button, Esc and a close
+// request cancel). Files dropped on it reach the dialog once it accepts them.
 class TemplateDialog final : public QDialog, public platform::DialogWindow {
  public:
   TemplateDialog(const resources::DialogTemplate& dialogTemplate, platform::DialogEvents& events);
+  ~TemplateDialog() override;
 
   // The control with this id, or null; labels with id -1 are not addressable.
   QWidget* Item(int id) const;
@@ -33,12 +36,23 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   void SelectAllItemText(int id) override;
   void EndModal(int result) override;
   int ShowMessageBox(const Text& text, const Text& title, unsigned type) override;
+  Text ShowFileDialog(const platform::FileDialogRequest& request) override;
+  platform::ComboBox* ComboBoxItem(int id) override;
+  platform::ProgressBar* ProgressBarItem(int id) override;
+  platform::ListView* ListViewItem(int id) override;
+  int CheckState(int id) const override;
+  void SetCheckState(int id, int state) override;
+  void AcceptFiles(bool accept) override { setAcceptDrops(accept); }
+  std::shared_ptr<platform::MessagePoster> Poster() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   // Esc and the window manager's close request arrive here; the dialog's
   // cancel command decides whether it closes.
   void reject() override;
+  // Local files only, as a file manager drags them.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QWidget* CreateControl(const resources::ControlTemplate& control);
@@ -47,4 +61,5 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   platform::DialogEvents& m_events;
   std::map<int, QWidget*> m_items;    // owned by the dialog as its children
   std::vector<QWidget*> m_tabStops;  // in tab order
+  std::shared_ptr<QtMessagePoster> m_poster;
 };

@@ -1,9 +1,27 @@
 #include "win32_dialog_window.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include <string>
 
 #include "surrogate_safe_edit.h"
+#include "system_function.h"
+#include "win32_file_dialog.h"
 #include "win32_text.h"
+
+namespace {
+
+// The wrapper of control `item` in `wrappers`, made on first use.
+template <typename Wrapper>
+Wrapper* WrapperOf(std::map<int, std::unique_ptr<Wrapper>>& wrappers, int id, HWND item) {
+  if (item == nullptr) return nullptr;
+  std::unique_ptr<Wrapper>& wrapper = wrappers[id];
+  if (wrapper == nullptr) wrapper = std::make_unique<Wrapper>(item);
+  return wrapper.get();
+}
+
+}  // namespace
 
 Text Win32DialogWindow::ItemText(int id) const {
   const HWND item = GetDlgItem(m_dialog, id);
@@ -27,4 +45,34 @@ void Win32DialogWindow::EndModal(int result) { EndDialog(m_dialog, result); }
 
 int Win32DialogWindow::ShowMessageBox(const Text& text, const Text& title, unsigned type) {
   return MessageBoxW(m_dialog, Wide(text), Wide(title), type);
+}
+
+Text Win32DialogWindow::ShowFileDialog(const platform::FileDialogRequest& request) {
+  return ShowWin32FileDialog(m_dialog, request);
+}
+
+HWND Win32DialogWindow::ItemOfClass(int id, const wchar_t* windowClass) const {
+  const HWND item = GetDlgItem(m_dialog, id);
+  wchar_t name[64] = {};
+  if (item == nullptr || GetClassNameW(item, name, 64) == 0 || _wcsicmp(name, windowClass) != 0) return nullptr;
+  return item;
+}
+
+platform::ComboBox* Win32DialogWindow::ComboBoxItem(int id) {
+  return WrapperOf(m_comboBoxes, id, ItemOfClass(id, WC_COMBOBOXW));
+}
+
+platform::ProgressBar* Win32DialogWindow::ProgressBarItem(int id) {
+  return WrapperOf(m_progressBars, id, ItemOfClass(id, PROGRESS_CLASSW));
+}
+
+Win32ListView* Win32DialogWindow::ListView(int id) { return WrapperOf(m_listViews, id, ItemOfClass(id, WC_LISTVIEWW)); }
+
+int Win32DialogWindow::CheckState(int id) const { return static_cast<int>(IsDlgButtonChecked(m_dialog, id)); }
+
+void Win32DialogWindow::SetCheckState(int id, int state) { CheckDlgButton(m_dialog, id, static_cast<UINT>(state)); }
+
+void Win32DialogWindow::AcceptFiles(bool accept) {
+  static const auto dragAcceptFiles = SystemFunction<decltype(DragAcceptFiles)>(L"shell32.dll", "DragAcceptFiles");
+  if (dragAcceptFiles != nullptr) dragAcceptFiles(m_dialog, accept ? TRUE : FALSE);
 }

@@ -86,8 +86,8 @@ TEST(ResourceScript, AWrongTemplateFailsLoudly) {
       {"unknown id", kScript, replaced(kHeader, "#define IDC_RESULT 1002", ""), "unknown symbol 'IDC_RESULT'"},
       {"unknown style", replaced(kScript, "ES_AUTOHSCROLL", "ES_WHATEVER"), kHeader, "line 18: unknown symbol 'ES_WHATEVER'"},
       {"missing coordinate", replaced(kScript, "7, 18, 101, 14", "7, 18 101, 14"), kHeader, "line 18: expected ','"},
-      {"unknown control", replaced(kScript, "EDITTEXT        IDC_BASE_NUMBER", "COMBOBOX IDC_BASE_NUMBER"), kHeader,
-       "unsupported control statement 'COMBOBOX'"},
+      {"unknown control", replaced(kScript, "EDITTEXT        IDC_BASE_NUMBER", "LISTBOX IDC_BASE_NUMBER"), kHeader,
+       "unsupported control statement 'LISTBOX'"},
       {"unterminated text", replaced(kScript, "\"閉じる\"", "\"閉じる"), kHeader, "unterminated string"},
       {"invalid UTF-8", replaced(kScript, "閉じる", "\xE9\x96"), kHeader, "not valid UTF-8"},
       {"dialog missing", replaced(kScript, "IDD_MAIN_DIALOG DIALOGEX", "103 DIALOGEX"), kHeader, "dialog 102 is not defined"},
@@ -98,6 +98,98 @@ TEST(ResourceScript, AWrongTemplateFailsLoudly) {
     SCOPED_TRACE(c.fault);
     try {
       ParseDialogTemplate(c.script, c.header, 102);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+// The controls of a list window: each statement, and CONTROL with each
+// window class, gives its kind and the styles windres gives it (checked
+// against windres's own output: a statement's defaults without a style of
+// the script's, its base with one).
+TEST(ResourceScript, ReadsTheListWindowsControls) {
+  const std::string script = R"(#pragma code_page(65001)
+#include "resource.h"
+900 DIALOGEX 0, 0, 300, 200
+STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
+EXSTYLE WS_EX_ACCEPTFILES
+CAPTION "一覧チェック"
+FONT 9, "MS UI Gothic"
+BEGIN
+    COMBOBOX        901, 7, 7, 100, 80, CBS_DROPDOWNLIST | WS_VSCROLL
+    COMBOBOX        902, 7, 27, 100, 80, CBS_DROPDOWN | CBS_SORT | WS_TABSTOP
+    AUTOCHECKBOX    "登録を照合", 903, 7, 47, 80, 10
+    CHECKBOX        "plain", 904, 7, 57, 80, 10
+    CONTROL         "Button check", 905, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 67, 80, 10
+    GROUPBOX        "結果", 906, 5, 80, 290, 110
+    CONTROL         "", 907, "msctls_progress32", PBS_SMOOTH | WS_BORDER, 7, 92, 286, 8
+    CONTROL         "", 908, "SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 104, 286, 80, WS_EX_CLIENTEDGE
+    CONTROL         "frame", 909, "BUTTON", BS_GROUPBOX, 200, 7, 90, 30
+    CONTROL         "go", 910, "button", BS_DEFPUSHBUTTON | WS_TABSTOP, 200, 40, 50, 14
+    LTEXT           "plain label", 911, 7, 190, 50, 8
+    LTEXT           "bordered", 912, 60, 190, 50, 8, WS_BORDER
+    AUTOCHECKBOX    "grouped", 913, 120, 190, 50, 8, WS_GROUP
+END
+)";
+  const ParsedDialog parsed = ParseDialogTemplate(script, "", 900);
+  EXPECT_EQ(parsed.dialog.exStyle, kWS_EX_ACCEPTFILES);
+  const std::uint32_t base = kWS_CHILD | kWS_VISIBLE;
+  const struct {
+    ControlKind kind;
+    Text text;
+    DialogUnitRect rect;
+    std::uint32_t style;
+    std::uint32_t exStyle;
+  } expected[] = {
+      {ControlKind::ComboBox, u"", {7, 7, 100, 80}, base | kCBS_DROPDOWNLIST | kWS_VSCROLL, 0},
+      {ControlKind::ComboBox, u"", {7, 27, 100, 80}, base | kWS_TABSTOP | kCBS_DROPDOWN | kCBS_SORT, 0},
+      {ControlKind::CheckBox, u"登録を照合", {7, 47, 80, 10}, base | kWS_TABSTOP | kBS_AUTOCHECKBOX, 0},
+      {ControlKind::CheckBox, u"plain", {7, 57, 80, 10}, base | kWS_TABSTOP | kBS_CHECKBOX, 0},
+      {ControlKind::CheckBox, u"Button check", {7, 67, 80, 10}, base | kWS_TABSTOP | kBS_AUTOCHECKBOX, 0},
+      {ControlKind::GroupBox, u"結果", {5, 80, 290, 110}, base | kBS_GROUPBOX, 0},
+      {ControlKind::ProgressBar, u"", {7, 92, 286, 8}, base | kPBS_SMOOTH | kWS_BORDER, 0},
+      {ControlKind::ListView, u"", {7, 104, 286, 80}, base | kLVS_REPORT | kLVS_SHOWSELALWAYS | kWS_BORDER | kWS_TABSTOP,
+       kWS_EX_CLIENTEDGE},
+      {ControlKind::GroupBox, u"frame", {200, 7, 90, 30}, base | kBS_GROUPBOX, 0},
+      {ControlKind::PushButton, u"go", {200, 40, 50, 14}, base | kBS_DEFPUSHBUTTON | kWS_TABSTOP, 0},
+      {ControlKind::Label, u"plain label", {7, 190, 50, 8}, base | kSS_LEFT | kWS_GROUP, 0},
+      {ControlKind::Label, u"bordered", {60, 190, 50, 8}, base | kSS_LEFT | kWS_BORDER, 0},
+      {ControlKind::CheckBox, u"grouped", {120, 190, 50, 8}, base | kBS_AUTOCHECKBOX | kWS_TABSTOP | kWS_GROUP, 0},
+  };
+  ASSERT_EQ(parsed.dialog.controls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE("control " + std::to_string(901 + i));
+    const ControlTemplate& control = parsed.dialog.controls[i];
+    EXPECT_EQ(control.kind, expected[i].kind);
+    EXPECT_EQ(control.id, static_cast<int>(901 + i));
+    EXPECT_EQ(control.text, expected[i].text);
+    EXPECT_EQ(control.rect, expected[i].rect);
+    EXPECT_EQ(control.style, expected[i].style);
+    EXPECT_EQ(control.exStyle, expected[i].exStyle);
+  }
+}
+
+// A control the Qt back end could only build as something else is refused.
+TEST(ResourceScript, ControlsThatCannotBeBuiltFailLoudly) {
+  const auto dialogWith = [](const std::string& control) {
+    return "#pragma code_page(65001)\n100 DIALOGEX 0, 0, 100, 100\nBEGIN\n" + control + "\nEND\n";
+  };
+  const struct {
+    const char* control;
+    const char* message;
+  } cases[] = {
+      {"COMBOBOX 1, 0, 0, 50, 50", "line 4: a simple combo box"},
+      {"CONTROL \"\", 1, \"SysListView32\", 0, 0, 0, 50, 50", "line 4: a list view must be a report view"},
+      {"CONTROL \"\", 1, \"SysTreeView32\", 0, 0, 0, 50, 50", "line 4: unsupported window class 'SysTreeView32'"},
+      {"CONTROL \"r\", 1, \"Button\", 9, 0, 0, 50, 50", "line 4: button type 9 is not supported"},
+      {"CONTROL \"f\", 1, BUTTON, BS_GROUPBOX, 0, 0, 50, 50", "line 4: a quoted window class was expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    try {
+      ParseDialogTemplate(dialogWith(c.control), "", 100);
       ADD_FAILURE() << "accepted";
     } catch (const ScriptError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$compiler" "$res/Pelinor.rc" "$res/resource.h" "$work/good.cpp" || fail "the real script does not compile"
-grep -q 'FindDialogTemplate' "$work/good.cpp" || fail "no lookup in the output"
+grep -q "std::span<const DialogTemplate> ProgramDialogTemplates()" "$work/good.cpp" || fail "no table in the output"
 
 cp "$res"/* "$work/"
 sed -i 's/ES_AUTOHSCROLL/ES_WHATEVER/' "$work/Pelinor.rc"

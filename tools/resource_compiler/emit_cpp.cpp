@@ -53,6 +53,11 @@ const char* KindName(resources::ControlKind kind) {
     case resources::ControlKind::Label: return "ControlKind::Label";
     case resources::ControlKind::Edit: return "ControlKind::Edit";
     case resources::ControlKind::PushButton: return "ControlKind::PushButton";
+    case resources::ControlKind::CheckBox: return "ControlKind::CheckBox";
+    case resources::ControlKind::GroupBox: return "ControlKind::GroupBox";
+    case resources::ControlKind::ComboBox: return "ControlKind::ComboBox";
+    case resources::ControlKind::ProgressBar: return "ControlKind::ProgressBar";
+    case resources::ControlKind::ListView: return "ControlKind::ListView";
   }
   return "";
 }
@@ -60,7 +65,7 @@ const char* KindName(resources::ControlKind kind) {
 }  // namespace
 
 void EmitDialogTemplates(const std::map<int, resource_script::ParsedDialog>& dialogs, std::string_view source_name,
-                         std::ostream& out) {
+                         std::string_view function_name, std::ostream& out) {
   out << "// Generated from " << source_name << " by the resource compiler (tools/resource_compiler); do not edit.\n"
       << "#include \"framework/dialog_template.h\"\n\nnamespace resources {\nnamespace {\n\n";
   for (const auto& [id, parsed] : dialogs) {
@@ -80,10 +85,6 @@ void EmitDialogTemplates(const std::map<int, resource_script::ParsedDialog>& dia
         << id << "},\n";
   }
   out << "};\n\n}  // namespace\n\n"
-      << "const DialogTemplate* FindDialogTemplate(int id) {\n"
-      << "  for (const DialogTemplate& dialog : kDialogs) {\n"
-      << "    if (dialog.id == id) return &dialog;\n"
-      << "  }\n"
-      << "  return nullptr;\n"
-      << "}\n\n}  // namespace resources\n";
+      << "std::span<const DialogTemplate> " << function_name << "() { return kDialogs; }\n\n"
+      << "}  // namespace resources\n";
 }

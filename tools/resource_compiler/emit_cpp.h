@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes dialog templates as C++ constant data: the source file that the Qt
-// back end compiles in, defining resources::FindDialogTemplate.
+// back end compiles in, defining the function (resources::function_name)
+// that returns them all.
 
 #include <map>
 #include <ostream>
@@ -14,4 +15,4 @@
 std::string Utf16Literal(std::u16string_view text);
 
 void EmitDialogTemplates(const std::map<int, resource_script::ParsedDialog>& dialogs, std::string_view source_name,
-                         std::ostream& out);
+                         std::string_view function_name, std::ostream& out);

@@ -1,7 +1,9 @@
 // The resource compiler of the native build: reads the program's resource
 // script and its id header and writes their dialog templates as C++ data.
 // A script it cannot read fails the build with the file and line.
-// Usage: pelinor-rc SCRIPT.rc HEADER.h OUTPUT.cpp
+// Usage: pelinor-rc SCRIPT.rc HEADER.h OUTPUT.cpp [FUNCTION]
+// FUNCTION names what returns the templates: ProgramDialogTemplates, the
+// program's own, unless told (a test's script has its own).
 
 #include <fstream>
 #include <iostream>
@@ -23,8 +25,8 @@ bool Read(const char* path, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: pelinor-rc SCRIPT.rc HEADER.h OUTPUT.cpp\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: pelinor-rc SCRIPT.rc HEADER.h OUTPUT.cpp [FUNCTION]\n";
     return 2;
   }
   const char* const script_path = argv[1];
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ostringstream generated;
-  EmitDialogTemplates(dialogs, script_path, generated);
+  EmitDialogTemplates(dialogs, script_path, argc == 5 ? argv[4] : "ProgramDialogTemplates", generated);
   std::ofstream out(argv[3], std::ios::binary);
   out << generated.str();
   if (!out) {

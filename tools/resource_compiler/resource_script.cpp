@@ -300,36 +300,99 @@ class Parser {
 
   ControlTemplate Control(std::deque<Text>& texts) {
     const Token& statement = Take();
-    ControlTemplate control;
-    std::uint32_t defaults = 0;
-    bool hasText = true;
-    if (statement.text == "LTEXT") {
-      control.kind = ControlKind::Label;
-      defaults = win::kSS_LEFT | win::kWS_GROUP;
-    } else if (statement.text == "EDITTEXT") {
-      control.kind = ControlKind::Edit;
-      defaults = win::kES_LEFT | win::kWS_BORDER | win::kWS_TABSTOP;
-      hasText = false;
-    } else if (statement.text == "PUSHBUTTON") {
-      control.kind = ControlKind::PushButton;
-      defaults = win::kBS_PUSHBUTTON | win::kWS_TABSTOP;
-    } else if (statement.text == "DEFPUSHBUTTON") {
-      control.kind = ControlKind::PushButton;
-      defaults = win::kBS_DEFPUSHBUTTON | win::kWS_TABSTOP;
-    } else {
-      Fail(statement.line, "unsupported control statement '" + statement.text + "'");
+    if (statement.text == "CONTROL") return GenericControl(texts);
+    // Beside WS_CHILD | WS_VISIBLE, a statement without a style has its
+    // defaults; one with a style has that over the statement's base, which
+    // can lack some of the defaults (windres builds them so: an LTEXT given a
+    // style loses WS_GROUP, a COMBOBOX its WS_TABSTOP).
+    struct Statement {
+      const char* name;
+      ControlKind kind;
+      std::uint32_t defaults;
+      std::uint32_t base;
+      bool hasText;
+    };
+    constexpr std::uint32_t kTab = win::kWS_TABSTOP;
+    static const Statement statements[] = {
+        {"LTEXT", ControlKind::Label, win::kSS_LEFT | win::kWS_GROUP, win::kSS_LEFT, true},
+        {"EDITTEXT", ControlKind::Edit, win::kES_LEFT | win::kWS_BORDER | kTab, win::kES_LEFT | win::kWS_BORDER | kTab, false},
+        {"PUSHBUTTON", ControlKind::PushButton, win::kBS_PUSHBUTTON | kTab, win::kBS_PUSHBUTTON | kTab, true},
+        {"DEFPUSHBUTTON", ControlKind::PushButton, win::kBS_DEFPUSHBUTTON | kTab, win::kBS_DEFPUSHBUTTON | kTab, true},
+        {"CHECKBOX", ControlKind::CheckBox, win::kBS_CHECKBOX | kTab, win::kBS_CHECKBOX | kTab, true},
+        {"AUTOCHECKBOX", ControlKind::CheckBox, win::kBS_AUTOCHECKBOX | kTab, win::kBS_AUTOCHECKBOX | kTab, true},
+        {"GROUPBOX", ControlKind::GroupBox, win::kBS_GROUPBOX, win::kBS_GROUPBOX, true},
+        {"COMBOBOX", ControlKind::ComboBox, win::kCBS_SIMPLE | kTab, 0, false},
+    };
+    const Statement* known = nullptr;
+    for (const Statement& candidate : statements) {
+      if (statement.kind == Token::Kind::Word && statement.text == candidate.name) known = &candidate;
     }
-    if (hasText) {
+    if (known == nullptr) Fail(statement.line, "unsupported control statement '" + statement.text + "'");
+    ControlTemplate control;
+    control.kind = known->kind;
+    if (known->hasText) {
       control.text = String(texts);
       Expect(",");
     }
     control.id = Int();
     Expect(",");
     control.rect = Rect();
-    control.style = win::kWS_CHILD | win::kWS_VISIBLE | defaults;
-    if (Accept(",")) control.style |= Style();
+    control.style = win::kWS_CHILD | win::kWS_VISIBLE | (Accept(",") ? known->base | Style() : known->defaults);
     if (Accept(",")) control.exStyle = Style();
+    CheckBuildable(control, statement.line);
     return control;
+  }
+
+  // CONTROL "text", id, "class", style, x, y, width, height [, exstyle]:
+  // the window class and the style say which kind of control it is.
+  ControlTemplate GenericControl(std::deque<Text>& texts) {
+    ControlTemplate control;
+    control.text = String(texts);
+    Expect(",");
+    control.id = Int();
+    Expect(",");
+    const Token& windowClass = Take();
+    if (windowClass.kind != Token::Kind::String) {
+      Fail(windowClass.line, "a quoted window class was expected, not '" + windowClass.text + "'");
+    }
+    Expect(",");
+    control.style = win::kWS_CHILD | win::kWS_VISIBLE | Style();
+    Expect(",");
+    control.rect = Rect();
+    if (Accept(",")) control.exStyle = Style();
+    control.kind = KindOfClass(windowClass, control.style);
+    CheckBuildable(control, windowClass.line);
+    return control;
+  }
+
+  static ControlKind KindOfClass(const Token& windowClass, std::uint32_t style) {
+    std::string name;
+    for (const char ch : windowClass.text) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (name == "button") {
+      switch (style & win::kBS_TYPEMASK) {
+        case win::kBS_PUSHBUTTON: case win::kBS_DEFPUSHBUTTON: return ControlKind::PushButton;
+        case win::kBS_CHECKBOX: case win::kBS_AUTOCHECKBOX: return ControlKind::CheckBox;
+        case win::kBS_GROUPBOX: return ControlKind::GroupBox;
+        default: Fail(windowClass.line, "button type " + std::to_string(style & win::kBS_TYPEMASK) + " is not supported");
+      }
+    }
+    if (name == "static") return ControlKind::Label;
+    if (name == "edit") return ControlKind::Edit;
+    if (name == "combobox") return ControlKind::ComboBox;
+    if (name == "msctls_progress32") return ControlKind::ProgressBar;
+    if (name == "syslistview32") return ControlKind::ListView;
+    Fail(windowClass.line, "unsupported window class '" + windowClass.text + "'");
+  }
+
+  // Kinds whose every style the Qt back end cannot build are refused rather
+  // than built as something else.
+  static void CheckBuildable(const ControlTemplate& control, int line) {
+    if (control.kind == ControlKind::ComboBox && (control.style & win::kCBS_DROPDOWNLIST) == win::kCBS_SIMPLE) {
+      Fail(line, "a simple combo box (its list always open) is not supported; give CBS_DROPDOWNLIST or CBS_DROPDOWN");
+    }
+    if (control.kind == ControlKind::ListView && (control.style & win::kLVS_TYPEMASK) != win::kLVS_REPORT) {
+      Fail(line, "a list view must be a report view (LVS_REPORT)");
+    }
   }
 
   // Any other resource: "name type file" or "name type BEGIN ... END".

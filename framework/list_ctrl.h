@@ -1,0 +1,31 @@
+#pragma once
+
+#include "wnd.h"
+
+namespace platform {
+class ListView;
+}
+
+// A list view of a dialog in report style, bound with DDX_Control: rows of
+// texts under column headings. The user sorts it by clicking a heading and
+// copies the selected rows with Ctrl+C (tab-separated lines); the program's
+// row indexes follow the rows' order on screen.
+class CListCtrl : public CWnd {
+ public:
+  // nFormat: LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER; nWidth in pixels.
+  // The new column's index, or -1.
+  int InsertColumn(int nCol, const CString& lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                   int nSubItem = -1);
+  // A row with text in its first column; its index, or -1.
+  int InsertItem(int nItem, const CString& lpszItem);
+  BOOL SetItemText(int nItem, int nSubItem, const CString& lpszText);
+  CString GetItemText(int nItem, int nSubItem) const;
+  int GetItemCount() const;
+  BOOL DeleteAllItems();
+  // The next row after nItem (-1: from the top) that is selected
+  // (LVNI_SELECTED), or simply the next one (LVNI_ALL); -1 when none.
+  int GetNextItem(int nItem, UINT nFlags) const;
+
+ private:
+  platform::ListView* List() const;
+};

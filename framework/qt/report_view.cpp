@@ -1,0 +1,135 @@
+#include "report_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+#include <vector>
+
+#include "framework/cell_order.h"
+#include "framework/win_constants.h"
+#include "qt_text.h"
+
+ReportView::ReportView(std::uint32_t style, QWidget* parent) : QTableView(parent), m_model(0, 0) {
+  setModel(&m_model);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(style & win::kLVS_SINGLESEL ? QAbstractItemView::SingleSelection
+                                               : QAbstractItemView::ExtendedSelection);
+  setShowGrid(false);
+  setWordWrap(false);
+  setTabKeyNavigation(false);  // Tab leaves the list, as in a dialog
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
+}
+
+int ReportView::InsertColumn(int column, const Text& heading, int format, int width) {
+  column = std::clamp(column, 0, m_model.columnCount());
+  if (!m_model.insertColumn(column)) return -1;
+  auto* item = new QStandardItem(ToQString(heading));
+  const Qt::Alignment across = format == static_cast<int>(win::kLVCFMT_RIGHT)    ? Qt::AlignRight
+                               : format == static_cast<int>(win::kLVCFMT_CENTER) ? Qt::AlignHCenter
+                                                                                 : Qt::AlignLeft;
+  item->setTextAlignment(across | Qt::AlignVCenter);
+  item->setData(static_cast<int>(across), Qt::UserRole);  // for the column's cells
+  m_model.setHorizontalHeaderItem(column, item);
+  for (int row = 0; row < m_model.rowCount(); ++row) SetItemText(row, column, Text());  // every cell an item
+  setColumnWidth(column, width);
+  return column;
+}
+
+int ReportView::InsertItem(int index, const Text& text) {
+  if (m_model.columnCount() == 0) return -1;
+  index = std::clamp(index, 0, m_model.rowCount());
+  if (!m_model.insertRow(index)) return -1;
+  for (int column = 0; column < m_model.columnCount(); ++column) SetItemText(index, column, column == 0 ? text : Text());
+  return index;
+}
+
+bool ReportView::SetItemText(int item, int subItem, const Text& text) {
+  if (item < 0 || item >= m_model.rowCount() || subItem < 0 || subItem >= m_model.columnCount()) return false;
+  auto* cell = new QStandardItem(ToQString(text));
+  const QStandardItem* heading = m_model.horizontalHeaderItem(subItem);
+  const int across = heading != nullptr ? heading->data(Qt::UserRole).toInt() : Qt::AlignLeft;
+  cell->setTextAlignment(Qt::Alignment(across) | Qt::AlignVCenter);
+  m_model.setItem(item, subItem, cell);
+  return true;
+}
+
+Text ReportView::ItemText(int item, int subItem) const {
+  const QStandardItem* cell = m_model.item(item, subItem);
+  return cell != nullptr ? cell->text().toStdU16String() : Text();
+}
+
+int ReportView::ItemCount() const { return m_model.rowCount(); }
+
+bool ReportView::DeleteAllItems() { return m_model.removeRows(0, m_model.rowCount()); }
+
+int ReportView::NextSelected(int after) const {
+  for (int row = std::max(after + 1, 0); row < m_model.rowCount(); ++row) {
+    if (selectionModel()->isRowSelected(row, QModelIndex())) return row;
+  }
+  return -1;
+}
+
+QString ReportView::SelectedRowsText() const {
+  QString text;
+  for (int row = NextSelected(-1); row != -1; row = NextSelected(row)) {
+    for (int column = 0; column < m_model.columnCount(); ++column) {
+      if (column > 0) text += u'\t';
+      text += ToQString(ItemText(row, column));
+    }
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy) {
+    if (NextSelected(-1) != -1) QGuiApplication::clipboard()->setText(SelectedRowsText());
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void ReportView::SortBy(int column) {
+  m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  m_sortColumn = column;
+  // The rows move whole and stay in the order they had where their cells
+  // tie; the selection and the current row move with them.
+  std::vector<QList<QStandardItem*>> rows;
+  std::vector<bool> selected;
+  const int current = currentIndex().row();
+  int currentKey = -1;
+  for (int row = m_model.rowCount() - 1; row >= 0; --row) {
+    selected.insert(selected.begin(), selectionModel()->isRowSelected(row, QModelIndex()));
+    rows.insert(rows.begin(), m_model.takeRow(row));
+  }
+  std::vector<int> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<Text> keys;
+  for (const QList<QStandardItem*>& cells : rows) keys.push_back(cells.value(column)->text().toStdU16String());
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return m_sortOrder == Qt::AscendingOrder ? CellLess(keys[a], keys[b]) : CellLess(keys[b], keys[a]);
+  });
+  QItemSelection selection;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    const int row = order[place];
+    m_model.appendRow(rows[row]);
+    if (row == current) currentKey = static_cast<int>(place);
+    if (selected[row]) {
+      selection.select(m_model.index(static_cast<int>(place), 0),
+                       m_model.index(static_cast<int>(place), m_model.columnCount() - 1));
+    }
+  }
+  if (currentKey >= 0) selectionModel()->setCurrentIndex(m_model.index(currentKey, 0), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setSortIndicator(column, m_sortOrder);
+}

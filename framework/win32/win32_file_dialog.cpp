@@ -1,0 +1,39 @@
+#include "win32_file_dialog.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+#include "system_function.h"
+#include "win32_text.h"
+
+Text ShowWin32FileDialog(HWND owner, const platform::FileDialogRequest& request) {
+  // Each filter's name and patterns, each ended by a NUL, the whole by
+  // another.
+  std::wstring filter;
+  for (const platform::FileDialogRequest::Filter& each : request.filters) {
+    for (const Text* part : {&each.name, &each.patterns}) {
+      filter.append(reinterpret_cast<const wchar_t*>(part->data()), part->size());
+      filter += L'\0';
+    }
+  }
+  filter += L'\0';
+  std::wstring file(32768, L'\0');  // room for a long path
+  file.replace(0, request.fileName.size(), reinterpret_cast<const wchar_t*>(request.fileName.data()),
+               request.fileName.size());
+
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = request.filters.empty() ? nullptr : filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : Wide(request.defaultExtension);
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | request.flags;
+  static const auto open = SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  static const auto save = SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+  const auto show = request.open ? open : save;
+  const BOOL chosen = show != nullptr && show(&dialog);
+  return chosen ? ToText(file.c_str()) : Text();
+}
