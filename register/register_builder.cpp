@@ -276,29 +276,35 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
 
-  // By number, then by rank of group, then as they came.
+  // By number, then by rank of group, then as they came: each part sorted
+  // (most by their own threads) and merged, then the few numbers with rows
+  // of several groups put in order of rank.
   using Key = Part::Key;
   std::vector<Key> keys;
+  const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
+  for (const auto& part : parts_) {
+    part->Sort();
+    const std::size_t middle = keys.size();
+    if (keys.empty()) keys.swap(part->keys_);
+    else keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
+    part->keys_ = {};
+    std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end(), before);
+  }
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
                                   [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
-    for (const auto& part : parts_) keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
     const auto rank = [&](const Key& key) { return group_ranks_[key.place >> kGroupShift]; };
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-      if (a.number != b.number) return a.number < b.number;
-      const std::uint32_t rank_a = rank(a), rank_b = rank(b);
-      return rank_a != rank_b ? rank_a < rank_b : a.place < b.place;
-    });
-  } else {
-    // Each part sorted (most by their own threads), then merged.
-    const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
-    for (const auto& part : parts_) {
-      part->Sort();
-      const std::size_t middle = keys.size();
-      if (keys.empty()) keys.swap(part->keys_);
-      else keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
-      part->keys_ = {};
-      std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end(), before);
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t end = i + 1;
+      while (end < keys.size() && keys[end].number == keys[i].number) ++end;
+      if (end - i > 1) {
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&](const Key& a, const Key& b) {
+                    const std::uint32_t rank_a = rank(a), rank_b = rank(b);
+                    return rank_a != rank_b ? rank_a < rank_b : a.place < b.place;
+                  });
+      }
+      i = end;
     }
   }
   for (const auto& part : parts_) part->keys_ = {};
