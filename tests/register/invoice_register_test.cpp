@@ -3,7 +3,9 @@
 // judged on both sides of the dates that bound it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "nta_rows.h"
@@ -129,7 +131,7 @@ TEST_F(InvoiceRegisterTest, ANewerRowOfAPeriodReplacesItWhateverTheOrderOfTheFil
   EXPECT_EQ(JudgeOnDate(periods, 20250110).status, InvoiceStatus::kRegistered);
 }
 
-TEST_F(InvoiceRegisterTest, PeriodsRunningAcrossBlocksAreAllFound) {
+TEST_F(InvoiceRegisterTest, PeriodsRunningAcrossBlocksAreAllFoundAndDamageIsRefused) {
   // 300 numbers with 3 periods each: a number's periods fall on both sides
   // of a block's edge.
   std::vector<InvoiceEntry> rows;
@@ -147,6 +149,25 @@ TEST_F(InvoiceRegisterTest, PeriodsRunningAcrossBlocksAreAllFound) {
     ASSERT_EQ(periods.size(), 3u) << base;
     EXPECT_EQ(periods[2].registration_date, 20251001u);
   }
+  // A flipped byte in the last record (of the highest number) is found,
+  // never believed.
+  std::uint64_t highest = 0;
+  for (std::uint64_t base = 1; base <= 300; ++base) highest = std::max(highest, NumberOfBase(base * 1000));
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(-10, std::ios::end);
+    char byte = 0;
+    file.read(&byte, 1);
+    file.seekp(-10, std::ios::end);
+    byte = static_cast<char>(byte ^ 0x20);
+    file.write(&byte, 1);
+  }
+  IndexProblem damaged_problem;
+  std::string damaged_detail;
+  const auto damaged = InvoiceRegister::Open(path_, damaged_problem, damaged_detail);
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(damaged->History(highest, periods), RegisterIndex::Found::kDamaged);
+  EXPECT_FALSE(damaged->ForEach([](const InvoiceEntry&) {}));
   // An invoice index is no corporate one, and the other way round.
   IndexProblem problem;
   std::string detail;
