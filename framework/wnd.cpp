@@ -49,3 +49,14 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   platform::DialogWindow* window = DialogWindow();
   return window != nullptr && window->Poster()->Post(message, wParam, lParam) ? TRUE : FALSE;
 }
+
+void CWnd::SetDlgItemText(int nID, const CString& lpszString) {
+  if (platform::DialogWindow* window = DialogWindow(); window != nullptr && m_pParent == nullptr) {
+    window->SetItemText(nID, lpszString);
+  }
+}
+
+CString CWnd::GetDlgItemText(int nID) const {
+  platform::DialogWindow* window = DialogWindow();
+  return window != nullptr && m_pParent == nullptr ? window->ItemText(nID) : CString();
+}

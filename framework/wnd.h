@@ -33,6 +33,10 @@ class CWnd : public CCmdTarget {
   // The control's id; 0 for a dialog or an unbound control.
   int GetDlgCtrlID() const { return m_nControlId; }
 
+  // A control's text, by its id in this dialog.
+  void SetDlgItemText(int nID, const CString& lpszString);
+  CString GetDlgItemText(int nID) const;
+
   // Whether files dropped on this dialog reach its OnDropFiles.
   void DragAcceptFiles(BOOL bAccept = TRUE);
 

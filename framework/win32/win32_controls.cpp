@@ -17,6 +17,8 @@ int Win32ComboBox::Count() const { return static_cast<int>(SendMessageW(m_box, C
 int Win32ComboBox::Selection() const { return static_cast<int>(SendMessageW(m_box, CB_GETCURSEL, 0, 0)); }
 
 int Win32ComboBox::Select(int index) {
+  // Past the end the selection goes, as documented; Wine would keep it.
+  if (index >= Count()) index = -1;
   return static_cast<int>(SendMessageW(m_box, CB_SETCURSEL, static_cast<WPARAM>(index), 0));
 }
 

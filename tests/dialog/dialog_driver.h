@@ -1,8 +1,8 @@
 #pragma once
 
-// Drives the real main dialog as a person at the keyboard and mouse would, and
-// reads back what the window shows. One implementation per window back end, so
-// that the same behaviour suite runs on each.
+// Drives a real dialog as a person at the keyboard and mouse would, and reads
+// back what the window shows. One implementation per window back end, so that
+// the same behaviour suite runs on each.
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,8 @@
 
 #include "core/text.h"
 
-// Undo: Ctrl+Z.
-enum class Key { Return, Escape, Tab, BackTab, Space, F1, Home, End, Left, Right, Backspace, Undo };
+// Undo: Ctrl+Z; Copy: Ctrl+C.
+enum class Key { Return, Escape, Tab, BackTab, Space, F1, Home, End, Left, Right, Up, Down, Backspace, Undo, Copy };
 
 // A message box as it was shown, before the driver dismissed it with Enter.
 struct MessageBoxSeen {
@@ -55,6 +55,30 @@ class DialogDriver {
   // The message boxes shown since the last call, oldest first. Each was
   // dismissed with Enter as soon as it appeared.
   virtual std::vector<MessageBoxSeen> TakeMessageBoxes() = 0;
+
+  // The file dialogs shown since the last call, oldest first, each with
+  // whether the dialog owned it. Each was cancelled with Esc as soon as it
+  // appeared.
+  virtual std::vector<bool> TakeFileDialogs() = 0;
+
+  // A check box's state, a progress bar's position, a list view's rows and
+  // cells, as the widgets hold them.
+  virtual bool IsChecked(int controlId) = 0;
+  virtual int ProgressPos(int controlId) = 0;
+  virtual int ListRowCount(int controlId) = 0;
+  virtual Text ListCell(int controlId, int row, int column) = 0;
+  // A left click on a list view's column heading; a double click on a row.
+  virtual void ClickListHeading(int controlId, int column) = 0;
+  virtual void DoubleClickListRow(int controlId, int row) = 0;
+
+  // Drops the files on the dialog as a file manager would; false, dropping
+  // nothing, when the window does not take dropped files.
+  virtual bool DropFiles(const std::vector<Text>& paths) = 0;
+  virtual Text ClipboardText() = 0;
+
+  // Lets the window run (it answers what comes, a worker's messages too)
+  // until the condition holds; false when it still does not after timeoutMs.
+  virtual bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) = 0;
 };
 
 struct DialogRun {
@@ -62,7 +86,11 @@ struct DialogRun {
   bool closedDuringScenario = false;
 };
 
-// Runs the main dialog modally and calls scenario once it is shown and has
-// the focus. A dialog the scenario leaves open is then ended, so that the run
-// always returns.
+// Runs a dialog modally through doModal and calls scenario once the window
+// titled caption is shown and has the focus. A dialog the scenario leaves
+// open is then ended, so that the run always returns.
+DialogRun RunDialog(const std::function<std::intptr_t()>& doModal, const Text& caption,
+                    const std::function<void(DialogDriver&)>& scenario);
+
+// The program's main dialog, as RunDialog runs it.
 DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario);

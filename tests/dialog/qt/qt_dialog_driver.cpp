@@ -1,22 +1,30 @@
 // The dialog driver on the Qt back end: Qt's test events, delivered to the
 // widget with the keyboard focus, as the window system would deliver them.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "framework/platform.h"
 #include "framework/qt/qt_text.h"
 #include "tests/dialog/dialog_driver.h"
-#include "tests/dialog/main_dialog_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +46,11 @@ Qt::Key QtKeyOf(Key key) {
     case Key::End: return Qt::Key_End;
     case Key::Left: return Qt::Key_Left;
     case Key::Right: return Qt::Key_Right;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
     case Key::Backspace: return Qt::Key_Backspace;
     case Key::Undo: return Qt::Key_Z;
+    case Key::Copy: return Qt::Key_C;
   }
   return Qt::Key_unknown;
 }
@@ -66,9 +77,9 @@ class QtDialogDriver final : public DialogDriver {
 
   void Press(Key key) override {
     const Qt::Key qtKey = QtKeyOf(key);
-    const Qt::KeyboardModifiers modifiers = key == Key::BackTab ? Qt::ShiftModifier
-                                            : key == Key::Undo  ? Qt::ControlModifier
-                                                                : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = key == Key::BackTab                    ? Qt::ShiftModifier
+                                            : key == Key::Undo || key == Key::Copy ? Qt::ControlModifier
+                                                                                   : Qt::NoModifier;
     QTest::keyClick(Focus(), qtKey, modifiers);
     Settle();
   }
@@ -113,7 +124,65 @@ class QtDialogDriver final : public DialogDriver {
 
   std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
 
+  std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
+
+  bool IsChecked(int controlId) override { return qobject_cast<QCheckBox*>(Item(controlId))->isChecked(); }
+
+  int ProgressPos(int controlId) override { return qobject_cast<QProgressBar*>(Item(controlId))->value(); }
+
+  int ListRowCount(int controlId) override { return List(controlId)->model()->rowCount(); }
+
+  Text ListCell(int controlId, int row, int column) override {
+    const QAbstractItemModel* model = List(controlId)->model();
+    return model->data(model->index(row, column)).toString().toStdU16String();
+  }
+
+  void ClickListHeading(int controlId, int column) override {
+    QHeaderView* header = List(controlId)->horizontalHeader();
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    Settle();
+  }
+
+  void DoubleClickListRow(int controlId, int row) override {
+    QTableView* list = List(controlId);
+    const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+    // The first click, then the second, which the system reports as a double click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    Settle();
+  }
+
+  bool DropFiles(const std::vector<Text>& paths) override {
+    // Qt hands a drag only to a window that takes drops.
+    if (!m_dialog->acceptDrops()) return false;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const Text& path : paths) urls << QUrl::fromLocalFile(ToQString(path));
+    data.setUrls(urls);
+    const QPoint centre = m_dialog->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_dialog, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_dialog, &drop);
+    Settle();
+    return drop.isAccepted();
+  }
+
+  Text ClipboardText() override { return QGuiApplication::clipboard()->text().toStdU16String(); }
+
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) override {
+    return QTest::qWaitFor(condition, timeoutMs);
+  }
+
  private:
+  QTableView* List(int controlId) {
+    auto* list = qobject_cast<QTableView*>(Item(controlId));
+    if (list == nullptr) throw std::runtime_error("no list view " + std::to_string(controlId));
+    return list;
+  }
+
   // Lets the window system finish what the action started (a message box
   // closing hands the activation back to the dialog), as a person's next key
   // press would come after it.
@@ -137,6 +206,13 @@ class QtDialogDriver final : public DialogDriver {
   }
 
   void DismissMessageBox() {
+    if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      if (!files->isVisible() || !QTest::qWaitForWindowActive(files)) return;
+      m_fileDialogs.push_back(files->parentWidget() == m_dialog && files->isModal());
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr && focus->window() == files ? focus : files, Qt::Key_Escape);
+      return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible() || !QTest::qWaitForWindowActive(box)) return;
     MessageBoxSeen seen;
@@ -153,15 +229,17 @@ class QtDialogDriver final : public DialogDriver {
   QPointer<QDialog> m_dialog;
   QTimer m_boxWatch;
   std::vector<MessageBoxSeen> m_boxes;
+  std::vector<bool> m_fileDialogs;
 };
 
 }  // namespace
 
-DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
+DialogRun RunDialog(const std::function<std::intptr_t()>& doModal, const Text& caption,
+                    const std::function<void(DialogDriver&)>& scenario) {
   DialogRun run;
   QTimer::singleShot(0, [&] {
     auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (window == nullptr || !QTest::qWaitForWindowActive(window)) {
+    if (window == nullptr || window->windowTitle() != ToQString(caption) || !QTest::qWaitForWindowActive(window)) {
       ADD_FAILURE() << "the dialog did not open";
       if (window != nullptr) window->done(-1);
       return;
@@ -171,6 +249,6 @@ DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
     run.closedDuringScenario = !driver.IsOpen();
     if (driver.IsOpen()) window->done(-1);
   });
-  run.result = DoModalMainDialog();
+  run.result = doModal();
   return run;
 }

@@ -5,6 +5,8 @@
 // through their controls.
 
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,6 @@
 
 #include "framework/win32/win32_text.h"
 #include "tests/dialog/dialog_driver.h"
-#include "tests/dialog/main_dialog_runner.h"
 
 namespace {
 
@@ -37,8 +38,11 @@ UINT VirtualKeyOf(Key key) {
     case Key::End: return VK_END;
     case Key::Left: return VK_LEFT;
     case Key::Right: return VK_RIGHT;
+    case Key::Up: return VK_UP;
+    case Key::Down: return VK_DOWN;
     case Key::Backspace: return VK_BACK;
     case Key::Undo: return 'Z';
+    case Key::Copy: return 'C';
   }
   return 0;
 }
@@ -94,7 +98,9 @@ class Win32DialogDriver final : public DialogDriver {
   }
 
   void Press(Key key) override {
-    const ModifierDown modifier(key == Key::BackTab ? VK_SHIFT : key == Key::Undo ? VK_CONTROL : 0);
+    const ModifierDown modifier(key == Key::BackTab                    ? VK_SHIFT
+                                : key == Key::Undo || key == Key::Copy ? VK_CONTROL
+                                                                       : 0);
     PressVirtualKey(VirtualKeyOf(key));
   }
 
@@ -140,6 +146,90 @@ class Win32DialogDriver final : public DialogDriver {
   bool IsOpen() override { return IsWindow(m_dialog) && IsWindowVisible(m_dialog); }
 
   std::vector<MessageBoxSeen> TakeMessageBoxes() override { return std::exchange(m_boxes, {}); }
+
+  std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
+
+  bool IsChecked(int controlId) override { return SendMessageW(Item(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  int ProgressPos(int controlId) override { return static_cast<int>(SendMessageW(Item(controlId), PBM_GETPOS, 0, 0)); }
+
+  int ListRowCount(int controlId) override {
+    return static_cast<int>(SendMessageW(Item(controlId), LVM_GETITEMCOUNT, 0, 0));
+  }
+
+  Text ListCell(int controlId, int row, int column) override {
+    wchar_t text[1024] = {};
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = text;
+    cell.cchTextMax = 1024;
+    SendMessageW(Item(controlId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    return ToText(text);
+  }
+
+  void ClickListHeading(int controlId, int column) override {
+    const auto header = reinterpret_cast<HWND>(SendMessageW(Item(controlId), LVM_GETHEADER, 0, 0));
+    RECT heading{};
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&heading));
+    const LPARAM centre = MAKELPARAM((heading.left + heading.right) / 2, (heading.top + heading.bottom) / 2);
+    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageW(header, WM_LBUTTONUP, 0, centre);
+    Settle();
+  }
+
+  void DoubleClickListRow(int controlId, int row) override {
+    const HWND list = Item(controlId);
+    RECT cell{};
+    cell.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    const LPARAM centre = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageW(list, WM_LBUTTONUP, 0, centre);
+    PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, centre);
+    PostMessageW(list, WM_LBUTTONUP, 0, centre);
+    Settle();
+  }
+
+  bool DropFiles(const std::vector<Text>& paths) override {
+    // Windows sends WM_DROPFILES only to a window that takes dropped files.
+    if ((GetWindowLongW(m_dialog, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0) return false;
+    // The drop as the shell makes it: a DROPFILES header, then the wide
+    // paths, each ended by a NUL, the list by another.
+    std::wstring list;
+    for (const Text& path : paths) list.append(Wide(path), path.size()).push_back(L'\0');
+    list.push_back(L'\0');
+    const HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    PostMessageW(m_dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the receiver frees it
+    Settle();
+    return true;
+  }
+
+  Text ClipboardText() override {
+    Text text;
+    if (!OpenClipboard(m_dialog)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+        text = ToText(chars);
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return text;
+  }
+
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) override {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+      if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+      Settle();
+    }
+    return true;
+  }
 
   void WatchMessageBoxes() {
     EnumThreadWindows(
@@ -203,9 +293,28 @@ class Win32DialogDriver final : public DialogDriver {
     CloseClipboard();
   }
 
+  // A dialog with a combo box or an edit among its controls: the common
+  // file dialog, not a message box.
+  static bool IsFileDialog(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::wstring kind = ClassOf(child);
+      if (_wcsicmp(kind.c_str(), L"ComboBox") == 0 || _wcsicmp(kind.c_str(), L"Edit") == 0) return true;
+    }
+    return false;
+  }
+
   void ReadAndDismissIfMessageBox(HWND window) {
     if (window == m_dialog || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return;
     if (!m_dismissed.insert(window).second) return;  // already read, closing
+    if (IsFileDialog(window)) {
+      m_fileDialogs.push_back(GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog));
+      // Esc, to the dialog's focused control, through its own loop.
+      const HWND focus = GetFocus();
+      const HWND target = focus != nullptr && IsChild(window, focus) ? focus : window;
+      PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 1);
+      PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+      return;
+    }
     MessageBoxSeen seen;
     seen.title = WindowText(window);
     seen.ownedByDialog = GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog);
@@ -232,34 +341,40 @@ class Win32DialogDriver final : public DialogDriver {
   HWND m_dialog;
   UINT_PTR m_timer = 0;
   std::vector<MessageBoxSeen> m_boxes;
+  std::vector<bool> m_fileDialogs;
   std::set<HWND> m_dismissed;
 };
 
-// The dialog window of this thread titled "Pelinor", once it is shown.
-HWND FindMainDialog() {
-  HWND found = nullptr;
+// The dialog window of this thread with this title, once it is shown.
+HWND FindDialog(const Text& caption) {
+  struct Search {
+    const Text& caption;
+    HWND found = nullptr;
+  } search{caption};
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM result) {
-        if (IsWindowVisible(window) && WindowText(window) == u"Pelinor") {
-          *reinterpret_cast<HWND*>(result) = window;
+      [](HWND window, LPARAM context) {
+        auto& search = *reinterpret_cast<Search*>(context);
+        if (IsWindowVisible(window) && WindowText(window) == search.caption) {
+          search.found = window;
           return FALSE;
         }
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 struct PendingScenario {
   const std::function<void(DialogDriver&)>* scenario = nullptr;
+  const Text* caption = nullptr;
   DialogRun* run = nullptr;
   UINT_PTR timer = 0;
 };
 PendingScenario g_pending;
 
 void CALLBACK StartScenario(HWND, UINT, UINT_PTR, DWORD) {
-  const HWND dialog = FindMainDialog();
+  const HWND dialog = FindDialog(*g_pending.caption);
   if (dialog == nullptr) return;  // not shown yet: the timer comes again
   KillTimer(nullptr, g_pending.timer);
   Win32DialogDriver driver(dialog);
@@ -270,10 +385,11 @@ void CALLBACK StartScenario(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-DialogRun RunMainDialog(const std::function<void(DialogDriver&)>& scenario) {
+DialogRun RunDialog(const std::function<std::intptr_t()>& doModal, const Text& caption,
+                    const std::function<void(DialogDriver&)>& scenario) {
   DialogRun run;
-  g_pending = {&scenario, &run, SetTimer(nullptr, 0, 20, StartScenario)};
-  run.result = DoModalMainDialog();
+  g_pending = {&scenario, &caption, &run, SetTimer(nullptr, 0, 20, StartScenario)};
+  run.result = doModal();
   KillTimer(nullptr, g_pending.timer);
   return run;
 }
