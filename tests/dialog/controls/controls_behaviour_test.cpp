@@ -25,6 +25,16 @@ DialogRun RunControlsDialog(const std::function<void(DialogDriver&, CControlsTes
                    [&](DialogDriver& driver) { scenario(driver, dialog); });
 }
 
+TEST(ControlsDialog, TabVisitsEveryControlThatTakesTheFocusInOrder) {
+  RunControlsDialog([](DialogDriver& dialog, CControlsTestDlg&) {
+    const int order[] = {IDC_MATCH, IDC_LIST, IDC_START, IDC_STOP, IDC_OPEN, IDC_SAVE, IDOK, IDCANCEL, IDC_KIND};
+    for (const int expected : order) {
+      dialog.Press(Key::Tab);
+      EXPECT_EQ(dialog.FocusedItem(), expected);
+    }
+  });
+}
+
 TEST(ControlsDialog, ComboBoxTakesTheKeyboardAndTellsTheDialog) {
   RunControlsDialog([](DialogDriver& dialog, CControlsTestDlg& program) {
     ASSERT_EQ(dialog.FocusedItem(), IDC_KIND);
