@@ -14,7 +14,8 @@ class CDialog::Events final : public platform::DialogEvents {
   }
 
   bool Command(int id, unsigned code) override {
-    const auto wParam = static_cast<WPARAM>((static_cast<std::uint32_t>(code) << 16) | (static_cast<unsigned>(id) & 0xFFFF));
+    // As WM_COMMAND carries them: the code in the high word, the id in the low.
+    const auto wParam = static_cast<WPARAM>((code << 16) | (static_cast<unsigned>(id) & 0xFFFF));
     return m_dialog.OnCmdMsg(win::kWM_COMMAND, code, id, wParam, 0);
   }
 

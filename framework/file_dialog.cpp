@@ -17,8 +17,8 @@ std::vector<FileFilter> ParseFileFilter(const CString& filter) {
   return filters;
 }
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName,
-                         UINT dwFlags, const char16_t* lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName, UINT dwFlags,
+                         const char16_t* lpszFilter, CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog),
       m_defaultExtension(lpszDefExt != nullptr ? lpszDefExt : u""),
       m_fileName(lpszFileName != nullptr ? lpszFileName : u""),

@@ -14,8 +14,9 @@ platform::ListView* CListCtrl::List() const {
 
 int CListCtrl::InsertColumn(int nCol, const CString& lpszColumnHeading, int nFormat, int nWidth, int) {
   platform::ListView* list = List();
-  return list != nullptr ? list->InsertColumn(nCol, lpszColumnHeading, nFormat, nWidth < 0 ? kDefaultColumnWidth : nWidth)
-                         : -1;
+  return list != nullptr
+             ? list->InsertColumn(nCol, lpszColumnHeading, nFormat, nWidth < 0 ? kDefaultColumnWidth : nWidth)
+             : -1;
 }
 
 int CListCtrl::InsertItem(int nItem, const CString& lpszItem) {

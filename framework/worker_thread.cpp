@@ -13,13 +13,13 @@ BOOL CWorkerThread::Start(CWnd& dialog, Job job, UINT doneMessage) {
   if (m_thread.joinable()) m_thread.join();  // the last job has returned already
   auto running = std::make_shared<std::atomic<bool>>(true);
   m_running = running;
-  m_thread = std::jthread([job = std::move(job), reporter = Reporter(window->Poster()), running,
-                           doneMessage](std::stop_token stop) {
-    job(stop, reporter);
-    const bool stopped = stop.stop_requested();
-    running->store(false);
-    if (doneMessage != 0) reporter.Post(doneMessage, stopped ? TRUE : FALSE);
-  });
+  m_thread = std::jthread(
+      [job = std::move(job), reporter = Reporter(window->Poster()), running, doneMessage](std::stop_token stop) {
+        job(stop, reporter);
+        const bool stopped = stop.stop_requested();
+        running->store(false);
+        if (doneMessage != 0) reporter.Post(doneMessage, stopped ? TRUE : FALSE);
+      });
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "framework/cell_order.h"
@@ -47,7 +48,8 @@ int ReportView::InsertItem(int index, const Text& text) {
   if (m_model.columnCount() == 0) return -1;
   index = std::clamp(index, 0, m_model.rowCount());
   if (!m_model.insertRow(index)) return -1;
-  for (int column = 0; column < m_model.columnCount(); ++column) SetItemText(index, column, column == 0 ? text : Text());
+  for (int column = 0; column < m_model.columnCount(); ++column)
+    SetItemText(index, column, column == 0 ? text : Text());
   return index;
 }
 
@@ -103,32 +105,33 @@ void ReportView::SortBy(int column) {
   m_sortColumn = column;
   // The rows move whole and stay in the order they had where their cells
   // tie; the selection and the current row move with them.
-  std::vector<QList<QStandardItem*>> rows;
-  std::vector<bool> selected;
   const int current = currentIndex().row();
-  int currentKey = -1;
-  for (int row = m_model.rowCount() - 1; row >= 0; --row) {
-    selected.insert(selected.begin(), selectionModel()->isRowSelected(row, QModelIndex()));
-    rows.insert(rows.begin(), m_model.takeRow(row));
-  }
+  std::vector<bool> selected;
+  for (int row = 0; row < m_model.rowCount(); ++row)
+    selected.push_back(selectionModel()->isRowSelected(row, QModelIndex()));
+  std::vector<QList<QStandardItem*>> rows;
+  while (m_model.rowCount() > 0) rows.push_back(m_model.takeRow(m_model.rowCount() - 1));  // from the end: cheap
+  std::reverse(rows.begin(), rows.end());
   std::vector<int> order(rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::iota(order.begin(), order.end(), 0);
   std::vector<Text> keys;
   for (const QList<QStandardItem*>& cells : rows) keys.push_back(cells.value(column)->text().toStdU16String());
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return m_sortOrder == Qt::AscendingOrder ? CellLess(keys[a], keys[b]) : CellLess(keys[b], keys[a]);
   });
   QItemSelection selection;
+  int currentPlace = -1;
   for (std::size_t place = 0; place < order.size(); ++place) {
     const int row = order[place];
     m_model.appendRow(rows[row]);
-    if (row == current) currentKey = static_cast<int>(place);
+    if (row == current) currentPlace = static_cast<int>(place);
     if (selected[row]) {
       selection.select(m_model.index(static_cast<int>(place), 0),
                        m_model.index(static_cast<int>(place), m_model.columnCount() - 1));
     }
   }
-  if (currentKey >= 0) selectionModel()->setCurrentIndex(m_model.index(currentKey, 0), QItemSelectionModel::NoUpdate);
+  if (currentPlace >= 0)
+    selectionModel()->setCurrentIndex(m_model.index(currentPlace, 0), QItemSelectionModel::NoUpdate);
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(column, m_sortOrder);

@@ -23,13 +23,13 @@ static_assert(win::kIDOK == IDOK && win::kIDCANCEL == IDCANCEL && win::kMB_ICONE
               win::kEM_LIMITTEXT == EM_LIMITTEXT && win::kWS_TABSTOP == WS_TABSTOP && win::kDS_MODALFRAME == DS_MODALFRAME &&
               win::kES_AUTOHSCROLL == ES_AUTOHSCROLL && win::kBS_DEFPUSHBUTTON == BS_DEFPUSHBUTTON);
 static_assert(win::kBS_AUTOCHECKBOX == BS_AUTOCHECKBOX && win::kBS_GROUPBOX == BS_GROUPBOX &&
-              win::kCBS_DROPDOWNLIST == CBS_DROPDOWNLIST && win::kCBS_SORT == CBS_SORT && win::kLVS_REPORT == LVS_REPORT &&
-              win::kLVS_SINGLESEL == LVS_SINGLESEL && win::kPBS_SMOOTH == PBS_SMOOTH &&
+              win::kCBS_DROPDOWNLIST == CBS_DROPDOWNLIST && win::kCBS_SORT == CBS_SORT &&
+              win::kLVS_REPORT == LVS_REPORT && win::kLVS_SINGLESEL == LVS_SINGLESEL && win::kPBS_SMOOTH == PBS_SMOOTH &&
               win::kWS_EX_ACCEPTFILES == WS_EX_ACCEPTFILES && win::kCBN_SELCHANGE == CBN_SELCHANGE &&
               win::kNM_DBLCLK == NM_DBLCLK && win::kBST_CHECKED == BST_CHECKED && win::kWM_APP == WM_APP &&
-              win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT && win::kLVNI_SELECTED == LVNI_SELECTED &&
-              static_cast<int>(win::kCB_ERR) == CB_ERR && win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT &&
-              win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
+              win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT &&
+              win::kLVNI_SELECTED == LVNI_SELECTED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
+              win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
 
 namespace {
 

@@ -313,9 +313,10 @@ class Parser {
       bool hasText;
     };
     constexpr std::uint32_t kTab = win::kWS_TABSTOP;
+    constexpr std::uint32_t kEdit = win::kES_LEFT | win::kWS_BORDER | kTab;
     static const Statement statements[] = {
         {"LTEXT", ControlKind::Label, win::kSS_LEFT | win::kWS_GROUP, win::kSS_LEFT, true},
-        {"EDITTEXT", ControlKind::Edit, win::kES_LEFT | win::kWS_BORDER | kTab, win::kES_LEFT | win::kWS_BORDER | kTab, false},
+        {"EDITTEXT", ControlKind::Edit, kEdit, kEdit, false},
         {"PUSHBUTTON", ControlKind::PushButton, win::kBS_PUSHBUTTON | kTab, win::kBS_PUSHBUTTON | kTab, true},
         {"DEFPUSHBUTTON", ControlKind::PushButton, win::kBS_DEFPUSHBUTTON | kTab, win::kBS_DEFPUSHBUTTON | kTab, true},
         {"CHECKBOX", ControlKind::CheckBox, win::kBS_CHECKBOX | kTab, win::kBS_CHECKBOX | kTab, true},
@@ -373,7 +374,8 @@ class Parser {
         case win::kBS_PUSHBUTTON: case win::kBS_DEFPUSHBUTTON: return ControlKind::PushButton;
         case win::kBS_CHECKBOX: case win::kBS_AUTOCHECKBOX: return ControlKind::CheckBox;
         case win::kBS_GROUPBOX: return ControlKind::GroupBox;
-        default: Fail(windowClass.line, "button type " + std::to_string(style & win::kBS_TYPEMASK) + " is not supported");
+        default:
+          Fail(windowClass.line, "button type " + std::to_string(style & win::kBS_TYPEMASK) + " is not supported");
       }
     }
     if (name == "static") return ControlKind::Label;

@@ -115,7 +115,8 @@ TEST(ControlsDialog, ListViewShowsWhatTheProgramPutsInAndSortsByItsHeadings) {
     const struct {
       const char16_t* number;
       const char16_t* name;
-    } rows[] = {{u"10", u"株式会社いろは"}, {u"9", u"合同会社ほへと"}, {u"100", u"有限会社ちりぬ"}, {u"9", u"一般社団法人"}};
+    } rows[] = {
+        {u"10", u"株式会社いろは"}, {u"9", u"合同会社ほへと"}, {u"100", u"有限会社ちりぬ"}, {u"9", u"一般社団法人"}};
     for (const auto& row : rows) {
       const int index = list.InsertItem(list.GetItemCount(), row.number);
       EXPECT_TRUE(list.SetItemText(index, 1, row.name));
@@ -134,7 +135,8 @@ TEST(ControlsDialog, ListViewShowsWhatTheProgramPutsInAndSortsByItsHeadings) {
     // indexes follow.
     const auto column = [&](int index) {
       Text shown;
-      for (int row = 0; row < dialog.ListRowCount(IDC_LIST); ++row) shown += dialog.ListCell(IDC_LIST, row, index) + u"|";
+      for (int row = 0; row < dialog.ListRowCount(IDC_LIST); ++row)
+        shown += dialog.ListCell(IDC_LIST, row, index) + u"|";
       return shown;
     };
     dialog.ClickListHeading(IDC_LIST, 0);

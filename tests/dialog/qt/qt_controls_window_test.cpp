@@ -35,9 +35,8 @@ TEST(QtControlsWindow, EachControlIsItsWidgetAtItsPlace) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     const QFontMetrics metrics(dialog->font());
-    const double baseX = std::lround(metrics.horizontalAdvance(QStringLiteral(
-                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                                     52.0);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double baseX = std::lround(metrics.horizontalAdvance(letters) / 52.0);
     const double baseY = metrics.height();
     const auto near = [](int pixels, double expected) { return std::abs(pixels - expected) <= 1.0; };
 
