@@ -143,6 +143,7 @@ TEST(InvoiceRow, RefusesBrokenRowsWithAReason) {
   ASSERT_FALSE(ReadOne(CorporateRow(), Encoding::kUtf8, held, why));
   EXPECT_EQ(why.kind, Kind::kColumns);
   EXPECT_EQ(why.count, 30u);
+  EXPECT_EQ(why.column, kInvoiceColumns);
 }
 
 TEST(RowShape, TellsTheRegisterARowComesFrom) {

@@ -90,7 +90,7 @@ TEST(NtaRow, RefusesBrokenRowsWithAReason) {
   } cases[] = {
       {Row("7123456789013"), Kind::kBadNumber, "7123456789013", 0, 0},
       {Row("712345678901"), Kind::kBadNumber, "712345678901", 0, 0},
-      {"1,7123456789012,01\r\n", Kind::kColumns, "", 0, 3},
+      {"1,7123456789012,01\r\n", Kind::kColumns, "", 30, 3},  // 3 columns of 30
       {Row("7123456789012", "01", "2024/03/31,01"), Kind::kBadDate, "2024/03/31", 19, 0},
       {Row("7123456789012", "71", "2024-03-31,11", "123"), Kind::kBadSuccessor, "123", 0, 0},
       {Row("7123456789012", "01", ",", "", "株式会社\"壊れた"), Kind::kBrokenQuote, "", 0, 0},
