@@ -27,7 +27,7 @@ DialogRun RunControlsDialog(const std::function<void(DialogDriver&, CControlsTes
 
 TEST(ControlsDialog, TabVisitsEveryControlThatTakesTheFocusInOrder) {
   RunControlsDialog([](DialogDriver& dialog, CControlsTestDlg&) {
-    const int order[] = {IDC_MATCH, IDC_LIST, IDC_START, IDC_STOP, IDC_OPEN, IDC_SAVE, IDOK, IDCANCEL, IDC_KIND};
+    const int order[] = {IDC_MATCH, IDC_MANUAL, IDC_LIST, IDC_START, IDC_STOP, IDC_OPEN, IDC_SAVE, IDOK, IDCANCEL, IDC_KIND};
     for (const int expected : order) {
       dialog.Press(Key::Tab);
       EXPECT_EQ(dialog.FocusedItem(), expected);
@@ -82,6 +82,21 @@ TEST(ControlsDialog, SpaceTogglesTheCheckBoxAndDataExchangeReadsBoth) {
     program.m_match.SetCheck(BST_UNCHECKED);
     EXPECT_FALSE(dialog.IsChecked(IDC_MATCH));
     EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"match on") << "the program's change is no click";
+
+    // A plain check box tells of the click and leaves its state to the
+    // program, which here turns it on every second click.
+    dialog.Press(Key::Tab);
+    ASSERT_EQ(dialog.FocusedItem(), IDC_MANUAL);
+    const struct {
+      const char16_t* status;
+      bool checked;
+    } clicks[] = {{u"manual click 1", false}, {u"manual click 2", true}, {u"manual click 3", true}};
+    for (const auto& click : clicks) {
+      dialog.Press(Key::Space);
+      EXPECT_TEXT(dialog.ItemText(IDC_STATUS), click.status);
+      EXPECT_EQ(dialog.IsChecked(IDC_MANUAL), click.checked);
+    }
+    dialog.Press(Key::BackTab);
 
     // Enter: OnOK reads both through UpdateData.
     dialog.Press(Key::BackTab);
@@ -146,9 +161,19 @@ TEST(ControlsDialog, ListViewShowsWhatTheProgramPutsInAndSortsByItsHeadings) {
     dialog.ClickListHeading(IDC_LIST, 0);
     EXPECT_TEXT(column(0), u"100|10|9|9|");
 
+    // A selected row keeps its selection wherever the sort takes it.
+    dialog.DoubleClickListRow(IDC_LIST, 1);
+    EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"row 1: 10");
+    dialog.ClickListHeading(IDC_LIST, 1);
+    EXPECT_TEXT(column(1), u"一般社団法人|合同会社ほへと|有限会社ちりぬ|株式会社いろは|");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    EXPECT_EQ(list.GetNextItem(3, LVNI_SELECTED), -1);
+    dialog.Press(Key::Copy);
+    EXPECT_TEXT(dialog.ClipboardText(), u"10\t株式会社いろは\r\n");
+
     // Inserting in the middle, then emptying.
     EXPECT_EQ(list.InsertItem(1, u"55"), 1);
-    EXPECT_TEXT(column(0), u"100|55|10|9|9|");
+    EXPECT_TEXT(column(0), u"9|55|9|100|10|");
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(dialog.ListRowCount(IDC_LIST), 0);
     EXPECT_EQ(list.GetItemCount(), 0);
@@ -194,9 +219,7 @@ TEST(ControlsDialog, AWorkerReportsWhileTheWindowKeepsAnswering) {
     ASSERT_TRUE(dialog.WaitUntil([&] { return dialog.ProgressPos(IDC_PROGRESS) >= 2; }, 5000));
 
     // While it runs, a key is answered at once.
-    dialog.Press(Key::BackTab);  // from Start back to the list, then...
-    dialog.Press(Key::BackTab);
-    dialog.Press(Key::BackTab);
+    for (int i = 0; i < 4; ++i) dialog.Press(Key::BackTab);  // from Start past the list and the check boxes
     ASSERT_EQ(dialog.FocusedItem(), IDC_KIND);
     dialog.Press(Key::Down);
     EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"kind 2: 両方");

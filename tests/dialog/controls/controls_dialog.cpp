@@ -16,6 +16,7 @@ CString Number(long long value) {
 BEGIN_MESSAGE_MAP(CControlsTestDlg, CDialogEx)
   ON_CBN_SELCHANGE(IDC_KIND, &CControlsTestDlg::OnKindChanged)
   ON_BN_CLICKED(IDC_MATCH, &CControlsTestDlg::OnMatchClicked)
+  ON_BN_CLICKED(IDC_MANUAL, &CControlsTestDlg::OnManualClicked)
   ON_NOTIFY(NM_DBLCLK, IDC_LIST, &CControlsTestDlg::OnListDoubleClick)
   ON_BN_CLICKED(IDC_START, &CControlsTestDlg::OnStart)
   ON_BN_CLICKED(IDC_STOP, &CControlsTestDlg::OnStop)
@@ -29,6 +30,7 @@ void CControlsTestDlg::DoDataExchange(CDataExchange* pDX) {
   CDialogEx::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_KIND, m_kind);
   DDX_Control(pDX, IDC_MATCH, m_match);
+  DDX_Control(pDX, IDC_MANUAL, m_manual);
   DDX_Control(pDX, IDC_PROGRESS, m_progress);
   DDX_Control(pDX, IDC_LIST, m_list);
   DDX_CBIndex(pDX, IDC_KIND, m_nKind);
@@ -59,6 +61,13 @@ void CControlsTestDlg::OnKindChanged() {
 }
 
 void CControlsTestDlg::OnMatchClicked() { Status(m_match.GetCheck() == BST_CHECKED ? u"match on" : u"match off"); }
+
+// Told of the click, the program decides: every second click turns it.
+void CControlsTestDlg::OnManualClicked() {
+  ++m_manualClicks;
+  if (m_manualClicks % 2 == 0) m_manual.SetCheck(m_manual.GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+  Status(u"manual click " + Number(m_manualClicks));
+}
 
 void CControlsTestDlg::OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult) {
   const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);

@@ -20,6 +20,7 @@ class CControlsTestDlg : public CDialogEx {
   // Bound to their controls; the tests drive them as the program would.
   CComboBox m_kind;
   CButton m_match;
+  CButton m_manual;  // a plain CHECKBOX: its state is the program's to set
   CProgressCtrl m_progress;
   CListCtrl m_list;
   // Exchanged with the combo box and the check box by UpdateData.
@@ -36,6 +37,7 @@ class CControlsTestDlg : public CDialogEx {
 
   void OnKindChanged();
   void OnMatchClicked();
+  void OnManualClicked();
   void OnListDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
   void OnStart();
   void OnStop();
@@ -49,5 +51,6 @@ class CControlsTestDlg : public CDialogEx {
  private:
   void Status(const CString& text) { SetDlgItemText(IDC_STATUS, text); }
 
+  int m_manualClicks = 0;
   CWorkerThread m_worker;  // last: a running job ends before the controls go
 };

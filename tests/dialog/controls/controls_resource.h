@@ -17,3 +17,4 @@
 #define IDC_OPEN 907
 #define IDC_SAVE 908
 #define IDC_STATUS 909
+#define IDC_MANUAL 910
