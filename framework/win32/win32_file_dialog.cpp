@@ -30,7 +30,9 @@ Text ShowWin32FileDialog(HWND owner, const platform::FileDialogRequest& request)
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : Wide(request.defaultExtension);
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | request.flags;
+  // OFN_NOCHANGEDIR: the program's working folder stays where it was, as
+  // with Qt's dialog.
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | request.flags;
   static const auto open = SystemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
   static const auto save = SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
   const auto show = request.open ? open : save;

@@ -58,8 +58,11 @@ class DialogDriver {
 
   // The file dialogs shown since the last call, oldest first, each with
   // whether the dialog owned it. Each was cancelled with Esc as soon as it
-  // appeared.
+  // appeared, or, after AnswerFileDialogsWith, given that file name in its
+  // name field and Enter.
   virtual std::vector<bool> TakeFileDialogs() = 0;
+  // The name later file dialogs are answered with; empty: Esc again.
+  virtual void AnswerFileDialogsWith(const Text& fileName) = 0;
 
   // A check box's state, a progress bar's position, a list view's rows and
   // cells, as the widgets hold them.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -261,6 +263,32 @@ TEST(ControlsDialog, FileDialogsOpenOwnedByTheDialogAndEscCancelsThem) {
       EXPECT_TRUE(dialog.IsOpen());
     }
   });
+}
+
+// The name the user gives comes back as the file's full path; a name saved
+// without an extension gets the default one. The working folder stays.
+TEST(ControlsDialog, FileDialogsGiveTheChosenFilesPath) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelinor-file-dialog-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path existing = folder / u"既存.csv";
+  std::ofstream(existing) << "1234567890123\n";
+  const auto text = [](const std::filesystem::path& path) { return Text(path.u16string()); };
+  const std::filesystem::path workingFolder = std::filesystem::current_path();
+  RunControlsDialog([&](DialogDriver& dialog, CControlsTestDlg&) {
+    dialog.AnswerFileDialogsWith(text(existing));
+    dialog.Click(IDC_OPEN);
+    EXPECT_EQ(dialog.TakeFileDialogs().size(), 1u);
+    EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"open " + text(existing));
+
+    dialog.AnswerFileDialogsWith(text(folder / u"新規"));
+    dialog.Click(IDC_SAVE);
+    EXPECT_EQ(dialog.TakeFileDialogs().size(), 1u);
+    EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"save " + text(folder / u"新規.csv"));
+    EXPECT_TRUE(dialog.TakeMessageBoxes().empty()) << "a new file asks nothing";
+  });
+  EXPECT_EQ(std::filesystem::current_path(), workingFolder);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ class QtDialogDriver final : public DialogDriver {
 
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
+  void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = ToQString(fileName); }
+
   bool IsChecked(int controlId) override { return qobject_cast<QCheckBox*>(Item(controlId))->isChecked(); }
 
   int ProgressPos(int controlId) override { return qobject_cast<QProgressBar*>(Item(controlId))->value(); }
@@ -207,8 +209,18 @@ class QtDialogDriver final : public DialogDriver {
 
   void DismissMessageBox() {
     if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      if (!files->isVisible() || !QTest::qWaitForWindowActive(files)) return;
+      if (!files->isVisible() || files == m_answered || !QTest::qWaitForWindowActive(files)) return;
+      m_answered = files;
       m_fileDialogs.push_back(files->parentWidget() == m_dialog && files->isModal());
+      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!m_fileName.isEmpty() && name != nullptr) {
+        // The name in the name field, which has the focus (set whole, so that
+        // no completion pops up over it), then Enter.
+        name->setFocus(Qt::OtherFocusReason);
+        name->setText(m_fileName);
+        QTest::keyClick(name, Qt::Key_Return);
+        return;
+      }
       QWidget* focus = QApplication::focusWidget();
       QTest::keyClick(focus != nullptr && focus->window() == files ? focus : files, Qt::Key_Escape);
       return;
@@ -230,6 +242,8 @@ class QtDialogDriver final : public DialogDriver {
   QTimer m_boxWatch;
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
+  QString m_fileName;  // what file dialogs are answered with; empty: Esc
+  QPointer<QFileDialog> m_answered;  // the last one, closing
 };
 
 }  // namespace

@@ -149,6 +149,8 @@ class Win32DialogDriver final : public DialogDriver {
 
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
+  void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = fileName; }
+
   bool IsChecked(int controlId) override { return SendMessageW(Item(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
   int ProgressPos(int controlId) override { return static_cast<int>(SendMessageW(Item(controlId), PBM_GETPOS, 0, 0)); }
@@ -308,11 +310,22 @@ class Win32DialogDriver final : public DialogDriver {
     if (!m_dismissed.insert(window).second) return;  // already read, closing
     if (IsFileDialog(window)) {
       m_fileDialogs.push_back(GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog));
-      // Esc, to the dialog's focused control, through its own loop.
+      // The name into the name field (edt1, or the edit of the extended
+      // combo box cmb13), then Enter; or Esc. Keys go to the focused
+      // control, through the file dialog's own loop.
+      const UINT key = m_fileName.empty() ? VK_ESCAPE : VK_RETURN;
+      HWND name = GetDlgItem(window, 0x480);
+      if (name == nullptr) {
+        name = reinterpret_cast<HWND>(SendDlgItemMessageW(window, 0x47C, CBEM_GETEDITCONTROL, 0, 0));
+      }
+      if (key == VK_RETURN && name != nullptr) {
+        SetFocus(name);
+        SetWindowTextW(name, Wide(m_fileName));
+      }
       const HWND focus = GetFocus();
       const HWND target = focus != nullptr && IsChild(window, focus) ? focus : window;
-      PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 1);
-      PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+      PostMessageW(target, WM_KEYDOWN, key, 1);
+      PostMessageW(target, WM_KEYUP, key, 0xC0000001);
       return;
     }
     MessageBoxSeen seen;
@@ -342,6 +355,7 @@ class Win32DialogDriver final : public DialogDriver {
   UINT_PTR m_timer = 0;
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
+  Text m_fileName;  // what file dialogs are answered with; empty: Esc
   std::set<HWND> m_dismissed;
 };
 
