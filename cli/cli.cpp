@@ -331,7 +331,7 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   filter.all = options.all;
   filter.skip_empty = options.skip_empty;
   filter.header = !options.no_header;
-  filter.added_name = options.name.empty() ? (checking ? "check" : "corporate_number") : options.name;
+  filter.added_name = options.name.empty() ? std::string(DefaultAddedName(filter.form)) : options.name;
   if (!options.encoding.empty()) {
     filter.encoding = EncodingNamed(options.encoding);
     if (!filter.encoding) return UsageError(environment, m, Format(m.bad_encoding_name, {options.encoding}));

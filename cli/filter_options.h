@@ -8,13 +8,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "byte_source.h"
 #include "core/strict_number.h"
 #include "encoding.h"
+#include "filter_hooks.h"
 #include "messages.h"
 
 class CheckRegisters;
+
+// The added column's name where --name gives none.
+constexpr std::string_view DefaultAddedName(NumberForm form) {
+  return form == NumberForm::kCorporate ? "check" : "corporate_number";
+}
 
 struct FilterOptions {
   NumberForm form = NumberForm::kBase;  // kBase: complete; kCorporate: check
@@ -53,4 +60,5 @@ struct FilterIo {
   const Messages& messages;
   bool err_is_terminal = false;
   std::function<double()> seconds;  // a steady clock, for the progress line
+  FilterHooks* hooks = nullptr;     // none for the command line
 };

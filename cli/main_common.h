@@ -18,10 +18,6 @@ struct PlatformFacts {
   std::string register_dir_variable;  // PELINOR_REGISTER_DIR; empty where unset
 };
 
-// Opens an input named on the command line: standard input for "-", else
-// the file; a folder is refused with the system's "Is a directory".
-std::unique_ptr<ByteSource> OpenNamedInput(const std::string& name, std::string& error);
-
 // Runs the command line on `args` (without the program's name, in UTF-8);
 // returns the exit status.
 int RunMain(std::vector<std::string> args, ByteSink& out, ByteSink& err, PlatformFacts facts);

@@ -181,6 +181,14 @@ constexpr Messages kEnglish = {
     .zip_wrong_crc_or_size = "{} is damaged: its CRC-32 or size does not match",
     .register_dir_needs = "--register-dir needs --register",
     .folder_from_variable = "{} (PELINOR_REGISTER_DIR)",
+    .list_empty_file = "{}: the file is empty",
+    .list_no_column = "{}: there is no column {}; its rows have {}",
+    .list_cancelled = "The check was cancelled; nothing of it was kept.",
+    .list_nothing_to_save = "There is no checked file to save.",
+    .list_cannot_keep = "cannot write a temporary file: {}",
+    .list_target_exists = "{} already exists",
+    .list_target_is_input = "{} is the file that was checked",
+    .list_cannot_save = "{}: cannot save: {}",
 };
 
 constexpr Messages kJapanese = {
@@ -359,6 +367,14 @@ constexpr Messages kJapanese = {
     .zip_wrong_crc_or_size = "{}: CRC-32 またはサイズが一致しません",
     .register_dir_needs = "--register-dir には --register が必要です",
     .folder_from_variable = "{}（PELINOR_REGISTER_DIR）",
+    .list_empty_file = "{}: ファイルが空です",
+    .list_no_column = "{}: {} 列目がありません。行の列数: {}",
+    .list_cancelled = "チェックを中止しました。結果は残していません。",
+    .list_nothing_to_save = "保存するチェック結果がありません。",
+    .list_cannot_keep = "一時ファイルを書き込めません: {}",
+    .list_target_exists = "{} は既にあります",
+    .list_target_is_input = "{} はチェックした元のファイルです",
+    .list_cannot_save = "{}: 保存できません: {}",
 };
 
 }  // namespace
@@ -366,11 +382,29 @@ constexpr Messages kJapanese = {
 const Messages& EnglishMessages() { return kEnglish; }
 const Messages& JapaneseMessages() { return kJapanese; }
 
+namespace {
+constexpr std::string_view kProblemPrefix = "pelinor-cli: ";
+}  // namespace
+
 std::string ProblemLine(std::string_view text) {
-  std::string line = "pelinor-cli: ";
+  std::string line(kProblemPrefix);
   line += text;
   line += '\n';
   return line;
+}
+
+std::string ProblemText(std::string_view lines) {
+  std::string text;
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    if (line.starts_with(kProblemPrefix)) line.remove_prefix(kProblemPrefix.size());
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -173,6 +173,15 @@ struct Messages {
   std::string_view zip_wrong_crc_or_size;
   std::string_view register_dir_needs;
   std::string_view folder_from_variable;  // "{} (PELINOR_REGISTER_DIR)"
+  // The list window (pelinor-list): its check of a whole file, and saving it.
+  std::string_view list_empty_file;        // "{}: the file is empty"
+  std::string_view list_no_column;         // "{}: there is no column {}; its rows have {}"
+  std::string_view list_cancelled;
+  std::string_view list_nothing_to_save;
+  std::string_view list_cannot_keep;       // "cannot write a temporary file: {}"
+  std::string_view list_target_exists;     // "{} already exists"
+  std::string_view list_target_is_input;   // "{} is the file that was checked"
+  std::string_view list_cannot_save;       // "{}: cannot save: {}"
 };
 
 const Messages& EnglishMessages();
@@ -181,6 +190,9 @@ const Messages& JapaneseMessages();
 // One line of standard error as the program says it: "pelinor-cli: TEXT"
 // and a line break. Every report, warning and usage error goes through it.
 std::string ProblemLine(std::string_view text);
+// The text of lines ProblemLine made, without its prefix and line breaks;
+// lines joined by a space.
+std::string ProblemText(std::string_view lines);
 
 // Fills each {} of `pattern` with the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);

@@ -13,19 +13,6 @@ namespace {
 
 constexpr unsigned kProgressEvery = 4096;  // records between looks at the clock
 
-// A header cell's name: white space around it is not part of it.
-std::string HeaderName(std::string text) {
-  static constexpr std::string_view kSpaces[] = {" ", "\t", "\u3000"};
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    for (const std::string_view space : kSpaces) {
-      if (text.starts_with(space)) text.erase(0, space.size()), trimmed = true;
-      if (text.ends_with(space)) text.erase(text.size() - space.size()), trimmed = true;
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 NumberFilter::NumberFilter(const FilterOptions& options, FilterIo& io)
@@ -122,12 +109,13 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
   const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.registers == nullptr;
+  if (!Checkpoint(reader, size)) return;
   while (fast_lane && !printer_.write_failed()) {
     const std::string_view lines = reader.WholeLines();
     if (lines.empty()) break;
     RunWholeLines(name, lines, reader, encoding);
     printer_.Flush(false);
-    printer_.ShowProgress(reader.bytes_read(), size);
+    if (!Checkpoint(reader, size)) return;
   }
   while (!printer_.write_failed() && !stopped_ && reader.Next(record)) {
     const Judgement judgement = judge_.Judge(record, encoding);
@@ -143,10 +131,20 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
     printer_.Flush(false);
     if (--until_progress == 0) {
       until_progress = kProgressEvery;
-      printer_.ShowProgress(reader.bytes_read(), size);
+      if (!Checkpoint(reader, size)) return;
     }
   }
   if (reader.failed()) printer_.Problem(Format(io_.messages.read_failed, {name}));
+}
+
+bool NumberFilter::Checkpoint(const RecordReader& reader, std::optional<std::uint64_t> size) {
+  printer_.ShowProgress(reader.bytes_read(), size);
+  if (io_.hooks == nullptr) return true;
+  if (io_.hooks->progress) io_.hooks->progress(reader.consumed(), size);
+  if (!io_.hooks->stop.stop_requested()) return true;
+  printer_.Abandon();
+  cancelled_ = stopped_ = true;
+  return false;
 }
 
 namespace {

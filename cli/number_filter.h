@@ -23,6 +23,10 @@ class NumberFilter {
 
   // Runs over every input in turn; returns the exit status.
   int Run(const std::vector<std::string>& names);
+  // The hooks' stop was requested: the run ended early, its output is not
+  // to be used.
+  bool cancelled() const { return cancelled_; }
+  FilterSummary summary() const { return printer_.summary(); }
 
  private:
   using Judgement = RecordJudge::Judgement;
@@ -31,6 +35,9 @@ class NumberFilter {
   // The fast lane for whole lines of 1-byte units: a line that is just the
   // digits of a valid number is handled here; any other goes the general way.
   void RunWholeLines(const std::string& name, std::string_view lines, RecordReader& reader, Encoding encoding);
+  // Between blocks of records: the progress line, the hooks' progress, and
+  // whether to go on.
+  bool Checkpoint(const RecordReader& reader, std::optional<std::uint64_t> size);
 
   const FilterOptions& options_;
   FilterIo& io_;
@@ -40,5 +47,6 @@ class NumberFilter {
   char delimiter_ = ',';    // this input's field separator
   std::vector<std::string> first_header_;  // the first input's header names
   std::optional<std::size_t> name_column_, date_column_;
-  bool stopped_ = false;  // a register proved damaged, or cannot be used
+  bool stopped_ = false;  // a register proved damaged, or cannot be used, or cancelled
+  bool cancelled_ = false;
 };

@@ -48,3 +48,15 @@ std::string Shown(Encoding encoding, std::string_view bytes) {
   return shown;
 }
 
+
+std::string HeaderName(std::string text) {
+  static constexpr std::string_view kSpaces[] = {" ", "\t", "\u3000"};
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view space : kSpaces) {
+      if (text.starts_with(space)) text.erase(0, space.size()), trimmed = true;
+      if (text.ends_with(space)) text.erase(text.size() - space.size()), trimmed = true;
+    }
+  }
+  return text;
+}

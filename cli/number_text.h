@@ -16,3 +16,6 @@ void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& rea
 // characters escaped so that they cannot act on a terminal, cut after 100
 // characters.
 std::string Shown(Encoding encoding, std::string_view bytes);
+
+// A header cell's name: white space around it is not part of it.
+std::string HeaderName(std::string text);

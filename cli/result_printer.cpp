@@ -40,13 +40,26 @@ ResultPrinter::ResultPrinter(const FilterOptions& options, FilterIo& io)
 void ResultPrinter::Problem(const std::string& text) {
   err_ += ProblemLine(text);
   io_error_ = true;
+  if (io_.hooks != nullptr && io_.hooks->problem) io_.hooks->problem(text, true);
 }
 
-void ResultPrinter::Warning(const std::string& text) { err_ += ProblemLine(text); }
+void ResultPrinter::Warning(const std::string& text) {
+  err_ += ProblemLine(text);
+  if (io_.hooks != nullptr && io_.hooks->problem) io_.hooks->problem(text, false);
+}
 
 void ResultPrinter::ProblemLines(const std::string& lines) {
   err_ += lines;
   io_error_ = true;
+  if (io_.hooks != nullptr && io_.hooks->problem) io_.hooks->problem(ProblemText(lines), true);
+}
+
+FilterSummary ResultPrinter::summary() const {
+  FilterSummary summary{records_, invalid_, by_verdict_};
+  std::uint64_t others = 0;
+  for (const std::uint64_t count : by_verdict_) others += count;
+  summary.by_verdict[static_cast<std::size_t>(Verdict::kOk)] = records_ - others;
+  return summary;
 }
 
 void ResultPrinter::Abandon() {
@@ -142,13 +155,22 @@ void ResultPrinter::Report(OutputBuffer& to, const std::string& name, const Reco
   to += '\n';
 }
 
+void ResultPrinter::Hooked(const Record& record, const RecordJudge::Judgement& judgement, Encoding encoding) {
+  ReportedRecord reported{record.line, judgement.verdict, {}, judgement.detail};
+  if (judgement.verdict != Verdict::kEmpty) reported.number = Shown(encoding, judgement.shown);
+  io_.hooks->reported(reported);
+}
+
 void ResultPrinter::Result(const std::string& name, Record& record, RecordReader& reader,
                            const RecordJudge::Judgement& judgement, Encoding encoding, char delimiter) {
   ++records_;
   // --skip-empty: a blank record is left unjudged, but keeps its place.
   const bool unjudged = options_.skip_empty && judgement.verdict == Verdict::kEmpty;
   const bool valid = judgement.verdict == Verdict::kOk || unjudged;
-  if (!valid) ++invalid_;
+  if (judgement.verdict != Verdict::kOk) [[unlikely]] {
+    ++by_verdict_[static_cast<std::size_t>(judgement.verdict)];
+    invalid_ += !unjudged;
+  }
   const bool completing = options_.form == NumberForm::kBase;
   const bool echo = options_.csv || (!completing && options_.all);  // the record goes out as it came
   // Reported from the record before draining, while its bytes are still there.
@@ -157,8 +179,11 @@ void ResultPrinter::Result(const std::string& name, Record& record, RecordReader
   // With --all a table's valid records are reported too where their check
   // carries a note (a name the register gives none to compare with).
   const bool noted = valid && options_.all && !judgement.detail.empty();
-  if ((!valid || noted) && (options_.csv || completing)) Report(err_, name, record, judgement, encoding);
-  if (!valid && !options_.csv && !completing && !options_.all) Report(out_, name, record, judgement, encoding);
+  if (!valid || noted) [[unlikely]] {
+    if (options_.csv || completing) Report(err_, name, record, judgement, encoding);
+    else if (!valid && !options_.all) Report(out_, name, record, judgement, encoding);
+    if (io_.hooks != nullptr && io_.hooks->reported) Hooked(record, judgement, encoding);
+  }
   if (echo && UnitWidth(encoding) == 2 && record.bytes.size() % 2 != 0) {
     // Half a code unit at the end of the input: it comes out as U+FFFD, so
     // that what is added after it stays on whole units.

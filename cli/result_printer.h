@@ -5,6 +5,7 @@
 // was, in the input's encoding; the reports and the summary on standard
 // error. Buffered, with the progress line kept out of the way.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,10 +53,13 @@ class ResultPrinter {
   // The summary and every buffered byte; the exit status.
   int Finish();
   bool write_failed() const { return write_failed_; }
+  FilterSummary summary() const;
 
  private:
   void Report(OutputBuffer& to, const std::string& name, const Record& record, const RecordJudge::Judgement& judgement,
               Encoding encoding);
+  // A reported record to the hooks, as values.
+  void Hooked(const Record& record, const RecordJudge::Judgement& judgement, Encoding encoding);
 
   const FilterOptions& options_;
   FilterIo& io_;
@@ -68,4 +72,7 @@ class ResultPrinter {
   bool io_error_ = false;
   bool abandoned_ = false;
   bool write_failed_ = false;
+  // Records by verdict, all but ok: those are what is left. Last, out of
+  // the way of what every record touches.
+  std::array<std::uint64_t, kVerdictCount> by_verdict_{};
 };

@@ -5,6 +5,7 @@
 // encoding, its CSV, the register). The keywords are stable: users'
 // scripts match on them, in every language.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,7 @@ enum class Verdict : std::uint8_t {
   // The number's record was updated since the day --changed-since names.
   kChanged,
 };
+inline constexpr std::size_t kVerdictCount = static_cast<std::size_t>(Verdict::kChanged) + 1;
 
 constexpr Verdict VerdictOf(NumberVerdict verdict) {
   switch (verdict) {

@@ -1,0 +1,75 @@
+#pragma once
+
+// The list window's check of a whole file: what `pelinor-cli complete` or
+// `check --csv` does to it, run on the caller's thread with progress and a
+// way to stop, its findings as values, and its output kept aside to be
+// saved (save_checked_file.h). The bytes kept are the bytes pelinor-cli
+// writes for the same file and options.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "checked_output.h"
+#include "encoding.h"
+#include "filter_hooks.h"
+#include "messages.h"
+
+enum class ListTask : std::uint8_t { kCheck, kComplete };
+
+// A column as --csv, --date-column and --name-column take it: by its
+// number, or by its header name where `name` is set.
+struct ListColumn {
+  std::size_t index = 0;  // 0-based
+  std::string name;
+};
+
+struct ListSettings {
+  std::string input;  // the file's path, UTF-8
+  ListTask task = ListTask::kCheck;
+  bool header = true;  // --no-header where false
+  ListColumn number_column;
+  std::optional<Encoding> encoding;  // --encoding; detected where unset
+  bool skip_empty = false;
+  // check --register: against the registers in `register_folder`. What
+  // follows counts only with it, as on the command line.
+  bool use_registers = false;
+  std::string register_folder;
+  // The folder is not the one pelinor-cli finds by itself: the commands a
+  // message suggests name it (--register-dir).
+  bool register_folder_named = false;
+  bool invoice = false;        // --invoice
+  std::uint32_t date = 0;      // --date, YYYYMMDD; 0: today
+  std::optional<ListColumn> date_column, name_column;  // --date-column, --name-column
+  FileOpener open;  // how the input is read; null: the file on disk
+};
+
+enum class ListStatus : std::uint8_t { kDone, kCancelled, kFailed };
+
+struct ListResult {
+  ListStatus status = ListStatus::kFailed;
+  std::string message;  // why it failed, or that it was cancelled
+  std::vector<std::string> warnings;
+  std::string input;
+  FilterSummary summary;
+  // The records reported, in order; the first kMaxListedProblems of them.
+  std::vector<ReportedRecord> problems;
+  std::uint64_t problems_left_out = 0;
+  // The checked file, for SaveCheckedFile; null unless done.
+  std::unique_ptr<CheckedOutput> output;
+};
+
+inline constexpr std::size_t kMaxListedProblems = 100000;
+
+// `progress` (may be null) gets the bytes read and the file's size (0
+// where unknown); a stop requested ends the run as cancelled, with
+// nothing kept.
+ListResult RunListCheck(const ListSettings& settings, const Messages& m,
+                        const std::function<void(std::uint64_t done, std::uint64_t size)>& progress,
+                        std::stop_token stop);
