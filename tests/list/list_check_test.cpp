@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "cli_harness.h"
+#include "command_line_view.h"
 #include "list_check.h"
 #include "list_files.h"
 #include "memory_source.h"
@@ -49,31 +50,8 @@ std::string LfOnly(const std::string& text) {
   return lf;
 }
 
-// The reports pelinor-cli writes on standard error, from the list's values.
-std::string ReportsOf(const ListResult& result, const std::string& name, const Messages& m, bool checking) {
-  std::string reports;
-  for (const ReportedRecord& record : result.problems) {
-    reports += name + ":" + std::to_string(record.line) + ": " + std::string(KeywordOf(record.verdict));
-    if (!record.detail.empty()) reports += " " + record.detail;
-    if (record.verdict != Verdict::kEmpty) reports += ": " + record.number;
-    reports += "\n";
-  }
-  if (checking) {
-    reports += Format(m.summary, {std::to_string(result.summary.records), std::to_string(result.summary.invalid)}) + "\n";
-  }
-  return reports;
-}
-
 ListResult Checked(const ListSettings& settings, const Messages& m = EnglishMessages()) {
   return RunListCheck(settings, m, nullptr, {});
-}
-
-// Saves the result and reads back what was saved.
-std::string Saved(const TestFolder& folder, const ListResult& result) {
-  const std::string target = folder.Path("checked.csv");
-  const SaveResult saved = SaveCheckedFile(result, target, true, EnglishMessages());
-  EXPECT_EQ(saved.status, SaveStatus::kSaved) << saved.message;
-  return ReadBytes(target);
 }
 
 TEST(ListCheck, SavesWhatTheCommandLineWritesInEachEncoding) {

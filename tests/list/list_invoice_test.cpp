@@ -1,0 +1,107 @@
+// A list of invoices checked against the invoice issuers' register, each
+// row on its own day or all on one, with the other party's name compared:
+// what pelinor-cli check --register says of the same list, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_harness.h"
+#include "command_line_view.h"
+#include "list_check.h"
+#include "list_files.h"
+#include "nta_rows.h"
+#include "register/register_builder.h"
+#include "register/register_folder.h"
+#include "register/row_fields.h"
+
+namespace {
+
+const std::uint64_t kRegistered = NumberOfBase(100000000021), kCancelled = NumberOfBase(100000000022),
+                    kIndividual = NumberOfBase(100000000023), kStranger = NumberOfBase(100000000024);
+
+InvoiceEntry Period(std::uint64_t number, std::uint8_t process, std::uint32_t cancelled) {
+  InvoiceEntry entry;
+  entry.number = number;
+  entry.registration_date = 20231001;
+  entry.update_date = cancelled != 0 ? cancelled : 20231001;
+  entry.process = process;
+  entry.disposal_date = cancelled;
+  entry.kind = 2;
+  entry.country = 1;
+  entry.latest = true;
+  entry.name = "株式会社サンプル商事";
+  return entry;
+}
+
+void WriteInvoiceIssuers(const std::string& folder) {
+  std::filesystem::create_directories(PathOf(folder));
+  InvoiceEntry individual = Period(kIndividual, 1, 0);
+  individual.kind = 1;
+  individual.name = "";  // as the NTA's files give individuals
+  const std::string path = IndexFilePath(folder, 1, RegisterKind::kInvoiceIssuers);
+  std::string error;
+  std::unique_ptr<NewFile> file = NewFile::Create(path + ".new", error);
+  ASSERT_TRUE(file) << error;
+  RegisterBuilder builder(*file, 0, RegisterKind::kInvoiceIssuers);
+  builder.StartGroup();
+  for (const InvoiceEntry& entry : {Period(kRegistered, 1, 0), Period(kCancelled, 4, 20240531), individual}) {
+    builder.Add(entry);
+  }
+  RegisterBuilder::Written written;
+  ASSERT_TRUE(builder.Finish({}, written));
+  ASSERT_TRUE(file->CommitAs(path, error)) << error;
+}
+
+std::string T(std::uint64_t number) { return RegistrationNumberText(number); }
+
+TEST(ListInvoice, JudgedAsTheCommandLineJudges) {
+  const TestFolder folder;
+  const std::string register_folder = folder.Path("register");
+  WriteInvoiceIssuers(register_folder);
+  const std::string list = "取引先,登録番号,請求日\r\n"
+                           "株式会社サンプル商事," + T(kRegistered) + ",2024/6/1\r\n"
+                           "別の会社," + T(kRegistered) + ",2024-06-01\r\n"
+                           "サンプル商事," + T(kCancelled) + ",令和6年6月1日\r\n"
+                           "山田太郎," + T(kIndividual) + ",2024/6/1\r\n"
+                           "誰か," + T(kStranger) + ",2024/6/1\r\n"
+                           "早すぎ," + T(kRegistered) + ",2023/9/30\r\n"
+                           "無い日," + T(kRegistered) + ",2025-02-29\r\n";
+  CliHarness cli;
+  cli.files["invoices.csv"] = list;
+  struct Case {
+    const char* name;
+    std::optional<ListColumn> date_column, name_column;
+    std::uint32_t date;
+    std::vector<std::string> args;
+  };
+  const std::vector<std::string> check = {"check", "--register", "--register-dir", register_folder, "--csv", "登録番号"};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = check;
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back("invoices.csv");
+    return args;
+  };
+  const Case cases[] = {
+      {"each row's day and name", ListColumn{0, "請求日"}, ListColumn{0, ""}, 0,
+       with({"--date-column", "請求日", "--name-column", "1"})},
+      {"one day for all", std::nullopt, std::nullopt, 20240601, with({"--date", "2024-06-01"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListSettings settings;
+    settings.input = folder.Write("invoices.csv", list);
+    settings.number_column = {0, "登録番号"};
+    settings.use_registers = true;
+    settings.register_folder = register_folder;
+    settings.date_column = c.date_column;
+    settings.name_column = c.name_column;
+    settings.date = c.date;
+    const ListResult result = RunListCheck(settings, EnglishMessages(), nullptr, {});
+    ASSERT_EQ(result.status, ListStatus::kDone) << result.message;
+    const CliRun run = cli.Run(c.args);
+    EXPECT_EQ(Saved(folder, result), run.out);
+    EXPECT_EQ(ReportsOf(result, "invoices.csv", EnglishMessages(), true), run.err);
+  }
+}
+
+}  // namespace
