@@ -33,9 +33,10 @@ struct FileDialogRequest {
 class MessagePoster {
  public:
   virtual ~MessagePoster() = default;
-  // Queues a message for the window's thread, which hands it to the
-  // dialog's events (DialogEvents::Message); false once the window is gone.
-  // Safe from any thread.
+  // Queues a message (WM_APP + n, as other numbers are the system's) for
+  // the window's thread, which hands it to the dialog's events
+  // (DialogEvents::Message); false once the window is gone. Safe from any
+  // thread.
   virtual bool Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };
 

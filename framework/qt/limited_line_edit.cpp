@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +115,14 @@ void LimitedLineEdit::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
+}
+
+void LimitedLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) {
+    event->ignore();  // Qt offers it to the parent next
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
 }
 
 void LimitedLineEdit::dropEvent(QDropEvent* event) {

@@ -29,6 +29,9 @@ class LimitedLineEdit final : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Files dragged from a file manager are left to the window, which takes
+  // them if it accepts files (a Windows edit control takes no files).
+  void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

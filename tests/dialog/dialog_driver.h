@@ -74,9 +74,10 @@ class DialogDriver {
   virtual void ClickListHeading(int controlId, int column) = 0;
   virtual void DoubleClickListRow(int controlId, int row) = 0;
 
-  // Drops the files on the dialog as a file manager would; false, dropping
-  // nothing, when the window does not take dropped files.
-  virtual bool DropFiles(const std::vector<Text>& paths) = 0;
+  // Drops the files on a control of the dialog (0: on the dialog itself) as
+  // a file manager would; false, dropping nothing, when neither the control
+  // nor the window takes dropped files.
+  virtual bool DropFiles(const std::vector<Text>& paths, int overControlId = 0) = 0;
   virtual Text ClipboardText() = 0;
 
   // Lets the window run (it answers what comes, a worker's messages too)

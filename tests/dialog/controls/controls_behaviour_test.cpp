@@ -29,7 +29,8 @@ DialogRun RunControlsDialog(const std::function<void(DialogDriver&, CControlsTes
 
 TEST(ControlsDialog, TabVisitsEveryControlThatTakesTheFocusInOrder) {
   RunControlsDialog([](DialogDriver& dialog, CControlsTestDlg&) {
-    const int order[] = {IDC_MATCH, IDC_MANUAL, IDC_LIST, IDC_START, IDC_STOP, IDC_OPEN, IDC_SAVE, IDOK, IDCANCEL, IDC_KIND};
+    const int order[] = {IDC_MATCH, IDC_MANUAL, IDC_LIST, IDC_START, IDC_STOP, IDC_OPEN,
+                         IDC_SAVE,  IDC_NOTE,   IDOK,     IDCANCEL,  IDC_KIND};
     for (const int expected : order) {
       dialog.Press(Key::Tab);
       EXPECT_EQ(dialog.FocusedItem(), expected);
@@ -199,6 +200,8 @@ TEST(ControlsDialog, ListViewCopiesTheSelectedRowsAndTellsOfADoubleClick) {
   });
 }
 
+// Files dropped anywhere on the dialog, over its list or its edit field too,
+// reach OnDropFiles; the edit field takes none of them as text.
 TEST(ControlsDialog, DroppedFilesReachTheDialog) {
   RunControlsDialog([](DialogDriver& dialog, CControlsTestDlg&) {
 #ifdef _WIN32
@@ -206,11 +209,18 @@ TEST(ControlsDialog, DroppedFilesReachTheDialog) {
 #else
     const std::vector<Text> paths = {u"/tmp/data/取引先.csv", u"/tmp/data/b.txt"};
 #endif
-    ASSERT_TRUE(dialog.DropFiles(paths)) << "the dialog takes dropped files";
-    EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"dropped 2");
-    ASSERT_EQ(dialog.ListRowCount(IDC_LIST), 2);
-    EXPECT_TEXT(dialog.ListCell(IDC_LIST, 0, 0), paths[0]);
-    EXPECT_TEXT(dialog.ListCell(IDC_LIST, 1, 0), paths[1]);
+    int rows = 0;
+    for (const int over : {0, IDC_LIST, IDC_NOTE}) {
+      SCOPED_TRACE(over);
+      dialog.SetItemTextAsProgram(IDC_STATUS, u"");
+      ASSERT_TRUE(dialog.DropFiles(paths, over)) << "the dialog takes dropped files";
+      EXPECT_TEXT(dialog.ItemText(IDC_STATUS), u"dropped 2");
+      ASSERT_EQ(dialog.ListRowCount(IDC_LIST), rows + 2);
+      EXPECT_TEXT(dialog.ListCell(IDC_LIST, rows, 0), paths[0]);
+      EXPECT_TEXT(dialog.ListCell(IDC_LIST, rows + 1, 0), paths[1]);
+      rows += 2;
+    }
+    EXPECT_TEXT(dialog.ItemText(IDC_NOTE), u"");
   });
 }
 

@@ -18,3 +18,4 @@
 #define IDC_SAVE 908
 #define IDC_STATUS 909
 #define IDC_MANUAL 910
+#define IDC_NOTE 911

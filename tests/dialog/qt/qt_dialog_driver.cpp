@@ -155,19 +155,28 @@ class QtDialogDriver final : public DialogDriver {
     Settle();
   }
 
-  bool DropFiles(const std::vector<Text>& paths) override {
-    // Qt hands a drag only to a window that takes drops.
-    if (!m_dialog->acceptDrops()) return false;
+  bool DropFiles(const std::vector<Text>& paths, int overControlId) override {
+    QWidget* target = overControlId != 0 ? Item(overControlId) : m_dialog.data();
+    // The files as a file manager offers them: their URLs, and the same as
+    // plain text.
     QMimeData data;
     QList<QUrl> urls;
-    for (const Text& path : paths) urls << QUrl::fromLocalFile(ToQString(path));
+    QStringList lines;
+    for (const Text& path : paths) {
+      urls << QUrl::fromLocalFile(ToQString(path));
+      lines << urls.back().toString();
+    }
     data.setUrls(urls);
-    const QPoint centre = m_dialog->rect().center();
+    data.setText(lines.join(u'\n'));
+    // As Qt routes a drag: the enter to the widget under the pointer, or,
+    // while it does not take it, to its parents in turn; the drop to the
+    // one that took the enter.
+    const QPoint centre = target->rect().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_dialog, &enter);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_dialog, &drop);
+    QApplication::sendEvent(target, &drop);
     Settle();
     return drop.isAccepted();
   }

@@ -192,9 +192,14 @@ class Win32DialogDriver final : public DialogDriver {
     Settle();
   }
 
-  bool DropFiles(const std::vector<Text>& paths) override {
-    // Windows sends WM_DROPFILES only to a window that takes dropped files.
-    if ((GetWindowLongW(m_dialog, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0) return false;
+  bool DropFiles(const std::vector<Text>& paths, int overControlId) override {
+    // The shell sends WM_DROPFILES to the window under the pointer or the
+    // nearest of its parents that takes dropped files.
+    HWND target = overControlId != 0 ? Item(overControlId) : m_dialog;
+    while (target != nullptr && (GetWindowLongW(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0) {
+      target = target == m_dialog ? nullptr : GetParent(target);
+    }
+    if (target == nullptr) return false;
     // The drop as the shell makes it: a DROPFILES header, then the wide
     // paths, each ended by a NUL, the list by another.
     std::wstring list;
@@ -206,7 +211,7 @@ class Win32DialogDriver final : public DialogDriver {
     header->fWide = TRUE;
     std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
     GlobalUnlock(drop);
-    PostMessageW(m_dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the receiver frees it
+    PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);  // the receiver frees it
     Settle();
     return true;
   }
