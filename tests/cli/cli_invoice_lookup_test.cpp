@@ -9,8 +9,8 @@
 #include "cli_harness.h"
 #include "messages.h"
 #include "nta_rows.h"
+#include "register_indexes.h"
 #include "register/row_fields.h"
-#include "register/register_builder.h"
 #include "register/register_files.h"
 #include "register/register_folder.h"
 
@@ -29,21 +29,6 @@ std::string T(std::uint64_t number) { return RegistrationNumberText(number); }
 const std::string kCorporateLine =
     std::to_string(kRegistered) + "\tactive\t株式会社サンプル\tサンプル\t301\t東京都千代田区丸の内１丁目１－１\t\t\t\n";
 
-InvoiceEntry Period(std::uint64_t number, std::uint32_t registered, std::uint32_t updated, std::uint8_t process = 1,
-                    std::uint32_t cancelled = 0, std::uint32_t expired = 0) {
-  InvoiceEntry entry;
-  entry.number = number;
-  entry.registration_date = registered;
-  entry.update_date = updated;
-  entry.process = process;
-  entry.disposal_date = cancelled;
-  entry.expire_date = expired;
-  entry.kind = 2;
-  entry.country = 1;
-  entry.latest = true;
-  entry.name = "株式会社サンプル商事";
-  return entry;
-}
 
 class CliInvoiceLookup : public ::testing::Test {
  protected:
@@ -75,33 +60,27 @@ class CliInvoiceLookup : public ::testing::Test {
 
   // The invoice issuers' register, written as an import would leave it.
   void BuildInvoiceIssuers() {
-    InvoiceEntry individual = Period(kIndividual, 20231001, 20230613);
+    InvoiceEntry individual = InvoicePeriod(kIndividual, 20231001, 20230613);
     individual.kind = 1;
     individual.name = "";  // the NTA's downloads leave it out
     individual.trade_name = "サンプル商店";
-    const InvoiceEntry rows[] = {
-        Period(kRegistered, 20231001, 20230613),
+    const std::vector<InvoiceEntry> rows = {
+        InvoicePeriod(kRegistered, 20231001, 20230613),
         // Cancelled on 2024-05-31, registered again from 2025-04-01.
-        Period(kAgain, 20231001, 20240531, 4, 20240531),
-        Period(kAgain, 20250401, 20250320),
-        Period(kExpired, 20231001, 20250101, 3, 0, 20241231),
-        Period(kAdvance, 20270101, 20261201),
-        Period(kDeleted, 20231001, 20231001),
-        Period(kDeleted, 20231001, 20240105, 99),
-        Period(kUndated, 20231001, 20240301, 4),  // cancelled, the day not given
+        InvoicePeriod(kAgain, 20231001, 20240531, 4, 20240531),
+        InvoicePeriod(kAgain, 20250401, 20250320),
+        InvoicePeriod(kExpired, 20231001, 20250101, 3, 0, 20241231),
+        InvoicePeriod(kAdvance, 20270101, 20261201),
+        InvoicePeriod(kDeleted, 20231001, 20231001),
+        InvoicePeriod(kDeleted, 20231001, 20240105, 99),
+        InvoicePeriod(kUndated, 20231001, 20240301, 4),  // cancelled, the day not given
         individual,
     };
-    const std::string path = IndexFilePath(folder_, 1, RegisterKind::kInvoiceIssuers);
     fs::create_directories(folder_);
     std::string error;
-    std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(path), error);
-    ASSERT_TRUE(file) << error;
-    RegisterBuilder builder(*file, 0, RegisterKind::kInvoiceIssuers);
-    builder.StartGroup();
-    for (const InvoiceEntry& row : rows) builder.Add(row);
-    RegisterBuilder::Written written;
-    ASSERT_TRUE(builder.Finish({}, written));
-    ASSERT_TRUE(file->CommitAs(path, error)) << error;
+    ASSERT_TRUE(WriteIndex(IndexFilePath(folder_, 1, RegisterKind::kInvoiceIssuers), RegisterKind::kInvoiceIssuers,
+                           {rows}, error))
+        << error;
   }
 
   CliHarness cli_;

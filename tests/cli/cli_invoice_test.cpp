@@ -10,29 +10,14 @@
 
 #include "cli_harness.h"
 #include "nta_rows.h"
+#include "register_indexes.h"
 #include "register/row_fields.h"
-#include "register/register_builder.h"
 #include "register/register_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-InvoiceEntry Period(std::uint64_t number, std::uint32_t registered, std::uint32_t updated, std::uint8_t process = 1,
-                    std::uint32_t cancelled = 0, std::uint32_t expired = 0) {
-  InvoiceEntry entry;
-  entry.number = number;
-  entry.registration_date = registered;
-  entry.update_date = updated;
-  entry.process = process;
-  entry.disposal_date = cancelled;
-  entry.expire_date = expired;
-  entry.kind = 2;
-  entry.country = 1;
-  entry.latest = true;
-  entry.name = "株式会社サンプル商事";
-  return entry;
-}
 
 const std::uint64_t kReregistered = NumberOfBase(100000000011), kExpired = NumberOfBase(100000000012),
                     kDeleted = NumberOfBase(100000000013), kUndated = NumberOfBase(100000000014),
@@ -54,28 +39,20 @@ class CliInvoice : public ::testing::Test {
 
   template <class Entry>
   void WriteIndex(RegisterKind kind, const std::vector<Entry>& entries) {
-    const std::string path = IndexFilePath(folder_, 1, kind);
     std::string error;
-    std::unique_ptr<NewFile> file = NewFile::Create(path + ".new", error);
-    ASSERT_TRUE(file) << error;
-    RegisterBuilder builder(*file, 0, kind);
-    builder.StartGroup();
-    for (const Entry& entry : entries) builder.Add(entry);
-    RegisterBuilder::Written written;
-    ASSERT_TRUE(builder.Finish({}, written));
-    ASSERT_TRUE(file->CommitAs(path, error)) << error;
+    ASSERT_TRUE(::WriteIndex(IndexFilePath(folder_, 1, kind), kind, {entries}, error)) << error;
   }
   void WriteInvoiceIssuers() {
-    InvoiceEntry individual = Period(kIndividual, 20231001, 20231001);
+    InvoiceEntry individual = InvoicePeriod(kIndividual, 20231001, 20231001);
     individual.kind = 1;
     individual.name = "";  // as the NTA's files give individuals
-    InvoiceEntry trading = Period(kReregistered, 20250401, 20261210);
+    InvoiceEntry trading = InvoicePeriod(kReregistered, 20250401, 20261210);
     trading.trade_name = "サンプル堂";
     WriteIndex<InvoiceEntry>(RegisterKind::kInvoiceIssuers,
-                             {Period(kReregistered, 20231001, 20240531, 4, 20240531), trading,
-                              Period(kExpired, 20231001, 20250101, 3, 0, 20241231), Period(kDeleted, 20231001, 20231001),
-                              Period(kDeleted, 20231001, 20240105, 99), Period(kUndated, 20231001, 20240301, 4),
-                              Period(kInAdvance, 20270101, 20261201), individual});
+                             {InvoicePeriod(kReregistered, 20231001, 20240531, 4, 20240531), trading,
+                              InvoicePeriod(kExpired, 20231001, 20250101, 3, 0, 20241231), InvoicePeriod(kDeleted, 20231001, 20231001),
+                              InvoicePeriod(kDeleted, 20231001, 20240105, 99), InvoicePeriod(kUndated, 20231001, 20240301, 4),
+                              InvoicePeriod(kInAdvance, 20270101, 20261201), individual});
   }
   void WriteCorporations() {
     RegisterEntry active;

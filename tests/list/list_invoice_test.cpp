@@ -10,7 +10,7 @@
 #include "list_check.h"
 #include "list_files.h"
 #include "nta_rows.h"
-#include "register/register_builder.h"
+#include "register_indexes.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
 
@@ -20,17 +20,7 @@ const std::uint64_t kRegistered = NumberOfBase(100000000021), kCancelled = Numbe
                     kIndividual = NumberOfBase(100000000023), kStranger = NumberOfBase(100000000024);
 
 InvoiceEntry Period(std::uint64_t number, std::uint8_t process, std::uint32_t cancelled) {
-  InvoiceEntry entry;
-  entry.number = number;
-  entry.registration_date = 20231001;
-  entry.update_date = cancelled != 0 ? cancelled : 20231001;
-  entry.process = process;
-  entry.disposal_date = cancelled;
-  entry.kind = 2;
-  entry.country = 1;
-  entry.latest = true;
-  entry.name = "株式会社サンプル商事";
-  return entry;
+  return InvoicePeriod(number, 20231001, cancelled != 0 ? cancelled : 20231001, process, cancelled);
 }
 
 void WriteInvoiceIssuers(const std::string& folder) {
@@ -38,18 +28,10 @@ void WriteInvoiceIssuers(const std::string& folder) {
   InvoiceEntry individual = Period(kIndividual, 1, 0);
   individual.kind = 1;
   individual.name = "";  // as the NTA's files give individuals
-  const std::string path = IndexFilePath(folder, 1, RegisterKind::kInvoiceIssuers);
   std::string error;
-  std::unique_ptr<NewFile> file = NewFile::Create(path + ".new", error);
-  ASSERT_TRUE(file) << error;
-  RegisterBuilder builder(*file, 0, RegisterKind::kInvoiceIssuers);
-  builder.StartGroup();
-  for (const InvoiceEntry& entry : {Period(kRegistered, 1, 0), Period(kCancelled, 4, 20240531), individual}) {
-    builder.Add(entry);
-  }
-  RegisterBuilder::Written written;
-  ASSERT_TRUE(builder.Finish({}, written));
-  ASSERT_TRUE(file->CommitAs(path, error)) << error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(folder, 1, RegisterKind::kInvoiceIssuers), RegisterKind::kInvoiceIssuers,
+                         {{Period(kRegistered, 1, 0), Period(kCancelled, 4, 20240531), individual}}, error))
+      << error;
 }
 
 std::string T(std::uint64_t number) { return RegistrationNumberText(number); }

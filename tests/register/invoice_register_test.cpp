@@ -10,27 +10,12 @@
 
 #include "nta_rows.h"
 #include "register/invoice_register.h"
-#include "register/register_builder.h"
+#include "register_indexes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-InvoiceEntry Period(std::uint64_t number, std::uint32_t registered, std::uint32_t updated, std::uint8_t process = 1,
-                    std::uint32_t cancelled = 0, std::uint32_t expired = 0) {
-  InvoiceEntry entry;
-  entry.number = number;
-  entry.registration_date = registered;
-  entry.update_date = updated;
-  entry.process = process;
-  entry.disposal_date = cancelled;
-  entry.expire_date = expired;
-  entry.kind = 2;
-  entry.country = 1;
-  entry.latest = true;
-  entry.name = "株式会社サンプル";
-  return entry;
-}
 
 class InvoiceRegisterTest : public ::testing::Test {
  protected:
@@ -46,16 +31,7 @@ class InvoiceRegisterTest : public ::testing::Test {
   // An index of these rows, in this order, each file a group of its own.
   std::unique_ptr<InvoiceRegister> Build(const std::vector<std::vector<InvoiceEntry>>& files) {
     std::string error;
-    std::unique_ptr<NewFile> file = NewFile::Create(path_ + ".new", error);
-    EXPECT_TRUE(file) << error;
-    RegisterBuilder builder(*file, 0, register_format::RegisterKind::kInvoiceIssuers);
-    for (const auto& rows : files) {
-      builder.StartGroup();
-      for (const InvoiceEntry& row : rows) builder.Add(row);
-    }
-    RegisterBuilder::Written written;
-    EXPECT_TRUE(builder.Finish({}, written));
-    EXPECT_TRUE(file->CommitAs(path_, error)) << error;
+    EXPECT_TRUE(WriteIndex(path_, RegisterKind::kInvoiceIssuers, files, error)) << error;
     IndexProblem problem;
     auto index = InvoiceRegister::Open(path_, problem, error);
     EXPECT_EQ(problem, IndexProblem::kNone) << error;
@@ -74,14 +50,14 @@ TEST_F(InvoiceRegisterTest, JudgesEachStatusOnBothSidesOfItsDates) {
                       undated = NumberOfBase(800000000008), advance = NumberOfBase(100000000001);
   auto index = Build({{
       // Cancelled on 2024-05-31, registered again from 2025-04-01.
-      Period(cancelled_then_again, 20231001, 20240531, 4, 20240531),
-      Period(cancelled_then_again, 20250401, 20250320),
-      Period(expired, 20231001, 20250101, 3, 0, 20241231),
-      Period(deleted, 20231001, 20231001),
-      Period(deleted, 20231001, 20240105, 99),
-      Period(undated, 20231001, 20240301, 4),
+      InvoicePeriod(cancelled_then_again, 20231001, 20240531, 4, 20240531),
+      InvoicePeriod(cancelled_then_again, 20250401, 20250320),
+      InvoicePeriod(expired, 20231001, 20250101, 3, 0, 20241231),
+      InvoicePeriod(deleted, 20231001, 20231001),
+      InvoicePeriod(deleted, 20231001, 20240105, 99),
+      InvoicePeriod(undated, 20231001, 20240301, 4),
       // Registered in advance: the registration lies after the update.
-      Period(advance, 20270101, 20261201),
+      InvoicePeriod(advance, 20270101, 20261201),
   }});
   ASSERT_TRUE(index);
   const struct {
@@ -115,13 +91,13 @@ TEST_F(InvoiceRegisterTest, JudgesEachStatusOnBothSidesOfItsDates) {
   ASSERT_EQ(periods.size(), 2u);
   EXPECT_EQ(periods[0].disposal_date, 20240531u);
   EXPECT_EQ(periods[1].registration_date, 20250401u);
-  EXPECT_EQ(periods[1].name, "株式会社サンプル");
+  EXPECT_EQ(periods[1].name, "株式会社サンプル商事");
 }
 
 TEST_F(InvoiceRegisterTest, ANewerRowOfAPeriodReplacesItWhateverTheOrderOfTheFiles) {
   // A later difference file read first, and the full file after it.
-  auto index = Build({{Period(kCorporation, 20231001, 20250110, 4, 20250110)},
-                      {Period(kCorporation, 20231001, 20241130), Period(kIndividual, 20231001, 20241130)}});
+  auto index = Build({{InvoicePeriod(kCorporation, 20231001, 20250110, 4, 20250110)},
+                      {InvoicePeriod(kCorporation, 20231001, 20241130), InvoicePeriod(kIndividual, 20231001, 20241130)}});
   ASSERT_TRUE(index);
   std::vector<InvoiceEntry> periods;
   ASSERT_EQ(index->History(kCorporation, periods), RegisterIndex::Found::kYes);
@@ -137,7 +113,7 @@ TEST_F(InvoiceRegisterTest, PeriodsRunningAcrossBlocksAreAllFoundAndDamageIsRefu
   std::vector<InvoiceEntry> rows;
   for (std::uint64_t base = 1; base <= 300; ++base) {
     for (std::uint32_t year = 2023; year <= 2025; ++year) {
-      rows.push_back(Period(NumberOfBase(base * 1000), year * 10000 + 1001, year * 10000 + 1001, year == 2025 ? 1 : 4,
+      rows.push_back(InvoicePeriod(NumberOfBase(base * 1000), year * 10000 + 1001, year * 10000 + 1001, year == 2025 ? 1 : 4,
                             year == 2025 ? 0 : (year + 1) * 10000 + 101));
     }
   }

@@ -1,0 +1,23 @@
+#pragma once
+
+// Registers written straight from entries, as an import would leave them,
+// for tests that need a register without its files: the one place that
+// builds a registration period and writes an index from entries.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "register/index_format.h"
+
+// A domestic corporation's registration period, marked latest and named.
+InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::uint32_t updated,
+                           std::uint8_t process = 1, std::uint32_t cancelled = 0, std::uint32_t expired = 0);
+
+// Writes the index file `path` of register `kind` from `groups` of entries,
+// each a group (a file) of its own, later ones ranking higher; false with
+// the reason in `error`.
+bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<InvoiceEntry>>& groups,
+                std::string& error);
+bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<RegisterEntry>>& groups,
+                std::string& error);
