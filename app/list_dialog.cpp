@@ -1,0 +1,293 @@
+#include "list_dialog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+#include <utility>
+
+#include "calendar_date.h"
+#include "list_register_folder.h"
+#include "list_text.h"
+#include "save_checked_file.h"
+#include "verdict.h"
+
+namespace {
+
+// The worker's messages: how far it has read (wParam: thousandths), and
+// that it has ended (wParam: TRUE when it was asked to stop).
+constexpr UINT WM_APP_CHECK_PROGRESS = WM_APP + 1;
+constexpr UINT WM_APP_CHECK_DONE = WM_APP + 2;
+constexpr int kProgressSteps = 1000;
+constexpr std::chrono::milliseconds kProgressInterval{100};
+// The problems listed in the window; the checked file holds every verdict.
+constexpr std::size_t kMaxRowsShown = 10000;
+
+// The task drop-down's items, in this order.
+enum TaskItem { kTaskCheck, kTaskComplete };
+
+const Messages& WindowMessages() { return JapaneseMessages(); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
+  ON_BN_CLICKED(IDC_BROWSE, &CListCheckDlg::OnBrowse)
+  ON_BN_CLICKED(IDC_NO_HEADER, &CListCheckDlg::OnNoHeaderClicked)
+  ON_CBN_SELCHANGE(IDC_TASK, &CListCheckDlg::OnTaskChanged)
+  ON_BN_CLICKED(IDC_STOP, &CListCheckDlg::OnStop)
+  ON_BN_CLICKED(IDC_SAVE, &CListCheckDlg::OnSave)
+  ON_MESSAGE(WM_APP_CHECK_PROGRESS, &CListCheckDlg::OnCheckProgress)
+  ON_MESSAGE(WM_APP_CHECK_DONE, &CListCheckDlg::OnCheckDone)
+END_MESSAGE_MAP()
+
+CListCheckDlg::CListCheckDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
+
+CListCheckDlg::~CListCheckDlg() = default;
+
+void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_INPUT_FILE, m_strInputFile);
+  DDX_Check(pDX, IDC_NO_HEADER, m_nNoHeader);
+  DDX_Check(pDX, IDC_USE_REGISTER, m_nUseRegister);
+  DDX_Text(pDX, IDC_DATE, m_strDate);
+  DDX_Control(pDX, IDC_TASK, m_task);
+  DDX_Control(pDX, IDC_NUMBER_COLUMN, m_numberColumn);
+  DDX_Control(pDX, IDC_DATE_COLUMN, m_dateColumn);
+  DDX_Control(pDX, IDC_NAME_COLUMN, m_nameColumn);
+  DDX_Control(pDX, IDC_PROGRESS, m_progress);
+  DDX_Control(pDX, IDC_PROBLEMS, m_problems);
+}
+
+BOOL CListCheckDlg::OnInitDialog() {
+  UpdateData(FALSE);  // binds the controls
+  m_task.AddString(u"番号をチェック");
+  m_task.AddString(u"12桁から法人番号を作成");
+  m_task.SetCurSel(kTaskCheck);
+  m_problems.InsertColumn(0, u"行", LVCFMT_RIGHT, 60);
+  m_problems.InsertColumn(1, u"判定", LVCFMT_LEFT, 140);
+  m_problems.InsertColumn(2, u"番号（記載のまま）", LVCFMT_LEFT, 160);
+  m_problems.InsertColumn(3, u"詳細", LVCFMT_LEFT, 260);
+  m_progress.SetRange32(0, kProgressSteps);
+  DragAcceptFiles();
+  CDialogEx::OnInitDialog();
+  if (!m_strInputFile.empty()) ReadFileColumns();
+  return TRUE;
+}
+
+void CListCheckDlg::ChooseFile(const CString& path) {
+  if (m_worker.IsRunning()) return;
+  UpdateData(TRUE);
+  m_strInputFile = path;
+  UpdateData(FALSE);
+  ReadFileColumns();
+}
+
+bool CListCheckDlg::ReadFileColumns() {
+  m_columns.reset();
+  m_columnsOf = m_strInputFile;
+  ColumnGuess guess = ReadColumns(Utf8FromText(m_strInputFile), WindowMessages());
+  if (!guess.problem.empty()) {
+    FillColumnLists();
+    AfxMessageBox(TextFromUtf8(guess.problem));
+    return false;
+  }
+  m_nNoHeader = guess.header ? BST_UNCHECKED : BST_CHECKED;
+  m_columns = std::move(guess);
+  UpdateData(FALSE);
+  FillColumnLists();
+  return true;
+}
+
+void CListCheckDlg::FillColumnLists() {
+  m_numberColumn.ResetContent();
+  m_dateColumn.ResetContent();
+  m_nameColumn.ResetContent();
+  m_dateColumn.AddString(u"（すべて右の日付）");
+  m_nameColumn.AddString(u"（名前は照合しない）");
+  if (m_columns) {
+    const bool header = m_nNoHeader != BST_CHECKED;
+    for (std::size_t column = 0; column < m_columns->column_count; ++column) {
+      const CString label = ColumnLabel(*m_columns, column, header);
+      m_numberColumn.AddString(label);
+      m_dateColumn.AddString(label);
+      m_nameColumn.AddString(label);
+    }
+  }
+  SelectSuggestedNumberColumn();
+  const auto after = [](const std::optional<std::size_t>& column) { return column ? static_cast<int>(*column) + 1 : 0; };
+  m_dateColumn.SetCurSel(m_columns ? after(m_columns->date_column) : 0);
+  m_nameColumn.SetCurSel(m_columns ? after(m_columns->name_column) : 0);
+}
+
+void CListCheckDlg::SelectSuggestedNumberColumn() {
+  if (!m_columns) return;
+  std::optional<std::size_t> suggested =
+      m_task.GetCurSel() == kTaskComplete ? m_columns->base_column : m_columns->number_column;
+  if (!suggested) suggested = m_task.GetCurSel() == kTaskComplete ? m_columns->number_column : m_columns->base_column;
+  m_numberColumn.SetCurSel(static_cast<int>(suggested.value_or(0)));
+}
+
+void CListCheckDlg::OnNoHeaderClicked() {
+  UpdateData(TRUE);
+  const int number = m_numberColumn.GetCurSel();
+  const int date = m_dateColumn.GetCurSel();
+  const int name = m_nameColumn.GetCurSel();
+  FillColumnLists();
+  // The same columns, now under their other names.
+  m_numberColumn.SetCurSel(number);
+  m_dateColumn.SetCurSel(date);
+  m_nameColumn.SetCurSel(name);
+}
+
+void CListCheckDlg::OnTaskChanged() { SelectSuggestedNumberColumn(); }
+
+void CListCheckDlg::OnDropFiles(const std::vector<CString>& paths) {
+  if (!paths.empty()) ChooseFile(paths.front());
+}
+
+void CListCheckDlg::OnBrowse() {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                     u"CSV・テキスト (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt|すべてのファイル (*.*)|*.*||", this);
+  if (dialog.DoModal() == IDOK) ChooseFile(dialog.GetPathName());
+}
+
+std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
+  if (m_strInputFile.empty()) {
+    AfxMessageBox(u"チェックするファイルを選んでください。");
+    return std::nullopt;
+  }
+  if (!m_columns || m_columnsOf != m_strInputFile) {
+    if (!ReadFileColumns()) return std::nullopt;
+  }
+  ListSettings settings;
+  settings.input = Utf8FromText(m_strInputFile);
+  settings.task = m_task.GetCurSel() == kTaskComplete ? ListTask::kComplete : ListTask::kCheck;
+  settings.header = m_nNoHeader != BST_CHECKED;
+  settings.number_column.index = static_cast<std::size_t>(std::max(m_numberColumn.GetCurSel(), 0));
+  settings.use_registers = m_nUseRegister == BST_CHECKED;
+  if (settings.use_registers) {
+    settings.register_folder = ListRegisterFolder(settings.register_folder_named);
+    if (const int date = m_dateColumn.GetCurSel(); date > 0) {
+      settings.date_column = ListColumn{static_cast<std::size_t>(date - 1), {}};
+    } else if (!m_strDate.empty()) {
+      const std::optional<std::uint32_t> day = ReadCalendarDate(Utf8FromText(m_strDate));
+      if (!day) {
+        AfxMessageBox(m_strDate + u": 日付として読めません。");
+        return std::nullopt;
+      }
+      settings.date = *day;
+    }
+    if (const int name = m_nameColumn.GetCurSel(); name > 0) {
+      settings.name_column = ListColumn{static_cast<std::size_t>(name - 1), {}};
+    }
+  }
+  return settings;
+}
+
+void CListCheckDlg::OnOK() {
+  if (m_worker.IsRunning() || !UpdateData(TRUE)) return;
+  std::optional<ListSettings> settings = SettingsFromWindow();
+  if (!settings) return;
+
+  m_result.reset();
+  m_problems.DeleteAllItems();
+  SetDlgItemText(IDC_SUMMARY, u"チェックしています…");
+  m_progress.SetPos(0);
+  auto outcome = std::make_shared<RunOutcome>();
+  m_outcome = outcome;
+  m_worker.Start(
+      *this,
+      [settings = std::move(*settings), outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
+        // A step told at most every kProgressInterval: the window has time
+        // for the user between them.
+        int reported = 0;
+        auto lastPost = std::chrono::steady_clock::now() - kProgressInterval;
+        const auto progress = [&](std::uint64_t done, std::uint64_t size) {
+          const int step = size == 0 ? 0 : static_cast<int>(done * kProgressSteps / size);
+          const auto now = std::chrono::steady_clock::now();
+          if (step == reported || now - lastPost < kProgressInterval) return;
+          lastPost = now;
+          reporter.Post(WM_APP_CHECK_PROGRESS, static_cast<WPARAM>(reported = step));
+        };
+        auto result = std::make_unique<ListResult>(RunListCheck(settings, WindowMessages(), progress, stop));
+        const std::lock_guard lock(outcome->mutex);
+        outcome->result = std::move(result);
+      },
+      WM_APP_CHECK_DONE);
+}
+
+void CListCheckDlg::OnStop() { m_worker.RequestStop(); }
+
+void CListCheckDlg::OnCancel() {
+  m_worker.RequestStop();
+  CDialogEx::OnCancel();
+}
+
+LRESULT CListCheckDlg::OnCheckProgress(WPARAM wParam, LPARAM) {
+  m_progress.SetPos(static_cast<int>(wParam));
+  return 0;
+}
+
+LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
+  std::unique_ptr<ListResult> result;
+  if (m_outcome) {
+    const std::lock_guard lock(m_outcome->mutex);
+    result = std::move(m_outcome->result);
+  }
+  m_outcome.reset();
+  if (!result) return 0;
+  ShowResult(*result);
+  if (result->status == ListStatus::kDone) m_result = std::move(result);
+  return 0;
+}
+
+void CListCheckDlg::ShowResult(const ListResult& result) {
+  if (result.status == ListStatus::kCancelled) {
+    m_progress.SetPos(0);
+    SetDlgItemText(IDC_SUMMARY, TextFromUtf8(result.message));
+    return;
+  }
+  if (result.status == ListStatus::kFailed) {
+    m_progress.SetPos(0);
+    SetDlgItemText(IDC_SUMMARY, u"");
+    AfxMessageBox(TextFromUtf8(result.message));
+    return;
+  }
+  m_progress.SetPos(kProgressSteps);
+  CString summary = SummaryText(result.summary);
+  const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
+  if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件）";
+  SetDlgItemText(IDC_SUMMARY, summary);
+  int row = 0;
+  for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
+    m_problems.InsertItem(row, DecimalText(record.line));
+    m_problems.SetItemText(row, 1, TextFromUtf8(KeywordOf(record.verdict)));
+    m_problems.SetItemText(row, 2, TextFromUtf8(record.number));
+    m_problems.SetItemText(row, 3, TextFromUtf8(record.detail));
+    ++row;
+  }
+}
+
+void CListCheckDlg::OnSave() {
+  if (m_worker.IsRunning()) return;
+  const Messages& m = WindowMessages();
+  if (!m_result) {
+    AfxMessageBox(TextFromUtf8(m.list_nothing_to_save));
+    return;
+  }
+  const CString defaultName = CheckedFileName(TextFromUtf8(m_result->input));
+  CFileDialog dialog(FALSE, u"csv", defaultName.c_str(), OFN_HIDEREADONLY,
+                     u"CSV (*.csv)|*.csv|すべてのファイル (*.*)|*.*||", this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::string target = Utf8FromText(dialog.GetPathName());
+  SaveResult saved = SaveCheckedFile(*m_result, target, false, m);
+  if (saved.status == SaveStatus::kTargetExists) {
+    const UINT question = win::kMB_OKCANCEL | win::kMB_ICONQUESTION;
+    if (AfxMessageBox(TextFromUtf8(saved.message) + u"\n置き換えますか？", question) != IDOK) return;
+    saved = SaveCheckedFile(*m_result, target, true, m);
+  }
+  if (saved.status == SaveStatus::kTargetIsInput) {
+    AfxMessageBox(TextFromUtf8(saved.message) + u"\n別の名前で保存してください。");
+  } else if (saved.status != SaveStatus::kSaved) {
+    AfxMessageBox(TextFromUtf8(saved.message));
+  }
+}

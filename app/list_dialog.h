@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "column_guess.h"
+#include "framework/framework.h"
+#include "list_check.h"
+#include "res/list_resource.h"
+
+// The list window: a CSV or text file's numbers checked (or completed from
+// their 12-digit bases) as pelinor-cli does it, on a worker thread, the
+// problems listed and the checked file saved where the user says.
+class CListCheckDlg : public CDialogEx {
+ public:
+  explicit CListCheckDlg(CWnd* pParent = nullptr);
+  ~CListCheckDlg() override;
+
+  enum { IDD = IDD_LIST_DIALOG };
+
+  // The file the window opens with (the command line's); then the one chosen.
+  CString m_strInputFile;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  // 「チェック」, the default button: runs the check.
+  void OnOK() override;
+  // 「閉じる」: a running check is stopped and nothing of it kept.
+  void OnCancel() override;
+  void OnDropFiles(const std::vector<CString>& paths) override;
+
+  void OnBrowse();
+  void OnNoHeaderClicked();
+  void OnTaskChanged();
+  void OnStop();
+  void OnSave();
+  LRESULT OnCheckProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCheckDone(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // What the worker hands back once its run has ended.
+  struct RunOutcome {
+    std::mutex mutex;
+    std::unique_ptr<ListResult> result;
+  };
+
+  void ChooseFile(const CString& path);
+  // Reads the file's head and offers its columns; false (the user told why)
+  // when it cannot be read.
+  bool ReadFileColumns();
+  void FillColumnLists();
+  void SelectSuggestedNumberColumn();
+  std::optional<ListSettings> SettingsFromWindow();
+  void ShowResult(const ListResult& result);
+
+  CString m_strDate;
+  int m_nNoHeader = BST_UNCHECKED;
+  int m_nUseRegister = BST_UNCHECKED;
+
+  CComboBox m_task;
+  CComboBox m_numberColumn;
+  CComboBox m_dateColumn;
+  CComboBox m_nameColumn;
+  CProgressCtrl m_progress;
+  CListCtrl m_problems;
+
+  std::optional<ColumnGuess> m_columns;
+  CString m_columnsOf;  // the file m_columns was read from
+  std::shared_ptr<RunOutcome> m_outcome;
+  std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
+  CWorkerThread m_worker;                // last: stopped and joined first
+};

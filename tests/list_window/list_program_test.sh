@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The built list program as a person starts it: with a file on its command
+# line, Enter checks it, 「保存(&S)」 and Enter save the checked file under the
+# offered name beside it, and that file is what pelinor-cli writes for it.
+# Usage: list_program_test.sh <program> <pelinor-cli> [launcher...]   (launcher: e.g. wine-run)
+set -uo pipefail
+source "$(dirname "$0")/../e2e/common.sh"
+
+program=$1
+cli=$2
+shift 2
+launcher=("$@")
+title="Pelinor 一覧チェック"
+# Beside the program, so that a launcher finds the build tree.
+work=$(mktemp -d "$(dirname "$program")/list-e2e.XXXXXX")
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+
+printf '%s\n' 取引先,法人番号,請求日 甲社,9234567890123,2026-04-01 乙社,4456789012345,2026-04-02 丙社,12345,2026-04-03 \
+  >"$work/取引先.csv"
+# The file as the program names it: a Windows path under Wine.
+arg="$work/取引先.csv"
+[[ ${#launcher[@]} -gt 0 ]] && arg="Z:${arg//\//\\}"
+
+"${launcher[@]}" "$program" "$arg" >"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_window "$title") || fail "the window did not open"
+xdotool windowfocus --sync "$win"
+sleep 0.5
+# The file's field has the focus, its text selected.
+printf '' | xclip -selection clipboard -i
+xdotool key --clearmodifiers ctrl+c
+sleep 0.3
+field=$(xclip -o -selection clipboard 2>/dev/null)
+[[ "$field" == "$arg" ]] || fail "the file's field shows '$field', expected '$arg'"
+
+xdotool key --clearmodifiers Return
+sleep 1.5
+xdotool key --clearmodifiers alt+s
+sleep 2
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do [[ -s "$work/取引先-checked.csv" ]] && break; sleep 0.2; done
+[[ -s "$work/取引先-checked.csv" ]] || fail "nothing saved as 取引先-checked.csv beside the file"
+"${launcher[@]}" "$cli" check --csv 2 "$arg" >"$work/expected.csv" 2>/dev/null
+cmp "$work/取引先-checked.csv" "$work/expected.csv" || fail "the saved file is not pelinor-cli's"
+
+xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers Escape
+wait_exit "$pid"
+echo "ok: started with its file, checked, saved as pelinor-cli writes it"

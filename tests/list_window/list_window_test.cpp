@@ -1,0 +1,200 @@
+// The list window (Pelinor 一覧チェック) on the real window of this build's
+// back end: a file's columns offered, a check run on the worker and read
+// back from the summary and the problem list, a run stopped, the checked
+// file saved as the engine writes it, and a file that cannot be checked.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "app/list_dialog.h"
+#include "app/list_text.h"
+#include "core/check_digit.h"
+#include "list_check.h"
+#include "save_checked_file.h"
+#include "tests/dialog/dialog_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
+
+std::string Utf8(const Text& text) { return ToUtf8(text); }
+
+// A valid corporate number made from its 12-digit base.
+std::string Valid(const char16_t* base) { return Utf8(ComposeCorporateNumber(base)); }
+
+// The same number with its check digit moved on by one.
+std::string WrongCheckDigit(const char16_t* base) {
+  std::string number = Valid(base);
+  number[0] = static_cast<char>('0' + (number[0] - '0' + 1) % 10);
+  return number;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class ListWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_folder = fs::temp_directory_path() / ("pelinor-list-window-" + std::to_string(stamp));
+    fs::create_directories(m_folder);
+  }
+  void TearDown() override { fs::remove_all(m_folder); }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = m_folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // A list of four invoices: one good number, a wrong check digit, one too
+  // short, and one that is no number.
+  fs::path SmallList() {
+    return Write("invoices.csv", "取引先,法人番号,請求日\n"
+                                 "甲社," + Valid(u"234567890123") + ",2026-04-01\n"
+                                 "乙社," + WrongCheckDigit(u"345678901234") + ",2026-04-02\n"
+                                 "丙社,12345,2026-04-03\n"
+                                 "丁社,abc,2026-04-04\n");
+  }
+
+  fs::path m_folder;
+};
+
+// Opens the window with `file` as the command line would give it.
+DialogRun RunListWindow(const fs::path& file, const std::function<void(DialogDriver&)>& scenario) {
+  CListCheckDlg dialog;
+  dialog.m_strInputFile = TextFromUtf8(file.string());
+  return RunDialog([&] { return dialog.DoModal(); }, u"Pelinor 一覧チェック", scenario);
+}
+
+// Enter presses the default button, 「チェック」; the run ends on the worker.
+bool CheckAndWait(DialogDriver& window, int timeoutMs = 20000) {
+  window.Press(Key::Return);
+  return window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, timeoutMs);
+}
+
+TEST_F(ListWindow, OffersTheColumnsOfTheFileItWasStartedWith) {
+  const fs::path file = SmallList();
+  RunListWindow(file, [&](DialogDriver& window) {
+    EXPECT_TEXT(window.ItemText(IDC_INPUT_FILE), TextFromUtf8(file.string()));
+    EXPECT_FALSE(window.IsChecked(IDC_NO_HEADER));
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"2: 法人番号");
+    EXPECT_TEXT(window.ItemText(IDC_DATE_COLUMN), u"3: 請求日");
+    EXPECT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"1: 取引先");
+
+    // Tab from the file's field past 「参照」 to the check box; Space ticks it.
+    ASSERT_EQ(window.FocusedItem(), IDC_INPUT_FILE);
+    window.Press(Key::Tab);
+    window.Press(Key::Tab);
+    ASSERT_EQ(window.FocusedItem(), IDC_NO_HEADER);
+    window.Press(Key::Space);
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"2列目") << "the same column, by its number";
+    EXPECT_TEXT(window.ItemText(IDC_DATE_COLUMN), u"3列目");
+  });
+}
+
+TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
+  RunListWindow(SmallList(), [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
+                u"件数 4　有効 1　問題 3\nok 1　wrong-length 1　not-a-number 1　wrong-check-digit 1");
+    EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 1000);
+    const Text expected[][3] = {{u"3", u"wrong-check-digit", TextFromUtf8(WrongCheckDigit(u"345678901234"))},
+                                {u"4", u"wrong-length", u"12345"},
+                                {u"5", u"not-a-number", u"abc"}};
+    ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 3);
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, row, column), expected[row][column]) << row << "," << column;
+      }
+    }
+  });
+}
+
+TEST_F(ListWindow, StopEndsTheRunWithNothingKept) {
+  // Long enough that 「中止」 comes while it is still being read.
+  std::string rows = "法人番号\n";
+  const std::string line = Valid(u"234567890123") + "\n";
+  rows.reserve(line.size() * 6'000'000);
+  for (int i = 0; i < 6'000'000; ++i) rows += line;
+  const fs::path file = Write("long.csv", rows);
+  RunListWindow(file, [&](DialogDriver& window) {
+    window.Press(Key::Return);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000))
+        << "the window answers while the worker reads";
+    window.Click(IDC_STOP);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY) != u"チェックしています…"; }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0);
+
+    window.Click(IDC_SAVE);
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TEXT(boxes[0].text, TextFromUtf8(JapaneseMessages().list_nothing_to_save));
+    EXPECT_TRUE(window.TakeFileDialogs().empty());
+  });
+}
+
+TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {
+  const fs::path input = SmallList();
+  ListSettings settings;
+  settings.input = input.string();
+  settings.number_column.index = 1;
+  const ListResult engine = RunListCheck(settings, JapaneseMessages(), nullptr, {});
+  const fs::path expected = m_folder / "engine.csv";
+  ASSERT_EQ(SaveCheckedFile(engine, expected.string(), false, JapaneseMessages()).status, SaveStatus::kSaved);
+
+  const fs::path target = Write("checked.csv", "an older file\n");
+  RunListWindow(input, [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
+    window.Click(IDC_SAVE);
+    EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true}) << "owned by the window";
+    std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TEXT(boxes[0].text, TextFromUtf8(target.string()) + u" は既にあります\n置き換えますか？");
+    EXPECT_EQ(boxes[0].buttons.size(), 2u);
+    EXPECT_EQ(ReadBytes(target), ReadBytes(expected)) << "Enter: replaced";
+
+    // The checked file itself is never the place.
+    window.AnswerFileDialogsWith(TextFromUtf8(input.string()));
+    window.Click(IDC_SAVE);
+    boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(ToUtf8(boxes[0].text).starts_with(input.string() + " はチェックした元のファイルです"));
+  });
+  EXPECT_NE(ReadBytes(input), ReadBytes(expected));
+  EXPECT_TRUE(ReadBytes(input).starts_with("取引先,法人番号,請求日\n甲社,"));
+}
+
+TEST_F(ListWindow, AnEmptyFileIsSaidInAMessageBox) {
+  const fs::path empty = Write("empty.csv", "");
+  RunListWindow({}, [&](DialogDriver& window) {
+    ASSERT_TRUE(window.DropFiles({TextFromUtf8(empty.string())}));
+    std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TEXT(boxes[0].text, TextFromUtf8(empty.string()) + u": ファイルが空です");
+    EXPECT_TRUE(boxes[0].ownedByDialog);
+    EXPECT_TEXT(window.ItemText(IDC_INPUT_FILE), TextFromUtf8(empty.string()));
+
+    // Checking it says the same, and nothing is listed.
+    window.Press(Key::Return);
+    boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TEXT(boxes[0].text, TextFromUtf8(empty.string()) + u": ファイルが空です");
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+  });
+}
+
+}  // namespace
