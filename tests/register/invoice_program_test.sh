@@ -17,7 +17,9 @@ run() { ${runner:+"$runner"} "$@"; }
 index_of() { ls "$1" | grep -E "^$2\.[0-9]+\.idx$" | sort -t. -k2,2n | tail -1 | sed "s|^|$1/|"; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Under Wine one server serves the whole script.
+[[ -n $runner ]] && "$runner" --keep-server "$program"
+trap '[[ -n $runner ]] && "$runner" --end-server "$program"; rm -rf "$work"' EXIT
 cd "$work"
 mkdir data
 run "$invoices" 2000 11 data >/dev/null || fail "generating the invoice files"

@@ -18,7 +18,9 @@ python=/usr/bin/python3
 index_of() { ls "$1" | grep -E '^register\.[0-9]+\.idx$' | sort -t. -k2,2n | tail -1 | sed "s|^|$1/|"; }
 
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# Under Wine one server serves the whole script.
+[[ -n $runner ]] && "$runner" --keep-server "$program"
+trap 'kill $(jobs -p) 2>/dev/null; [[ -n $runner ]] && "$runner" --end-server "$program"; rm -rf "$work"' EXIT
 cd "$work"
 
 # Valid numbers, completed by the program itself.
