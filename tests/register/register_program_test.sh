@@ -12,7 +12,7 @@ runner=${3:+$(realpath "$3")}
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 golden=$(realpath "$(dirname "${BASH_SOURCE[0]}")/golden")
 cli() { ${runner:+"$runner"} "$program" "$@"; }
-gen() { ${runner:+"$runner"} "$generator" "$@"; }
+gen() { ${runner:+"$runner"} "$generator" "$@" || fail "the generator failed: $*"; }
 python=/usr/bin/python3
 # The register's current index file: the highest-numbered one.
 index_of() { ls "$1" | grep -E '^register\.[0-9]+\.idx$' | sort -t. -k2,2n | tail -1 | sed "s|^|$1/|"; }
