@@ -19,8 +19,9 @@ constexpr UINT WM_APP_CHECK_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_CHECK_DONE = WM_APP + 2;
 constexpr int kProgressSteps = 1000;
 constexpr std::chrono::milliseconds kProgressInterval{100};
-// The problems listed in the window; the checked file holds every verdict.
-constexpr std::size_t kMaxRowsShown = 10000;
+// The problems listed in the window: a list view filled row by row takes
+// seconds for a few thousand under Wine. The checked file holds every verdict.
+constexpr std::size_t kMaxRowsShown = 1000;
 
 // The task drop-down's items, in this order.
 enum TaskItem { kTaskCheck, kTaskComplete };
@@ -255,7 +256,7 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   m_progress.SetPos(kProgressSteps);
   CString summary = SummaryText(result.summary);
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
-  if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件）";
+  if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件、すべては保存するファイルに）";
   SetDlgItemText(IDC_SUMMARY, summary);
   int row = 0;
   for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
