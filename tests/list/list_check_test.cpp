@@ -234,24 +234,25 @@ TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
     struct Case {
       const char* name;
       std::string path;
-      ListColumn column;
+      std::size_t column;
+      const char* column_name;  // "" for a column by number
       std::string message;
       FileOpener open = nullptr;
     };
-    const std::vector<Case> cases = {
-        {"an empty file", empty, {}, Format(m->list_empty_file, {empty})},
-        {"a file of just a BOM", bom, {}, Format(m->list_empty_file, {bom})},
-        {"no column of that name", numbers, {0, "法人番号"}, Format(m->no_such_column, {numbers, "法人番号", "番号, 名前"})},
-        {"no column of that number", numbers, {2, ""}, Format(m->list_no_column, {numbers, "3", "2"})},
-        {"no such file", missing, {}, Format(m->cannot_open, {missing, std::strerror(ENOENT)})},
-        {"a file gone while it is read", "list.csv", {}, Format(m->read_failed, {"list.csv"}),
+    const Case cases[] = {
+        {"an empty file", empty, 0, "", Format(m->list_empty_file, {empty})},
+        {"a file of just a BOM", bom, 0, "", Format(m->list_empty_file, {bom})},
+        {"no column of that name", numbers, 0, "法人番号", Format(m->no_such_column, {numbers, "法人番号", "番号, 名前"})},
+        {"no column of that number", numbers, 2, "", Format(m->list_no_column, {numbers, "3", "2"})},
+        {"no such file", missing, 0, "", Format(m->cannot_open, {missing, std::strerror(ENOENT)})},
+        {"a file gone while it is read", "list.csv", 0, "", Format(m->read_failed, {"list.csv"}),
          [&](const std::string&, std::string&) { return std::make_unique<FailingSource>(list, list.size() / 2); }},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       ListSettings settings;
       settings.input = c.path;
-      settings.number_column = c.column;
+      settings.number_column = ListColumn{c.column, c.column_name};
       settings.open = c.open;
       const ListResult result = Checked(settings, *m);
       EXPECT_EQ(result.status, ListStatus::kFailed);
