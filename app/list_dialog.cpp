@@ -19,14 +19,26 @@ constexpr UINT WM_APP_CHECK_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_CHECK_DONE = WM_APP + 2;
 constexpr int kProgressSteps = 1000;
 constexpr std::chrono::milliseconds kProgressInterval{100};
-// The problems listed in the window: a list view filled row by row takes
-// seconds for a few thousand under Wine. The checked file holds every verdict.
-constexpr std::size_t kMaxRowsShown = 1000;
+// The problems listed in the window, as many as fill the list in about a
+// second under Wine. The checked file holds every verdict.
+constexpr std::size_t kMaxRowsShown = 10'000;
 
 // The task drop-down's items, in this order.
 enum TaskItem { kTaskCheck, kTaskComplete };
 
 const Messages& WindowMessages() { return JapaneseMessages(); }
+
+// A control left undrawn while it is filled, and drawn once, whole, after.
+class RedrawHeld {
+ public:
+  explicit RedrawHeld(CWnd& control) : m_control(control) { m_control.SetRedraw(FALSE); }
+  ~RedrawHeld() { m_control.SetRedraw(TRUE); }
+  RedrawHeld(const RedrawHeld&) = delete;
+  RedrawHeld& operator=(const RedrawHeld&) = delete;
+
+ private:
+  CWnd& m_control;
+};
 
 }  // namespace
 
@@ -56,6 +68,9 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_NAME_COLUMN, m_nameColumn);
   DDX_Control(pDX, IDC_PROGRESS, m_progress);
   DDX_Control(pDX, IDC_PROBLEMS, m_problems);
+  DDX_Control(pDX, IDOK, m_checkButton);
+  DDX_Control(pDX, IDC_STOP, m_stopButton);
+  DDX_Control(pDX, IDC_SAVE, m_saveButton);
 }
 
 BOOL CListCheckDlg::OnInitDialog() {
@@ -70,6 +85,7 @@ BOOL CListCheckDlg::OnInitDialog() {
   m_progress.SetRange32(0, kProgressSteps);
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
+  ShowRunning(false);
   if (!m_strInputFile.empty()) ReadFileColumns();
   return TRUE;
 }
@@ -195,6 +211,7 @@ void CListCheckDlg::OnOK() {
   m_progress.SetPos(0);
   auto outcome = std::make_shared<RunOutcome>();
   m_outcome = outcome;
+  ShowRunning(true);
   m_worker.Start(
       *this,
       [settings = std::move(*settings), outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
@@ -229,6 +246,7 @@ LRESULT CListCheckDlg::OnCheckProgress(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
+  ShowRunning(false);
   std::unique_ptr<ListResult> result;
   if (m_outcome) {
     const std::lock_guard lock(m_outcome->mutex);
@@ -239,6 +257,21 @@ LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
   ShowResult(*result);
   if (result->status == ListStatus::kDone) m_result = std::move(result);
   return 0;
+}
+
+void CListCheckDlg::ShowRunning(bool running) {
+  // The focus moves before its button is disabled: from 「チェック」 to
+  // 「中止」 as a run starts, and back when it ends where 「中止」 had it.
+  if (running) {
+    m_stopButton.EnableWindow(TRUE);
+    if (GetFocusedDlgItemID() == IDOK) m_stopButton.SetFocus();
+  } else {
+    m_checkButton.EnableWindow(TRUE);
+    if (GetFocusedDlgItemID() == IDC_STOP) m_checkButton.SetFocus();
+  }
+  m_checkButton.EnableWindow(!running);
+  m_saveButton.EnableWindow(!running);
+  m_stopButton.EnableWindow(running);
 }
 
 void CListCheckDlg::ShowResult(const ListResult& result) {
@@ -258,6 +291,8 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
   if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件、すべては保存するファイルに）";
   SetDlgItemText(IDC_SUMMARY, summary);
+  const RedrawHeld held(m_problems);
+  m_problems.SetItemCount(static_cast<int>(shown));
   int row = 0;
   for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
     m_problems.InsertItem(row, DecimalText(record.line));
@@ -282,8 +317,8 @@ void CListCheckDlg::OnSave() {
   const std::string target = Utf8FromText(dialog.GetPathName());
   SaveResult saved = SaveCheckedFile(*m_result, target, false, m);
   if (saved.status == SaveStatus::kTargetExists) {
-    const UINT question = win::kMB_OKCANCEL | win::kMB_ICONQUESTION;
-    if (AfxMessageBox(TextFromUtf8(saved.message) + u"\n置き換えますか？", question) != IDOK) return;
+    const CString question = TextFromUtf8(saved.message) + u"\n置き換えますか？";
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     saved = SaveCheckedFile(*m_result, target, true, m);
   }
   if (saved.status == SaveStatus::kTargetIsInput) {

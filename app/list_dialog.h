@@ -56,6 +56,8 @@ class CListCheckDlg : public CDialogEx {
   void SelectSuggestedNumberColumn();
   std::optional<ListSettings> SettingsFromWindow();
   void ShowResult(const ListResult& result);
+  // While a run goes, 「中止」 alone of the three buttons takes input.
+  void ShowRunning(bool running);
 
   CString m_strDate;
   int m_nNoHeader = BST_UNCHECKED;
@@ -67,6 +69,9 @@ class CListCheckDlg : public CDialogEx {
   CComboBox m_nameColumn;
   CProgressCtrl m_progress;
   CListCtrl m_problems;
+  CButton m_checkButton;
+  CButton m_stopButton;
+  CButton m_saveButton;
 
   std::optional<ColumnGuess> m_columns;
   CString m_columnsOf;  // the file m_columns was read from

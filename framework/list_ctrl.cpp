@@ -34,6 +34,10 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
   return list != nullptr ? list->ItemText(nItem, nSubItem) : CString();
 }
 
+void CListCtrl::SetItemCount(int nItems) {
+  if (platform::ListView* list = List(); list != nullptr && nItems > 0) list->ReserveItems(nItems);
+}
+
 int CListCtrl::GetItemCount() const {
   const platform::ListView* list = List();
   return list != nullptr ? list->ItemCount() : 0;

@@ -22,6 +22,8 @@ class CListCtrl : public CWnd {
   CString GetItemText(int nItem, int nSubItem) const;
   int GetItemCount() const;
   BOOL DeleteAllItems();
+  // Makes room for nItems rows before they are inserted.
+  void SetItemCount(int nItems);
   // The next row after nItem (-1: from the top) that is selected
   // (LVNI_SELECTED), or simply the next one (LVNI_ALL); -1 when none.
   int GetNextItem(int nItem, UINT nFlags) const;

@@ -52,6 +52,15 @@ class DialogWindow {
   virtual void LimitItemText(int id, std::size_t limit) = 0;
   // Gives a control the keyboard focus; an edit keeps its selection.
   virtual void FocusItem(int id) = 0;
+  // A disabled control takes no input and no focus; the dialog's keyboard
+  // focus leaves it for the next control that does.
+  virtual void EnableItem(int id, bool enable) = 0;
+  virtual bool IsItemEnabled(int id) const = 0;
+  // The id of the control with the keyboard focus; 0 when none has it.
+  virtual int FocusedItem() const = 0;
+  // Stops drawing a control (false) while many changes are made to it, and
+  // draws it again, whole, once they are done (true).
+  virtual void SetItemRedraw(int id, bool redraw) = 0;
   virtual void SelectAllItemText(int id) = 0;
   // Ends the modal loop; RunModalDialog returns result.
   virtual void EndModal(int result) = 0;

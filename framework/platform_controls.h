@@ -54,6 +54,8 @@ class ListView {
   virtual Text ItemText(int item, int subItem) const = 0;
   virtual int ItemCount() const = 0;
   virtual bool DeleteAllItems() = 0;
+  // Room for count rows, ahead of inserting them.
+  virtual void ReserveItems(int count) = 0;
   // The first selected row after `after` (-1: from the top), or -1.
   virtual int NextSelected(int after) const = 0;
 

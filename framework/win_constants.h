@@ -11,9 +11,10 @@
 
 #define PELINOR_WIN_CONSTANTS(X)                                                                                   \
   /* dialog commands */                                                                                            \
-  X(IDOK, 1) X(IDCANCEL, 2)                                                                                        \
+  X(IDOK, 1) X(IDCANCEL, 2) X(IDYES, 6) X(IDNO, 7)                                                                \
   /* message boxes: buttons and icons */                                                                           \
-  X(MB_OK, 0x0) X(MB_OKCANCEL, 0x1) X(MB_TYPEMASK, 0xF) X(MB_ICONHAND, 0x10) X(MB_ICONQUESTION, 0x20)              \
+  X(MB_OK, 0x0) X(MB_OKCANCEL, 0x1) X(MB_YESNO, 0x4) X(MB_TYPEMASK, 0xF) X(MB_ICONHAND, 0x10)                      \
+  X(MB_ICONQUESTION, 0x20)                                                                                         \
   X(MB_ICONEXCLAMATION, 0x30) X(MB_ICONASTERISK, 0x40) X(MB_ICONMASK, 0xF0)                                        \
   /* edit control messages */                                                                                      \
   X(EM_LIMITTEXT, 0xC5)                                                                                            \

@@ -25,9 +25,14 @@ inline constexpr BOOL FALSE = 0;
 // Dialog commands.
 inline constexpr int IDOK = win::kIDOK;
 inline constexpr int IDCANCEL = win::kIDCANCEL;
+inline constexpr int IDYES = win::kIDYES;
+inline constexpr int IDNO = win::kIDNO;
 
 // Message box types.
 inline constexpr UINT MB_OK = win::kMB_OK;
+inline constexpr UINT MB_OKCANCEL = win::kMB_OKCANCEL;
+inline constexpr UINT MB_YESNO = win::kMB_YESNO;
+inline constexpr UINT MB_ICONQUESTION = win::kMB_ICONQUESTION;
 inline constexpr UINT MB_ICONEXCLAMATION = win::kMB_ICONEXCLAMATION;
 inline constexpr UINT MB_TYPEMASK = win::kMB_TYPEMASK;
 inline constexpr UINT MB_ICONMASK = win::kMB_ICONMASK;

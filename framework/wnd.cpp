@@ -32,6 +32,30 @@ void CWnd::SetFocus() {
   if (m_pParent != nullptr && window != nullptr) window->FocusItem(m_nControlId);
 }
 
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+  platform::DialogWindow* window = DialogWindow();
+  if (m_pParent == nullptr || window == nullptr) return FALSE;
+  const bool wasDisabled = !window->IsItemEnabled(m_nControlId);
+  window->EnableItem(m_nControlId, bEnable != FALSE);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+  const platform::DialogWindow* window = DialogWindow();
+  if (window == nullptr) return FALSE;
+  return m_pParent == nullptr || window->IsItemEnabled(m_nControlId) ? TRUE : FALSE;
+}
+
+int CWnd::GetFocusedDlgItemID() const {
+  const platform::DialogWindow* window = DialogWindow();
+  return window != nullptr && m_pParent == nullptr ? window->FocusedItem() : 0;
+}
+
+void CWnd::SetRedraw(BOOL bRedraw) {
+  platform::DialogWindow* window = DialogWindow();
+  if (m_pParent != nullptr && window != nullptr) window->SetItemRedraw(m_nControlId, bRedraw != FALSE);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM) {
   platform::DialogWindow* window = DialogWindow();
   if (m_pParent == nullptr || window == nullptr) return 0;

@@ -24,6 +24,20 @@ class CWnd : public CCmdTarget {
   // Keyboard focus to this window; an edit control keeps its selection.
   void SetFocus();
 
+  // Lets a control take input (and the focus) or not; a control losing the
+  // focus this way hands it to the next tab stop. Returns whether it was
+  // disabled before. IsWindowEnabled: whether it takes input now (a dialog's
+  // own window: TRUE while it exists).
+  BOOL EnableWindow(BOOL bEnable = TRUE);
+  BOOL IsWindowEnabled() const;
+  // This dialog's control with the keyboard focus: its id, 0 when none has
+  // it (the layer's own, where the class library would give a CWnd).
+  int GetFocusedDlgItemID() const;
+
+  // A control stops drawing itself while the program changes it much
+  // (FALSE), and is drawn again whole once it is done (TRUE).
+  void SetRedraw(BOOL bRedraw = TRUE);
+
   // The messages this layer knows: EM_LIMITTEXT to an edit control.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 

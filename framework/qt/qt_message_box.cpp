@@ -1,6 +1,8 @@
 #include "qt_message_box.h"
 
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "framework/win_constants.h"
 
@@ -16,16 +18,47 @@ QMessageBox::Icon IconOf(unsigned type) {
   }
 }
 
+QMessageBox::StandardButtons ButtonsOf(unsigned type) {
+  switch (type & win::kMB_TYPEMASK) {
+    case win::kMB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
+    case win::kMB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    default: return QMessageBox::Ok;
+  }
+}
+
+// Yes and No in the user's language, with Y and N as their keys, as the
+// Windows box words them.
+void NameYesAndNo(QMessageBox& box) {
+  const bool japanese = QLocale::system().language() == QLocale::Japanese;
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
+    yes->setText(japanese ? QStringLiteral("はい(&Y)") : QStringLiteral("&Yes"));
+  }
+  if (QAbstractButton* no = box.button(QMessageBox::No)) {
+    no->setText(japanese ? QStringLiteral("いいえ(&N)") : QStringLiteral("&No"));
+  }
+}
+
+int IdOf(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Cancel: return win::kIDCANCEL;
+    case QMessageBox::Yes: return win::kIDYES;
+    case QMessageBox::No: return win::kIDNO;
+    default: return win::kIDOK;
+  }
+}
+
 }  // namespace
 
 int ShowQtMessageBox(QWidget* parent, const Text& text, const Text& title, unsigned type) {
-  const QMessageBox::StandardButtons buttons =
-      (type & win::kMB_TYPEMASK) == win::kMB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
-  QMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text), buttons, parent);
+  QMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text), ButtonsOf(type),
+                  parent);
   box.setTextFormat(Qt::PlainText);
-  const int button = box.exec();
+  NameYesAndNo(box);
+  // Yes is the default, as the first button is on Windows.
+  if (QAbstractButton* yes = box.button(QMessageBox::Yes)) box.setDefaultButton(qobject_cast<QPushButton*>(yes));
+  const auto button = static_cast<QMessageBox::StandardButton>(box.exec());
   // As with an owned box on Windows, closing it hands the activation back to
   // its owner, whatever the window manager does (or whether there is one).
   if (parent != nullptr && parent->isVisible()) parent->activateWindow();
-  return static_cast<int>(button == QMessageBox::Cancel ? win::kIDCANCEL : win::kIDOK);
+  return IdOf(button);
 }

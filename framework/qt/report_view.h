@@ -20,6 +20,7 @@ class ReportView final : public QTableView, public platform::ListView {
   Text ItemText(int item, int subItem) const override;
   int ItemCount() const override;
   bool DeleteAllItems() override;
+  void ReserveItems(int) override {}  // the model grows as rows come
   int NextSelected(int after) const override;
 
   // The selected rows, top to bottom: cells joined by tabs, rows ended by

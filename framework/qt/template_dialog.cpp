@@ -219,6 +219,30 @@ void TemplateDialog::FocusItem(int id) {
   if (QWidget* item = Item(id)) item->setFocus(Qt::OtherFocusReason);
 }
 
+void TemplateDialog::EnableItem(int id, bool enable) {
+  if (QWidget* item = Item(id)) item->setEnabled(enable);
+}
+
+bool TemplateDialog::IsItemEnabled(int id) const {
+  const QWidget* item = Item(id);
+  return item != nullptr && item->isEnabled();
+}
+
+int TemplateDialog::FocusedItem() const {
+  // The dialog's focus child, which has the keyboard focus while the
+  // dialog is active.
+  const QWidget* focus = focusWidget();
+  if (focus == nullptr) return 0;
+  for (const auto& [id, item] : m_items) {
+    if (item == focus || item->isAncestorOf(focus)) return id;
+  }
+  return 0;
+}
+
+void TemplateDialog::SetItemRedraw(int id, bool redraw) {
+  if (QWidget* item = Item(id)) item->setUpdatesEnabled(redraw);
+}
+
 void TemplateDialog::SelectAllItemText(int id) {
   if (QLineEdit* edit = Edit(id)) edit->selectAll();
 }

@@ -39,6 +39,38 @@ void Win32DialogWindow::FocusItem(int id) {
   if (const HWND item = GetDlgItem(m_dialog, id)) SetFocus(item);
 }
 
+void Win32DialogWindow::EnableItem(int id, bool enable) {
+  const HWND item = GetDlgItem(m_dialog, id);
+  if (item == nullptr) return;
+  // Disabling the focused control leaves the focus nowhere, where no key
+  // reaches the dialog: it goes on to the next tab stop first, as Tab would.
+  if (!enable && GetFocus() == item) {
+    const HWND next = GetNextDlgTabItem(m_dialog, item, FALSE);
+    if (next != nullptr && next != item) SendMessageW(m_dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+  }
+  EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+bool Win32DialogWindow::IsItemEnabled(int id) const {
+  const HWND item = GetDlgItem(m_dialog, id);
+  return item != nullptr && IsWindowEnabled(item) != FALSE;
+}
+
+int Win32DialogWindow::FocusedItem() const {
+  // A combo box's own edit or list is its child: the id is the control's.
+  for (HWND focus = GetFocus(); focus != nullptr && IsChild(m_dialog, focus); focus = GetParent(focus)) {
+    if (GetParent(focus) == m_dialog) return GetDlgCtrlID(focus);
+  }
+  return 0;
+}
+
+void Win32DialogWindow::SetItemRedraw(int id, bool redraw) {
+  const HWND item = GetDlgItem(m_dialog, id);
+  if (item == nullptr) return;
+  SendMessageW(item, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+  if (redraw) InvalidateRect(item, nullptr, TRUE);
+}
+
 void Win32DialogWindow::SelectAllItemText(int id) { SendDlgItemMessageW(m_dialog, id, EM_SETSEL, 0, -1); }
 
 void Win32DialogWindow::EndModal(int result) { EndDialog(m_dialog, result); }

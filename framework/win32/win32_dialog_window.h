@@ -24,6 +24,10 @@ class Win32DialogWindow final : public platform::DialogWindow {
   void SetItemText(int id, const Text& text) override;
   void LimitItemText(int id, std::size_t limit) override;
   void FocusItem(int id) override;
+  void EnableItem(int id, bool enable) override;
+  bool IsItemEnabled(int id) const override;
+  int FocusedItem() const override;
+  void SetItemRedraw(int id, bool redraw) override;
   void SelectAllItemText(int id) override;
   void EndModal(int result) override;
   int ShowMessageBox(const Text& text, const Text& title, unsigned type) override;

@@ -64,6 +64,10 @@ int Win32ListView::ItemCount() const { return static_cast<int>(SendMessageW(m_li
 
 bool Win32ListView::DeleteAllItems() { return SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0) != 0; }
 
+void Win32ListView::ReserveItems(int count) {
+  SendMessageW(m_list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL);
+}
+
 int Win32ListView::NextSelected(int after) const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
 }

@@ -20,6 +20,7 @@ class Win32ListView final : public platform::ListView {
   Text ItemText(int item, int subItem) const override;
   int ItemCount() const override;
   bool DeleteAllItems() override;
+  void ReserveItems(int count) override;
   int NextSelected(int after) const override;
 
   // A click on a heading (LVN_COLUMNCLICK).

@@ -53,8 +53,11 @@ class DialogDriver {
   virtual bool IsOpen() = 0;
 
   // The message boxes shown since the last call, oldest first. Each was
-  // dismissed with Enter as soon as it appeared.
+  // answered as soon as it appeared: with Enter, or with the keys that
+  // AnswerMessageBoxesWith gave, each to the box's focused button.
   virtual std::vector<MessageBoxSeen> TakeMessageBoxes() = 0;
+  // The keys later message boxes are answered with; empty: Enter again.
+  virtual void AnswerMessageBoxesWith(const std::vector<Key>& keys) = 0;
 
   // The file dialogs shown since the last call, oldest first, each with
   // whether the dialog owned it. Each was cancelled with Esc as soon as it
@@ -67,6 +70,8 @@ class DialogDriver {
   // A check box's state, a progress bar's position, a list view's rows and
   // cells, as the widgets hold them.
   virtual bool IsChecked(int controlId) = 0;
+  // Whether the control takes input (neither it nor its window disabled).
+  virtual bool IsEnabled(int controlId) = 0;
   virtual int ProgressPos(int controlId) = 0;
   virtual int ListRowCount(int controlId) = 0;
   virtual Text ListCell(int controlId, int row, int column) = 0;

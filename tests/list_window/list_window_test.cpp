@@ -1,7 +1,9 @@
 // The list window (Pelinor 一覧チェック) on the real window of this build's
 // back end: a file's columns offered, a check run on the worker and read
-// back from the summary and the problem list, a run stopped, the checked
-// file saved as the engine writes it, and a file that cannot be checked.
+// back from the summary and the problem list (ten thousand rows at once), a
+// run stopped with 「中止」 the one button taking input meanwhile, the checked
+// file saved as the engine writes it (a file replaced only on Yes), and a
+// file that cannot be checked.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/list_dialog.h"
 #include "app/list_text.h"
@@ -121,22 +124,30 @@ TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
   });
 }
 
-TEST_F(ListWindow, StopEndsTheRunWithNothingKept) {
+TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   // Long enough that 「中止」 comes while it is still being read.
   std::string rows = "法人番号\n";
   const std::string line = Valid(u"234567890123") + "\n";
   rows.reserve(line.size() * 6'000'000);
   for (int i = 0; i < 6'000'000; ++i) rows += line;
   const fs::path file = Write("long.csv", rows);
+  const auto buttonsTakingInput = [](DialogDriver& window) {
+    return std::vector<bool>{window.IsEnabled(IDOK), window.IsEnabled(IDC_STOP), window.IsEnabled(IDC_SAVE)};
+  };
   RunListWindow(file, [&](DialogDriver& window) {
-    window.Press(Key::Return);
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true})) << "nothing to stop yet";
+    window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000))
         << "the window answers while the worker reads";
-    window.Click(IDC_STOP);
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{false, true, false})) << "running: 「中止」 alone";
+    ASSERT_EQ(window.FocusedItem(), IDC_STOP) << "the focus goes on from 「チェック」";
+    window.Press(Key::Space);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY) != u"チェックしています…"; }, 20000));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
     EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
     EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0);
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true})) << "stopped";
+    EXPECT_EQ(window.FocusedItem(), IDOK) << "the focus comes back from 「中止」";
 
     window.Click(IDC_SAVE);
     const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
@@ -159,13 +170,24 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
   RunListWindow(input, [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window));
     window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
+    // Asked with Yes and No: Tab to No, then Enter, keeps the older file.
+    window.AnswerMessageBoxesWith({Key::Tab, Key::Return});
     window.Click(IDC_SAVE);
     EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true}) << "owned by the window";
     std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TEXT(boxes[0].text, TextFromUtf8(target.string()) + u" は既にあります\n置き換えますか？");
-    EXPECT_EQ(boxes[0].buttons.size(), 2u);
-    EXPECT_EQ(ReadBytes(target), ReadBytes(expected)) << "Enter: replaced";
+    ASSERT_EQ(boxes[0].buttons.size(), 2u);
+    const std::string buttons = Utf8(boxes[0].buttons[0]) + "|" + Utf8(boxes[0].buttons[1]);
+    EXPECT_NE(buttons.find("&Y"), std::string::npos) << buttons;
+    EXPECT_NE(buttons.find("&N"), std::string::npos) << buttons;
+    EXPECT_EQ(ReadBytes(target), "an older file\n") << "No: kept";
+
+    // Yes, the default: Enter replaces it.
+    window.AnswerMessageBoxesWith({});
+    window.Click(IDC_SAVE);
+    EXPECT_EQ(window.TakeMessageBoxes().size(), 1u);
+    EXPECT_EQ(ReadBytes(target), ReadBytes(expected)) << "Yes: replaced";
 
     // The checked file itself is never the place.
     window.AnswerFileDialogsWith(TextFromUtf8(input.string()));
@@ -176,6 +198,22 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
   });
   EXPECT_NE(ReadBytes(input), ReadBytes(expected));
   EXPECT_TRUE(ReadBytes(input).starts_with("取引先,法人番号,請求日\n甲社,"));
+}
+
+TEST_F(ListWindow, ListsTenThousandProblemsAtOnceSayingTheSavedFileHoldsThemAll) {
+  std::string rows = "法人番号\n";
+  for (int i = 0; i < 10'005; ++i) rows += "abc\n";
+  RunListWindow(Write("many.csv", rows), [&](DialogDriver& window) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CheckAndWait(window, 120'000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(window.ItemText(IDC_SUMMARY).ends_with(u"（一覧は先頭 10000 件、すべては保存するファイルに）"))
+        << Utf8(window.ItemText(IDC_SUMMARY));
+    ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 10'000);
+    EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 9'999, 0), u"10001") << "the file's line, after its heading";
+    // Row by row, drawn after each, this took minutes under Wine.
+    EXPECT_LT(took, std::chrono::seconds(10));
+  });
 }
 
 TEST_F(ListWindow, AnEmptyFileIsSaidInAMessageBox) {

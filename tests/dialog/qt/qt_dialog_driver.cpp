@@ -127,6 +127,9 @@ class QtDialogDriver final : public DialogDriver {
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
   void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = ToQString(fileName); }
+  void AnswerMessageBoxesWith(const std::vector<Key>& keys) override { m_boxKeys = keys; }
+
+  bool IsEnabled(int controlId) override { return Item(controlId)->isEnabled(); }
 
   bool IsChecked(int controlId) override { return qobject_cast<QCheckBox*>(Item(controlId))->isChecked(); }
 
@@ -234,7 +237,7 @@ class QtDialogDriver final : public DialogDriver {
       QTest::keyClick(focus != nullptr && focus->window() == files ? focus : files, Qt::Key_Escape);
       return;
     }
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    const QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible() || !QTest::qWaitForWindowActive(box)) return;
     MessageBoxSeen seen;
     seen.text = box->text().toStdU16String();
@@ -243,8 +246,12 @@ class QtDialogDriver final : public DialogDriver {
     for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text().toStdU16String());
     seen.ownedByDialog = box->parentWidget() == m_dialog && box->isModal();
     m_boxes.push_back(std::move(seen));
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus != nullptr && focus->window() == box ? focus : box, Qt::Key_Return);
+    const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
+    for (const Key key : keys) {
+      if (!box->isVisible()) break;
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr && focus->window() == box ? focus : box.data(), QtKeyOf(key));
+    }
   }
 
   QPointer<QDialog> m_dialog;
@@ -252,6 +259,7 @@ class QtDialogDriver final : public DialogDriver {
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
   QString m_fileName;  // what file dialogs are answered with; empty: Esc
+  std::vector<Key> m_boxKeys;  // what message boxes are answered with; empty: Enter
   QPointer<QFileDialog> m_answered;  // the last one, closing
 };
 

@@ -150,6 +150,9 @@ class Win32DialogDriver final : public DialogDriver {
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
   void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = fileName; }
+  void AnswerMessageBoxesWith(const std::vector<Key>& keys) override { m_boxKeys = keys; }
+
+  bool IsEnabled(int controlId) override { return IsWindowEnabled(Item(controlId)) != FALSE; }
 
   bool IsChecked(int controlId) override { return SendMessageW(Item(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -350,10 +353,15 @@ class Win32DialogDriver final : public DialogDriver {
       }
     }
     m_boxes.push_back(std::move(seen));
-    // Enter, to the box's focused button, through the box's own loop.
+    // The keys (Enter unless told), to the box's focused button, through the
+    // box's own loop, which moves the focus as each comes.
     const HWND focus = GetFocus();
-    PostMessageW(focus != nullptr && IsChild(window, focus) ? focus : window, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageW(focus != nullptr && IsChild(window, focus) ? focus : window, WM_KEYUP, VK_RETURN, 0xC0000001);
+    const HWND target = focus != nullptr && IsChild(window, focus) ? focus : window;
+    const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
+    for (const Key key : keys) {
+      PostMessageW(target, WM_KEYDOWN, VirtualKeyOf(key), 1);
+      PostMessageW(target, WM_KEYUP, VirtualKeyOf(key), 0xC0000001);
+    }
   }
 
   HWND m_dialog;
@@ -361,6 +369,7 @@ class Win32DialogDriver final : public DialogDriver {
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
   Text m_fileName;  // what file dialogs are answered with; empty: Esc
+  std::vector<Key> m_boxKeys;  // what message boxes are answered with; empty: Enter
   std::set<HWND> m_dismissed;
 };
 
