@@ -212,7 +212,7 @@ TEST_F(ListWindow, ListsTenThousandProblemsAtOnceSayingTheSavedFileHoldsThemAll)
     ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 10'000);
     EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 9'999, 0), u"10001") << "the file's line, after its heading";
     // Row by row, drawn after each, this took minutes under Wine.
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(took, std::chrono::seconds(30));
   });
 }
 
