@@ -18,15 +18,17 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/share/man/man1/Pelinor.1.gz usr/share/man/man1/pelinor-cli.1.gz \
+for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/bin/pelinor-list usr/share/man/man1/Pelinor.1.gz \
+  usr/share/man/man1/pelinor-cli.1.gz usr/share/man/man1/pelinor-list.1.gz \
   usr/share/doc/pelinor/copyright usr/share/doc/pelinor/changelog.gz \
   usr/share/bash-completion/completions/pelinor-cli usr/share/applications/org.pelinor.Pelinor.desktop \
+  usr/share/applications/org.pelinor.PelinorList.desktop \
   usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg; do
   [[ -e "$root/$file" ]] || fail "missing /$file"
 done
-[[ -x "$root/usr/bin/Pelinor" ]] || fail "the program is not executable"
+[[ -x "$root/usr/bin/Pelinor" && -x "$root/usr/bin/pelinor-list" ]] || fail "a program is not executable"
 unexpected=$(cd "$root" && find . -type f |
-  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli)|share/(applications|metainfo|icons|man/man1|bash-completion/completions|doc/pelinor)/)')
+  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli|pelinor-list)|share/(applications|metainfo|icons|man/man1|bash-completion/completions|doc/pelinor)/)')
 [[ -z "$unexpected" ]] || fail "unexpected files: $unexpected"
 
 desktop="$root/usr/share/applications/org.pelinor.Pelinor.desktop"
@@ -35,6 +37,14 @@ grep -qx 'Name=Pelinor' "$desktop" || fail "desktop entry name"
 grep -q '^Comment\[ja\]=' "$desktop" && grep -q '^Comment=' "$desktop" || fail "desktop entry comments"
 grep -qx 'Categories=Utility;Office;' "$desktop" || fail "desktop entry categories"
 grep -qx 'Exec=Pelinor' "$desktop" || fail "desktop entry command"
+# The list window's entry: its Japanese name, and "Open with" for CSV files
+# hands it the file.
+list_desktop="$root/usr/share/applications/org.pelinor.PelinorList.desktop"
+desktop-file-validate "$list_desktop" | grep -v 'hint:' | grep . && fail "list window desktop entry"
+grep -qx 'Name\[ja\]=Pelinor 一覧チェック' "$list_desktop" && grep -q '^Name=' "$list_desktop" || fail "list window entry names"
+grep -qx 'Exec=pelinor-list %f' "$list_desktop" || fail "list window entry command"
+grep -qx 'MimeType=text/csv;' "$list_desktop" || fail "list window entry file types"
+grep -qx 'Icon=org.pelinor.Pelinor' "$list_desktop" || fail "list window entry icon"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml" >/dev/null || fail "AppStream metadata"
 echo "ok: $(basename "$deb"): files, Depends ($depends) and metadata"
 
@@ -46,7 +56,7 @@ zcat "$root/usr/share/doc/pelinor/changelog.gz" | head -n 1 | grep -q "^pelinor 
 echo "ok: lintian accepts $(basename "$deb")"
 
 # The manual pages read, and the completion offers the commands.
-for page in Pelinor pelinor-cli; do
+for page in Pelinor pelinor-cli pelinor-list; do
   MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | grep . && fail "$page manual page warnings"
 done
 [[ $(bash -c "source '$root/usr/share/bash-completion/completions/pelinor-cli'; COMP_WORDS=(pelinor-cli c); COMP_CWORD=1; _pelinor_cli; echo \${COMPREPLY[*]}") == "complete check" ]] ||
@@ -54,4 +64,5 @@ done
 
 # The unpacked programs run.
 bash "$source/tests/cli/cli_program_test.sh" "$root/usr/bin/pelinor-cli" || exit 1
-bash "$source/tests/e2e/program_test.sh" "$root/usr/bin/Pelinor"
+bash "$source/tests/e2e/program_test.sh" "$root/usr/bin/Pelinor" || exit 1
+bash "$source/tests/list_window/list_program_test.sh" "$root/usr/bin/pelinor-list" "$root/usr/bin/pelinor-cli"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer as an administrator deploys it, in the build's own
-# Wine prefix: a silent install puts the programs, the licence and a
-# Start-menu shortcut in place and one entry under Apps & features; the
-# installed program runs; the same version again, and a higher one over it,
+# Wine prefix: a silent install puts the programs, the zlib DLL, the licence
+# and the Start-menu shortcuts (Pelinor, Pelinor 一覧チェック) in place and
+# one entry under Apps & features; the installed programs run; the same
+# version again, and a higher one over it,
 # leave one copy; a silent removal leaves nothing of it.
 # Usage: windows_msi_test.sh <build dir> <source dir>
 set -uo pipefail
@@ -22,9 +23,11 @@ prefix="$build/wineprefix"
 installed="$prefix/drive_c/Program Files/Pelinor"
 # The all-users Start menu; Wine's installer puts per-machine shortcuts in
 # the installing user's, so either counts.
-shortcuts=("$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Pelinor.lnk"
-  "$prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pelinor.lnk")
-shortcut_count() { local n=0 s; for s in "${shortcuts[@]}"; do [[ -f "$s" ]] && n=$((n + 1)); done; echo "$n"; }
+menus=("$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+  "$prefix/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
+# shortcut_count [NAME]: how many of the two menus hold NAME.lnk (Pelinor.lnk).
+shortcut_count() { local n=0 m; for m in "${menus[@]}"; do [[ -f "$m/${1:-Pelinor}.lnk" ]] && n=$((n + 1)); done; echo "$n"; }
+list_shortcut="Pelinor 一覧チェック"
 # The Apps & features entries named Pelinor: "version publisher" per line.
 entries() {
   wine_in_build reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
@@ -37,18 +40,41 @@ entries() {
 # Apps & features shows the product's icon (ARPPRODUCTICON), which the
 # installer keeps in its cache.
 msiinfo export "$work/Pelinor-$version.msi" Property | grep -q $'^ARPPRODUCTICON\tPelinor.ico' || fail "no ARPPRODUCTICON"
+# The list window's shortcut, named in Japanese, starts PelinorList.exe,
+# which installs with the zlib DLL it needs.
+msiinfo export "$work/Pelinor-$version.msi" Shortcut | grep -q $'\tProgramMenuFolder\t'"$list_shortcut"$'\t[^\t]*\t\\[#PelinorListExe\\]\t' ||
+  fail "no Start-menu shortcut to PelinorList.exe: $(msiinfo export "$work/Pelinor-$version.msi" Shortcut)"
+for file in PelinorList.exe zlib1.dll; do
+  msiinfo export "$work/Pelinor-$version.msi" File | cut -f3 | grep -qx "$file" || fail "the File table lacks $file"
+done
 
 msiexec /i "$work/Pelinor-$version.msi" || fail "silent install"
-for file in Pelinor.exe pelinor-cli.exe LICENSE.txt; do
+for file in Pelinor.exe PelinorList.exe pelinor-cli.exe zlib1.dll LICENSE.txt; do
   [[ -f "$installed/$file" ]] || fail "not installed: $file"
 done
-[[ $(ls "$installed" | wc -l) == 3 ]] || fail "unexpected files: $(ls "$installed")"
+[[ $(ls "$installed" | wc -l) == 5 ]] || fail "unexpected files: $(ls "$installed")"
 [[ $(shortcut_count) == 1 ]] || fail "no Start-menu shortcut named Pelinor"
+[[ $(shortcut_count "$list_shortcut") == 1 ]] || fail "no Start-menu shortcut named $list_shortcut: $(ls "${menus[@]}" 2>&1)"
+grep -saqF 'Pelinor\PelinorList.exe' "${menus[@]/%//$list_shortcut.lnk}" ||
+  fail "the shortcut $list_shortcut does not start PelinorList.exe"
 [[ $(entries) == "$version The Pelinor developers" ]] || fail "Apps & features shows: $(entries)"
 ls "$prefix"/drive_c/windows/Installer/*/Pelinor.ico >/dev/null 2>&1 || fail "the product icon is not in the installer's cache"
 echo "ok: installed $version silently: programs, licence, shortcut, one entry with icon, version and publisher"
 
 bash "$source/tests/e2e/program_test.sh" "$installed/Pelinor.exe" "$source/scripts/wine-run" || fail "the installed program"
+# The installed list window opens (the ZIP's test uses the same program on
+# a file) and Esc closes it.
+(
+  source "$source/tests/e2e/common.sh"
+  "$source/scripts/wine-run" "$installed/PelinorList.exe" >/dev/null 2>&1 &
+  pid=$!
+  win=$(wait_window "$list_shortcut") || { kill "$pid"; fail "the installed list window did not open"; }
+  xdotool windowfocus --sync "$win"
+  sleep 0.5
+  xdotool key --clearmodifiers Escape
+  wait_exit "$pid"
+) || exit 1
+echo "ok: the installed list window opens and closes"
 
 msiexec /i "$work/Pelinor-$version.msi" || fail "installing the same version again"
 [[ $(entries | wc -l) == 1 ]] || fail "two copies after installing $version again: $(entries)"
@@ -58,6 +84,6 @@ echo "ok: the same version again and $higher over it leave one copy"
 
 msiexec /x "$work/Pelinor-$higher.msi" || fail "silent removal"
 [[ ! -e "$installed" ]] || fail "left behind: $(ls "$installed")"
-[[ $(shortcut_count) == 0 ]] || fail "the shortcut was left behind"
+[[ $(shortcut_count) == 0 && $(shortcut_count "$list_shortcut") == 0 ]] || fail "a shortcut was left behind"
 [[ -z $(entries) ]] || fail "the Apps & features entry was left behind"
 echo "ok: removed silently, nothing left"
