@@ -13,5 +13,5 @@ for dll in $dlls; do
     *) echo "FAIL: depends on $dll (all: $dlls)"; exit 1 ;;
   esac
 done
-x86_64-w64-mingw32-nm "$exe" | grep -q ' T wWinMain$' || { echo "FAIL: no wWinMain entry"; exit 1; }
+x86_64-w64-mingw32-nm "$exe" | grep ' T wWinMain$' >/dev/null || { echo "FAIL: no wWinMain entry"; exit 1; }
 echo "ok: x86-64 GUI program importing only: $dlls"

@@ -51,7 +51,7 @@ echo "ok: $(basename "$deb"): files, Depends ($depends) and metadata"
 # Debian's own checker finds nothing to say, error or warning.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1 | grep -v 'root privileges' | grep . && fail "lintian"
 grep -q '^License: Expat' "$root/usr/share/doc/pelinor/copyright" || fail "copyright file"
-zcat "$root/usr/share/doc/pelinor/changelog.gz" | head -n 1 | grep -q "^pelinor ($(dpkg-deb -f "$deb" Version))" ||
+zcat "$root/usr/share/doc/pelinor/changelog.gz" | sed -n 1p | grep "^pelinor ($(dpkg-deb -f "$deb" Version))" >/dev/null ||
   fail "the changelog is not of this version"
 echo "ok: lintian accepts $(basename "$deb")"
 

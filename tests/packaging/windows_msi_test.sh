@@ -10,7 +10,10 @@ set -uo pipefail
 build=$1 source=$2
 source "$(dirname "$0")/common.sh"
 work=$(mktemp -d "$build/msi-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# One Wine server for the whole script, so that no program starts just as
+# an idle one is exiting.
+"$source/scripts/wine-run" --keep-server --build-dir "$build"
+trap '"$source/scripts/wine-run" --end-server --build-dir "$build"; rm -rf "$work"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 IFS=. read -r major minor patch <<<"$version"
 higher="$major.$minor.$((patch + 1))"
@@ -39,13 +42,15 @@ entries() {
 
 # Apps & features shows the product's icon (ARPPRODUCTICON), which the
 # installer keeps in its cache.
-msiinfo export "$work/Pelinor-$version.msi" Property | grep -q $'^ARPPRODUCTICON\tPelinor.ico' || fail "no ARPPRODUCTICON"
+# (grep reads each table to its end: grep -q would stop early, and msiinfo,
+# cut short, would fail the pipeline.)
+msiinfo export "$work/Pelinor-$version.msi" Property | grep $'^ARPPRODUCTICON\tPelinor.ico' >/dev/null || fail "no ARPPRODUCTICON"
 # The list window's shortcut, named in Japanese, starts PelinorList.exe,
 # which installs with the zlib DLL it needs.
-msiinfo export "$work/Pelinor-$version.msi" Shortcut | grep -q $'\tProgramMenuFolder\t'"$list_shortcut"$'\t[^\t]*\t\\[#PelinorListExe\\]\t' ||
+msiinfo export "$work/Pelinor-$version.msi" Shortcut | grep >/dev/null $'\tProgramMenuFolder\t'"$list_shortcut"$'\t[^\t]*\t\\[#PelinorListExe\\]\t' ||
   fail "no Start-menu shortcut to PelinorList.exe: $(msiinfo export "$work/Pelinor-$version.msi" Shortcut)"
 for file in PelinorList.exe zlib1.dll; do
-  msiinfo export "$work/Pelinor-$version.msi" File | cut -f3 | grep -qx "$file" || fail "the File table lacks $file"
+  msiinfo export "$work/Pelinor-$version.msi" File | cut -f3 | grep -x "$file" >/dev/null || fail "the File table lacks $file"
 done
 
 msiexec /i "$work/Pelinor-$version.msi" || fail "silent install"

@@ -8,6 +8,10 @@ build=$1 source=$2
 source "$(dirname "$0")/common.sh"
 
 make_package "$build"
+# One Wine server for the whole script, so that no program starts just as
+# an idle one is exiting.
+"$source/scripts/wine-run" --keep-server --build-dir "$build"
+trap '"$source/scripts/wine-run" --end-server --build-dir "$build"; rm -rf "$work"' EXIT
 zip=$(ls "$work"/out/*.zip) || fail "no .zip made"
 contents=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
 [[ "$contents" == "LICENSE.txt Pelinor.exe PelinorList.exe README.txt pelinor-cli.exe zlib1.dll " ]] || fail "ZIP holds: $contents"

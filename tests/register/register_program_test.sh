@@ -285,14 +285,14 @@ echo "ok: a file read by two threads"
 cp "$(index_of reg)" before-full.idx
 (ulimit -f 64 && trap '' XFSZ && "$program" register import --register reg many.csv) >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "cannot write the register in reg: File too large" err.txt && grep -q "the register is unchanged" err.txt &&
-  cmp -s before-full.idx "$(index_of reg)" && ! ls reg | grep -q '\.new$' || fail "a full disk: status $status, $(cat err.txt)"
+  cmp -s before-full.idx "$(index_of reg)" && ! ls reg | grep '\.new$' >/dev/null || fail "a full disk: status $status, $(cat err.txt)"
 echo "ok: a full disk"
 
 XDG_DATA_HOME=$work/data cli register import 13_tokyo_all_20261130.csv >/dev/null 2>&1 && [[ -f data/pelinor/register.1.idx ]] ||
   fail "XDG_DATA_HOME is not the default place"
 HOME=$work/home XDG_DATA_HOME= cli register import 13_tokyo_all_20261130.csv >/dev/null 2>&1 && [[ -f home/.local/share/pelinor/register.1.idx ]] ||
   fail "~/.local/share is not the default place"
-env -u HOME -u XDG_DATA_HOME "$program" lookup --help | grep -q "default: none: XDG_DATA_HOME and HOME are unset" ||
+env -u HOME -u XDG_DATA_HOME "$program" lookup --help | grep "default: none: XDG_DATA_HOME and HOME are unset" >/dev/null ||
   fail "the help without HOME: $(env -u HOME -u XDG_DATA_HOME "$program" lookup --help)"
 echo "ok: the default places"
 
