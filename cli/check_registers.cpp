@@ -2,23 +2,6 @@
 
 #include "register/register_folder.h"
 
-namespace {
-
-// Keeps what the register's opening reports, for the run to say when it
-// stops.
-class KeptLines : public ByteSink {
- public:
-  explicit KeptLines(std::string& to) : to_(to) {}
-  bool Write(const char* data, std::size_t size) override {
-    to_.append(data, size);
-    return true;
-  }
-
- private:
-  std::string& to_;
-};
-
-}  // namespace
 
 CheckRegisters::CheckRegisters(RegisterPlace place, const Messages& m) : place_(std::move(place)), m_(m) {}
 
@@ -36,7 +19,7 @@ const RegisterIndex* CheckRegisters::Corporations() {
   if (!corporations_tried_) {
     corporations_tried_ = true;
     problem_.clear();
-    KeptLines err(problem_);
+    StringSink err(problem_);  // said when the run stops
     corporations_ = OpenRegister(place_, err, m_);
   }
   return corporations_.get();
@@ -46,7 +29,7 @@ const InvoiceRegister* CheckRegisters::InvoiceIssuers() {
   if (!invoice_tried_) {
     invoice_tried_ = true;
     problem_.clear();
-    KeptLines err(problem_);
+    StringSink err(problem_);  // said when the run stops
     invoice_issuers_ = OpenInvoiceRegister(place_, err, m_);
   }
   return invoice_issuers_.get();

@@ -36,16 +36,6 @@ bool IsRegistrationNumberArgument(const std::string& argument) {
   return result.verdict != NumberVerdict::kNotANumber && result.registration;
 }
 
-// What opening a register reported, kept until a number needs that register.
-class KeptLines : public ByteSink {
- public:
-  bool Write(const char* data, std::size_t size) override {
-    text.append(data, size);
-    return true;
-  }
-  std::string text;
-};
-
 // The registers a lookup reads; either may be missing until a number needs
 // it.
 struct LookupRegisters {
@@ -258,11 +248,12 @@ int RunLookup(const std::vector<std::string>& inputs, const LookupOptions& optio
   // Both registers are opened now; what a missing one reported is said when
   // a number needs it, or now where neither is there: the one the first
   // argument needs where it is a number, else the corporations'.
-  KeptLines no_register, no_invoice_register;
-  const std::unique_ptr<RegisterIndex> corporate = OpenRegister(place, no_register, m);
-  const std::unique_ptr<InvoiceRegister> invoice = OpenInvoiceRegister(place, no_invoice_register, m);
-  const auto report = [&](const KeptLines& why) {
-    environment.err.Write(why.text.data(), why.text.size());
+  std::string no_register, no_invoice_register;  // what opening each reported
+  StringSink no_register_sink(no_register), no_invoice_register_sink(no_invoice_register);
+  const std::unique_ptr<RegisterIndex> corporate = OpenRegister(place, no_register_sink, m);
+  const std::unique_ptr<InvoiceRegister> invoice = OpenInvoiceRegister(place, no_invoice_register_sink, m);
+  const auto report = [&](const std::string& why) {
+    environment.err.Write(why.data(), why.size());
     return 2;
   };
   if (options.invoice && !invoice) return report(no_invoice_register);

@@ -34,3 +34,17 @@ class ByteSink {
   // text (a console) rather than store bytes.
   virtual void SetEncoding(Encoding) {}
 };
+
+// Output kept in a string: what a run wrote, for a caller to say later or
+// a test to read.
+class StringSink final : public ByteSink {
+ public:
+  explicit StringSink(std::string& to) : to_(to) {}
+  bool Write(const char* data, std::size_t size) override {
+    to_.append(data, size);
+    return true;
+  }
+
+ private:
+  std::string& to_;
+};

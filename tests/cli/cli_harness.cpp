@@ -2,25 +2,10 @@
 
 #include "memory_source.h"
 
-namespace {
-
-class MemorySink : public ByteSink {
- public:
-  explicit MemorySink(std::string& to) : to_(to) {}
-  bool Write(const char* data, std::size_t size) override {
-    to_.append(data, size);
-    return true;
-  }
-
- private:
-  std::string& to_;
-};
-
-}  // namespace
 
 CliRun CliHarness::Run(const std::vector<std::string>& args) const {
   CliRun run;
-  MemorySink out(run.out), err(run.err);
+  StringSink out(run.out), err(run.err);
   CliEnvironment environment{
       out, err,
       [this](const std::string& name, std::string& error) -> std::unique_ptr<ByteSource> {
