@@ -59,10 +59,11 @@ class Lookup {
     FeedText(encoding, bytes, reader);
     const NumberResult result = reader.Finish();
     const bool invoice = options_.invoice || result.registration;
-    if (invoice && registers_.invoice == nullptr) return Stop::kNoInvoiceRegister;
-    if (!invoice && registers_.corporate == nullptr) return Stop::kNoRegister;
     // As check says it: bytes invalid in the encoding are not a wrong number.
     const Verdict verdict = IsValidText(encoding, bytes) ? VerdictOf(result.verdict) : Verdict::kBadEncoding;
+    // A number that is not well formed is answered without a register.
+    if (verdict == Verdict::kOk && invoice && registers_.invoice == nullptr) return Stop::kNoInvoiceRegister;
+    if (verdict == Verdict::kOk && !invoice && registers_.corporate == nullptr) return Stop::kNoRegister;
     Pending pending{verdict, invoice, 0, {}};
     if (verdict == Verdict::kOk) pending.number = ParseCorporateNumber(result.Digits());
     else pending.shown = Shown(encoding, bytes);

@@ -211,9 +211,14 @@ TEST_F(CliInvoiceLookup, ANumberNeedingAMissingRegisterStopsTheLookup) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, no_invoice_register);
 
-  // Only the invoice issuers': the corporate fields are left out.
+  // Only the invoice issuers': the corporate fields are left out, and a
+  // number that is not well formed is answered without the register it
+  // would need.
   fs::remove_all(folder_);
   BuildInvoiceIssuers();
+  run = cli_.Run({"lookup", "--register-dir", folder_, "12345678901234", "T555"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "12345678901234\twrong-length\t\t\t\t\t\t\t\nT555\twrong-length\t\t\t\t\t\t\t\n");
   run = cli_.Run({"lookup", "--json", "--register-dir", folder_, "--date", "2026-12-15", T(kRegistered), plain});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, R"({"registratedNumber":")" + T(kRegistered) +
