@@ -21,6 +21,12 @@ const RegisterIndex* CheckRegisters::Corporations() {
     problem_.clear();
     StringSink err(problem_);  // said when the run stops
     corporations_ = OpenRegister(place_, err, m_);
+    // A list of registration numbers written without their T, checked
+    // where only the invoice issuers' register has been imported.
+    if (corporations_ == nullptr && !place_.folder.empty() && ListIndexFiles(place_.folder).empty() &&
+        !ListIndexFiles(place_.folder, RegisterKind::kInvoiceIssuers).empty()) {
+      problem_ = ProblemLine(Format(m_.no_register_but_invoices, {place_.folder, place_.Option()}));
+    }
   }
   return corporations_.get();
 }

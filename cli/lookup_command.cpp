@@ -11,6 +11,7 @@
 #include "output_buffer.h"
 #include "record_reader.h"
 #include "register/nta_row.h"
+#include "register/register_folder.h"
 #include "calendar_date.h"
 #include "verdict.h"
 
@@ -253,6 +254,9 @@ int RunLookup(const std::vector<std::string>& inputs, const LookupOptions& optio
   StringSink no_register_sink(no_register), no_invoice_register_sink(no_invoice_register);
   const std::unique_ptr<RegisterIndex> corporate = OpenRegister(place, no_register_sink, m);
   const std::unique_ptr<InvoiceRegister> invoice = OpenInvoiceRegister(place, no_invoice_register_sink, m);
+  if (!corporate && invoice && ListIndexFiles(place.folder).empty()) {
+    no_register = ProblemLine(Format(m.no_register_but_invoices, {place.folder, place.Option()}));
+  }
   const auto report = [&](const std::string& why) {
     environment.err.Write(why.data(), why.size());
     return 2;

@@ -100,6 +100,9 @@ constexpr Messages kEnglish = {
     .no_invoice_register = "no invoice register in {}: download the invoice issuers' full data (CSV) from "
                            "https://www.invoice-kohyo.nta.go.jp/download/zenken and import it with "
                            "'pelinor-cli register import{} FILE...'",
+    .no_register_but_invoices = "no corporate register in {}, only the invoice issuers': add --invoice to check numbers "
+                                "written without their T against it, or import the corporations' register with "
+                                "'pelinor-cli register import{} FILE'",
     .register_refused = "the register {} cannot be used ({}); import it again with 'pelinor-cli register import{} FILE'",
     .index_not_an_index = "not a register file",
     .index_other_version = "written in format {}, this version reads formats 1 to {}",
@@ -286,6 +289,9 @@ constexpr Messages kJapanese = {
     .no_invoice_register = "{} に適格請求書発行事業者の登録簿がありません。"
                            "https://www.invoice-kohyo.nta.go.jp/download/zenken から全件データ (CSV) を"
                            "ダウンロードし、'pelinor-cli register import{} FILE...' で取り込んでください",
+    .no_register_but_invoices = "{} には適格請求書発行事業者の登録簿しかありません。T のない番号を登録番号として"
+                                "照合するには --invoice を付けてください。法人番号の登録簿は "
+                                "'pelinor-cli register import{} FILE' で取り込めます",
     .register_refused = "登録簿 {} は使えません（{}）。'pelinor-cli register import{} FILE' で取り込み直してください",
     .index_not_an_index = "登録簿のファイルではありません",
     .index_other_version = "形式 {} で書かれていますが、この版が読めるのは形式 1 から {} です",

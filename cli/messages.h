@@ -91,6 +91,7 @@ struct Messages {
   std::string_view invoice_register_written;
   std::string_view no_register;
   std::string_view no_invoice_register;
+  std::string_view no_register_but_invoices;
   std::string_view register_refused;
   std::string_view index_not_an_index;
   std::string_view index_other_version;

@@ -225,7 +225,7 @@ TEST_F(CliInvoiceLookup, ANumberNeedingAMissingRegisterStopsTheLookup) {
                          R"(","status":"registered","kind":"corporation","name":"株式会社サンプル商事","tradeName":"",)"
                          R"("registrationDate":"2023-10-01","disposalDate":"","expireDate":"","updateDate":"2023-06-13"})"
                          "\n");
-  EXPECT_EQ(run.err, ProblemLine(Format(m.no_register, {folder_, " --register-dir " + folder_})));
+  EXPECT_EQ(run.err, ProblemLine(Format(m.no_register_but_invoices, {folder_, " --register-dir " + folder_})));
 
   // Neither: the register the first number needs.
   fs::remove_all(folder_);

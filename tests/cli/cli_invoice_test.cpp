@@ -204,7 +204,8 @@ TEST_F(CliInvoice, AMissingRegisterStopsTheRunBeforeAnythingIsJudged) {
   const CliRun no_corporations = cli.Run(check);
   EXPECT_EQ(no_corporations.status, 2);
   EXPECT_EQ(no_corporations.out, "");
-  EXPECT_NE(no_corporations.err.find("no register in " + folder_), std::string::npos) << no_corporations.err;
+  EXPECT_EQ(no_corporations.err,
+            ProblemLine(Format(EnglishMessages().no_register_but_invoices, {folder_, " --register-dir " + folder_})));
 }
 
 }  // namespace
