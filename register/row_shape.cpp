@@ -5,18 +5,24 @@
 #include "invoice_row.h"
 #include "nta_row.h"
 
+namespace {
+// Whether the row's registration number column holds T and 13 digits. The
+// number's check digit is left to the reader, which says what is wrong
+// with it.
+bool HoldsRegistrationNumber(const Record& record, Encoding encoding) {
+  if (record.fields.size() <= invoice_column::kRegistratedNumber) return false;
+  const auto [from, to] = record.fields[invoice_column::kRegistratedNumber];
+  const std::string_view number = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
+  return number.size() == 14 && number[0] == 'T' &&
+         std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
 RowShape ShapeOf(const Record& record, Encoding encoding) {
   if (record.overlong || record.broken_quote) return RowShape::kNeither;
   if (record.fields.size() == kNtaColumns) return RowShape::kCorporate;
   if (record.fields.size() != kInvoiceColumns) return RowShape::kNeither;
-  // The number's check digit is left to the reader, which says what is
-  // wrong with it.
-  const auto [from, to] = record.fields[invoice_column::kRegistratedNumber];
-  const std::string_view number = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
-  const bool digits = number.size() == 14 && std::all_of(number.begin() + 1, number.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
-  return digits && number[0] == 'T' ? RowShape::kInvoice : RowShape::kNeither;
+  return HoldsRegistrationNumber(record, encoding) ? RowShape::kInvoice : RowShape::kNeither;
 }
 
 namespace {
@@ -43,6 +49,10 @@ RegisterKind KindOfHead(std::string_view head) {
   RecordReader reader(source, Encoding::kUtf8, true);
   Record record;
   if (!reader.Next(record)) return RegisterKind::kCorporations;
-  return ShapeOf(record, Encoding::kUtf8) == RowShape::kInvoice ? RegisterKind::kInvoiceIssuers
-                                                                 : RegisterKind::kCorporations;
+  // A row cut short or grown keeps its registration number, and the
+  // invoice issuers' reader says what is wrong with it.
+  const RowShape shape = ShapeOf(record, Encoding::kUtf8);
+  const bool invoice = shape == RowShape::kInvoice ||
+                       (shape == RowShape::kNeither && !record.overlong && HoldsRegistrationNumber(record, Encoding::kUtf8));
+  return invoice ? RegisterKind::kInvoiceIssuers : RegisterKind::kCorporations;
 }

@@ -17,6 +17,7 @@ enum class RowShape { kCorporate, kInvoice, kNeither };
 RowShape ShapeOf(const Record& record, Encoding encoding);
 
 // The register a file's rows go to, by the first row of its head (a BOM
-// skipped): the corporations' where that row shows neither shape, so that
-// their reader says what is wrong with it.
+// skipped): the invoice issuers' where that row holds a registration
+// number in its second column, whatever its length; else the
+// corporations', so that their reader says what is wrong with it.
 RegisterKind KindOfHead(std::string_view head);

@@ -170,4 +170,23 @@ TEST(RowShape, TellsTheRegisterARowComesFrom) {
   }
 }
 
+TEST(KindOfHead, SendsAFileToTheRegisterItsFirstRowsNumberBelongsTo) {
+  const std::string invoice = InvoiceRowText{}.Csv();
+  const std::string cut = invoice.substr(0, invoice.find(",\"", invoice.find("T7123456789012") + 15));
+  const struct {
+    std::string head;
+    RegisterKind kind;
+  } cases[] = {
+      {"\xEF\xBB\xBF" + invoice, RegisterKind::kInvoiceIssuers},
+      {cut + "\r\n", RegisterKind::kInvoiceIssuers},  // its reader says how many columns are missing
+      {CorporateRow(), RegisterKind::kCorporations},
+      {"1,7123456789012,01\r\n", RegisterKind::kCorporations},
+      {"", RegisterKind::kCorporations},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(KindOfHead(c.head), c.kind);
+  }
+}
+
 }  // namespace
