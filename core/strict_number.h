@@ -65,7 +65,7 @@ class StrictNumberReader {
     }
     // One T directly in front of the digits: a registration number.
     if (form_ == NumberForm::kCorporate && !seen_prefix_ && count_ == 0 &&
-        (unit == u'T' || unit == u't' || unit == u'\uFF34')) {
+        (unit == u'T' || unit == u't' || unit == u'\uFF34' || unit == u'\uFF54')) {
       seen_prefix_ = after_prefix_ = true;
       return;
     }

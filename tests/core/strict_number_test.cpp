@@ -37,6 +37,7 @@ TEST(StrictNumber, ReadsNumbersInEveryAcceptedForm) {
       {kCorporate, u"T7000012050002", NumberVerdict::kOk, "7000012050002"},
       {kCorporate, u"t4011001098993", NumberVerdict::kOk, "4011001098993"},
       {kCorporate, u"Ｔ７１２３４５６７８９０１２", NumberVerdict::kOk, "7123456789012"},
+      {kCorporate, u"ｔ７１２３４５６７８９０１２", NumberVerdict::kOk, "7123456789012"},
       {kCorporate, u" T7123-4567-89012 ", NumberVerdict::kOk, "7123456789012"},
       {kCorporate, u"\u3000T7123 \u2010 4567\t89012\r\n", NumberVerdict::kOk, "7123456789012"},
       {kCorporate, u"7123456789013", NumberVerdict::kWrongCheckDigit, "7123456789013", 6},
@@ -49,7 +50,7 @@ TEST(StrictNumber, ReadsNumbersInEveryAcceptedForm) {
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.Digits(), c.digits);
     // A T in front makes it a registration number, in either reader.
-    const bool registration = std::u16string_view(c.record).find_first_of(u"TtＴ") != std::u16string_view::npos;
+    const bool registration = std::u16string_view(c.record).find_first_of(u"TtＴｔ") != std::u16string_view::npos;
     EXPECT_EQ(result.registration, registration);
     if (c.verdict == NumberVerdict::kWrongCheckDigit) {
       EXPECT_EQ(result.expected_check_digit, c.expected);
