@@ -39,8 +39,11 @@ bool IsZip(const RegisterFileSystem& files, const std::string& name) {
   if (name == "-" || !files.IsRegularFile(name)) return false;  // a pipe is read once, as CSV
   std::string error;
   const std::unique_ptr<RandomAccessFile> file = files.OpenRandomAccess(name, error);
+  // A zip begins with its first entry, or, holding none, with its end.
   char magic[4];
-  return file && file->ReadAt(0, magic, 4) && std::string_view(magic, 4) == "PK\x03\x04";
+  if (!file || !file->ReadAt(0, magic, 4)) return false;
+  const std::string_view head(magic, 4);
+  return head == "PK\x03\x04" || head == "PK\x05\x06";
 }
 
 // The bytes of a file from `from` to `to`.

@@ -1,6 +1,7 @@
 // The import reads its input files through the file system it is given:
 // files held only in memory (a zip, a CSV large enough to be read in two
-// halves, a damaged zip) are imported, or refused, as from the disk.
+// halves, a damaged zip, an empty one) are imported, or refused, as from
+// the disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +80,12 @@ TEST(RegisterImport, ReadsFilesThatExistOnlyInMemory) {
   EXPECT_EQ(problems[0].file, "damaged.zip:01_hokkaido_all_20261130.csv");
   EXPECT_EQ(problems[0].archive.damage, ZipDamage::kBrokenDeflate);
   EXPECT_EQ(problems[0].archive.entry, "01_hokkaido_all_20261130.csv");
+
+  // An archive holding nothing is still an archive.
+  memory.files["empty_all_20261130.zip"] = MakeZip({});
+  EXPECT_FALSE(import.ReadFile("empty_all_20261130.zip", "import", sources));
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[1].kind, ImportProblem::Kind::kArchiveWithoutCsv);
 }
 
 }  // namespace
