@@ -5,8 +5,6 @@
 #include "core/text.h"
 
 namespace {
-constexpr std::size_t kShownCharacters = 100;
-
 bool AllAscii(std::string_view bytes) {
   unsigned char any = 0;
   for (const char c : bytes) any |= static_cast<unsigned char>(c);
@@ -24,13 +22,13 @@ void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& rea
   });
 }
 
-std::string Shown(Encoding encoding, std::string_view bytes) {
+std::string Shown(Encoding encoding, std::string_view bytes, std::size_t limit) {
   std::string shown;
   std::size_t count = 0;
   bool cut = false;
   Decode(encoding, bytes, [&](char32_t cp) {
     if (cut) return;
-    if (count == kShownCharacters) {
+    if (count == limit) {
       cut = true;
       return;
     }

@@ -3,6 +3,7 @@
 // A record's text read as a number, and shown to a person, in any of the
 // input encodings.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,10 @@
 void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader);
 
 // The text for a person to read: invalid bytes as U+FFFD, control
-// characters escaped so that they cannot act on a terminal, cut after 100
-// characters.
-std::string Shown(Encoding encoding, std::string_view bytes);
+// characters escaped so that they cannot act on a terminal or break a
+// report's line, cut after `limit` characters.
+inline constexpr std::size_t kShownCharacters = 100;
+std::string Shown(Encoding encoding, std::string_view bytes, std::size_t limit = kShownCharacters);
 
 // A header cell's name: white space around it is not part of it.
 std::string HeaderName(std::string text);

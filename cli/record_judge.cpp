@@ -9,6 +9,13 @@
 #include "register/nta_row.h"
 #include "register_commands.h"
 
+namespace {
+// A name from the register as a report line shows it: whole, on one line.
+std::string RegisteredName(std::string_view name) {
+  return Shown(Encoding::kUtf8, name, std::string_view::npos);
+}
+}  // namespace
+
 RecordJudge::RecordJudge(const FilterOptions& options, const Messages& messages)
     : options_(options), messages_(messages) {}
 
@@ -88,7 +95,7 @@ void RecordJudge::AgainstRegister(const Record& record, Encoding encoding, Judge
     if (!NameField(record, encoding, judgement, name)) return;
     if (!NameMatches(name, entry.name)) {
       judgement.verdict = Verdict::kNameMismatch;
-      judgement.detail = Format(messages_.name_mismatch_detail, {entry.name});
+      judgement.detail = Format(messages_.name_mismatch_detail, {RegisteredName(entry.name)});
       return;
     }
   }
@@ -140,7 +147,7 @@ void RecordJudge::AgainstInvoiceRegister(const Record& record, Encoding encoding
       judgement.detail = messages_.name_not_compared;
     } else if (!NameMatches(name, period.name) && (period.trade_name.empty() || !NameMatches(name, period.trade_name))) {
       judgement.verdict = Verdict::kNameMismatch;
-      judgement.detail = Format(messages_.name_mismatch_detail, {period.name});
+      judgement.detail = Format(messages_.name_mismatch_detail, {RegisteredName(period.name)});
       return;
     }
   }

@@ -112,4 +112,19 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
       << info.out;
 }
 
+TEST_F(CliRegister, ARegisteredNameIsReportedOnOneLine) {
+  NtaRowText row;
+  row.number = kActive;
+  row.name = "株式会社\nサンプル\x1B[2J";
+  CliHarness cli;
+  cli.files["13_tokyo_all_20261130.csv"] = row.Csv();
+  cli.files["suppliers.csv"] = "取引先,法人番号\n別の会社," + kActive + "\n";
+  const std::string folder = Folder(0);
+  ASSERT_EQ(cli.Run({"register", "import", "--register-dir", folder, "13_tokyo_all_20261130.csv"}).status, 0);
+  const CliRun check = cli.Run(
+      {"check", "--register", "--register-dir", folder, "--csv", "法人番号", "--name-column", "取引先", "suppliers.csv"});
+  EXPECT_EQ(check.err, "suppliers.csv:2: name-mismatch (registered as 株式会社\\x0Aサンプル\\x1B[2J): " + kActive +
+                           "\n1 record read, 1 invalid\n");
+}
+
 }  // namespace
