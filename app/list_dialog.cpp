@@ -46,6 +46,7 @@ BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_BN_CLICKED(IDC_BROWSE, &CListCheckDlg::OnBrowse)
   ON_BN_CLICKED(IDC_NO_HEADER, &CListCheckDlg::OnNoHeaderClicked)
   ON_CBN_SELCHANGE(IDC_TASK, &CListCheckDlg::OnTaskChanged)
+  ON_BN_CLICKED(IDC_USE_REGISTER, &CListCheckDlg::ShowRegisterChoices)
   ON_BN_CLICKED(IDC_STOP, &CListCheckDlg::OnStop)
   ON_BN_CLICKED(IDC_SAVE, &CListCheckDlg::OnSave)
   ON_MESSAGE(WM_APP_CHECK_PROGRESS, &CListCheckDlg::OnCheckProgress)
@@ -62,6 +63,8 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_NO_HEADER, m_nNoHeader);
   DDX_Check(pDX, IDC_USE_REGISTER, m_nUseRegister);
   DDX_Text(pDX, IDC_DATE, m_strDate);
+  DDX_Control(pDX, IDC_USE_REGISTER, m_useRegister);
+  DDX_Control(pDX, IDC_DATE, m_date);
   DDX_Control(pDX, IDC_TASK, m_task);
   DDX_Control(pDX, IDC_NUMBER_COLUMN, m_numberColumn);
   DDX_Control(pDX, IDC_DATE_COLUMN, m_dateColumn);
@@ -86,6 +89,7 @@ BOOL CListCheckDlg::OnInitDialog() {
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
   ShowRunning(false);
+  ShowRegisterChoices();
   if (!m_strInputFile.empty()) ReadFileColumns();
   return TRUE;
 }
@@ -155,7 +159,18 @@ void CListCheckDlg::OnNoHeaderClicked() {
   m_nameColumn.SetCurSel(name);
 }
 
-void CListCheckDlg::OnTaskChanged() { SelectSuggestedNumberColumn(); }
+void CListCheckDlg::OnTaskChanged() {
+  SelectSuggestedNumberColumn();
+  ShowRegisterChoices();
+}
+
+void CListCheckDlg::ShowRegisterChoices() {
+  // Completing numbers never looks in the registers (list_check.h).
+  const BOOL count = m_useRegister.GetCheck() == BST_CHECKED && m_task.GetCurSel() == kTaskCheck;
+  m_dateColumn.EnableWindow(count);
+  m_date.EnableWindow(count);
+  m_nameColumn.EnableWindow(count);
+}
 
 void CListCheckDlg::OnDropFiles(const std::vector<CString>& paths) {
   if (!paths.empty()) ChooseFile(paths.front());

@@ -34,6 +34,9 @@ class CListCheckDlg : public CDialogEx {
   void OnBrowse();
   void OnNoHeaderClicked();
   void OnTaskChanged();
+  // The date and name choices count only in a check against the registers:
+  // they take input only then.
+  void ShowRegisterChoices();
   void OnStop();
   void OnSave();
   LRESULT OnCheckProgress(WPARAM wParam, LPARAM lParam);
@@ -63,6 +66,8 @@ class CListCheckDlg : public CDialogEx {
   int m_nNoHeader = BST_UNCHECKED;
   int m_nUseRegister = BST_UNCHECKED;
 
+  CButton m_useRegister;
+  CEdit m_date;
   CComboBox m_task;
   CComboBox m_numberColumn;
   CComboBox m_dateColumn;

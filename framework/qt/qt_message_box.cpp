@@ -1,5 +1,6 @@
 #include "qt_message_box.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -7,6 +8,22 @@
 #include "framework/win_constants.h"
 
 namespace {
+
+// Esc answers as on Windows: Cancel where there is one, the one button of
+// an OK box, and nothing in a Yes/No box (Qt would answer No there).
+class WindowsLikeMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel) && button(QMessageBox::Cancel) == nullptr && buttons().size() > 1) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
 
 QMessageBox::Icon IconOf(unsigned type) {
   switch (type & win::kMB_ICONMASK) {
@@ -50,8 +67,8 @@ int IdOf(QMessageBox::StandardButton button) {
 }  // namespace
 
 int ShowQtMessageBox(QWidget* parent, const Text& text, const Text& title, unsigned type) {
-  QMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text), ButtonsOf(type),
-                  parent);
+  WindowsLikeMessageBox box(IconOf(type), QString::fromStdU16String(title), QString::fromStdU16String(text),
+                            ButtonsOf(type), parent);
   box.setTextFormat(Qt::PlainText);
   NameYesAndNo(box);
   // Yes is the default, as the first button is on Windows.

@@ -16,6 +16,7 @@
 #include "system_function.h"
 #include "win32_dialog_window.h"
 #include "win32_file_dialog.h"
+#include "win32_message_box.h"
 #include "win32_text.h"
 
 // The one list of values agrees with the system's headers.
@@ -159,7 +160,7 @@ int RunModalDialog(int templateId, DialogEvents& events) {
 }
 
 int ShowMessageBox(const Text& text, const Text& title, unsigned type) {
-  return MessageBoxW(GetActiveWindow(), Wide(text), Wide(title), type);
+  return ShowWin32MessageBox(GetActiveWindow(), text, title, type);
 }
 
 Text ShowFileDialog(const FileDialogRequest& request) { return ShowWin32FileDialog(GetActiveWindow(), request); }

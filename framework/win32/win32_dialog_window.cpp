@@ -8,6 +8,7 @@
 #include "surrogate_safe_edit.h"
 #include "system_function.h"
 #include "win32_file_dialog.h"
+#include "win32_message_box.h"
 #include "win32_text.h"
 
 namespace {
@@ -76,7 +77,7 @@ void Win32DialogWindow::SelectAllItemText(int id) { SendDlgItemMessageW(m_dialog
 void Win32DialogWindow::EndModal(int result) { EndDialog(m_dialog, result); }
 
 int Win32DialogWindow::ShowMessageBox(const Text& text, const Text& title, unsigned type) {
-  return MessageBoxW(m_dialog, Wide(text), Wide(title), type);
+  return ShowWin32MessageBox(m_dialog, text, title, type);
 }
 
 Text Win32DialogWindow::ShowFileDialog(const platform::FileDialogRequest& request) {

@@ -1,9 +1,11 @@
 // The list window (Pelinor 一覧チェック) on the real window of this build's
 // back end: a file's columns offered, a check run on the worker and read
 // back from the summary and the problem list (ten thousand rows at once), a
-// run stopped with 「中止」 the one button taking input meanwhile, the checked
-// file saved as the engine writes it (a file replaced only on Yes), and a
-// file that cannot be checked.
+// run stopped with 「中止」 the one button taking input meanwhile, a click
+// answered while a gigabyte is read, the date and name choices taking input
+// only where they count, the checked file saved as the engine writes it (a
+// file replaced only on Yes; Esc, with no Cancel, does nothing), and a file
+// that cannot be checked.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
+#define ASSERT_TEXT_EQ(actual, expected) ASSERT_EQ(ToUtf8(actual), ToUtf8(expected))
 
 std::string Utf8(const Text& text) { return ToUtf8(text); }
 
@@ -157,6 +160,71 @@ TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   });
 }
 
+TEST_F(ListWindow, AClickIsAnsweredWhileAGigabyteIsBeingChecked) {
+  // About a gigabyte of numbers, one block of rows written over and over.
+  const fs::path file = m_folder / "gigabyte.csv";
+  {
+    std::string block;
+    const std::string line = Valid(u"234567890123") + "\n";
+    while (block.size() + line.size() <= (1u << 20)) block += line;
+    std::ofstream out(file, std::ios::binary);
+    out << "法人番号\n";
+    for (int i = 0; i < 1024; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    ASSERT_TRUE(out.good());
+  }
+  RunListWindow(file, [&](DialogDriver& window) {
+    window.Press(Key::Return);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 60'000));
+    ASSERT_TEXT_EQ(window.ItemText(IDC_NUMBER_COLUMN), u"1: 法人番号");
+
+    // 「見出し行なし」 takes input during a run; its answer: the columns
+    // named by their numbers.
+    window.Click(IDC_NO_HEADER);
+    EXPECT_TRUE(window.IsChecked(IDC_NO_HEADER));
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"1列目");
+    // All while the worker still reads.
+    EXPECT_LT(window.ProgressPos(IDC_PROGRESS), 1000);
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"チェックしています…");
+    EXPECT_TRUE(window.IsEnabled(IDC_STOP));
+
+    window.Click(IDC_STOP);
+    EXPECT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY) != u"チェックしています…"; }, 60'000));
+  });
+  fs::remove(file);
+}
+
+TEST_F(ListWindow, DateAndNameChoicesTakeInputOnlyWhenCheckingAgainstTheRegisters) {
+  RunListWindow(SmallList(), [&](DialogDriver& window) {
+    // Each step by mouse or key, the control it leaves the focus on, and
+    // whether the date column, the date and the name column then take input.
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      int focus;
+      bool taken;
+    } steps[] = {
+        {"opened, not ticked", [] {}, IDC_INPUT_FILE, false},
+        {"「登録簿と照合」 clicked", [&] { window.Click(IDC_USE_REGISTER); }, IDC_USE_REGISTER, true},
+        {"back to 「処理」", [&] { window.Press(Key::BackTab); window.Press(Key::BackTab); }, IDC_TASK, true},
+        {"completing 12-digit bases", [&] { window.Press(Key::Down); }, IDC_TASK, false},
+        {"checking again", [&] { window.Press(Key::Up); }, IDC_TASK, true},
+        {"Tab on into the date column",
+         [&] { window.Press(Key::Tab); window.Press(Key::Tab); window.Press(Key::Tab); }, IDC_DATE_COLUMN, true},
+        {"back, and Space unticks", [&] { window.Press(Key::BackTab); window.Press(Key::Space); }, IDC_USE_REGISTER,
+         false},
+        {"Tab passes them by", [&] { window.Press(Key::Tab); }, IDOK, false},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      EXPECT_EQ(window.FocusedItem(), step.focus) << step.what;
+      const std::vector<bool> taking{window.IsEnabled(IDC_DATE_COLUMN), window.IsEnabled(IDC_DATE),
+                                     window.IsEnabled(IDC_NAME_COLUMN)};
+      EXPECT_EQ(taking, std::vector<bool>(3, step.taken)) << step.what;
+    }
+    EXPECT_TEXT(window.ItemText(IDC_TASK), u"番号をチェック");
+  });
+}
+
 TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {
   const fs::path input = SmallList();
   ListSettings settings;
@@ -170,29 +238,37 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
   RunListWindow(input, [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window));
     window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
-    // Asked with Yes and No: Tab to No, then Enter, keeps the older file.
-    window.AnswerMessageBoxesWith({Key::Tab, Key::Return});
-    window.Click(IDC_SAVE);
-    EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true}) << "owned by the window";
-    std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TEXT(boxes[0].text, TextFromUtf8(target.string()) + u" は既にあります\n置き換えますか？");
-    ASSERT_EQ(boxes[0].buttons.size(), 2u);
-    const std::string buttons = Utf8(boxes[0].buttons[0]) + "|" + Utf8(boxes[0].buttons[1]);
-    EXPECT_NE(buttons.find("&Y"), std::string::npos) << buttons;
-    EXPECT_NE(buttons.find("&N"), std::string::npos) << buttons;
-    EXPECT_EQ(ReadBytes(target), "an older file\n") << "No: kept";
-
-    // Yes, the default: Enter replaces it.
-    window.AnswerMessageBoxesWith({});
-    window.Click(IDC_SAVE);
-    EXPECT_EQ(window.TakeMessageBoxes().size(), 1u);
-    EXPECT_EQ(ReadBytes(target), ReadBytes(expected)) << "Yes: replaced";
+    // Asked with Yes, the default, and No. There is no Cancel, so Esc does
+    // nothing and the box waits on; each answer to the older file again.
+    const struct {
+      const char* what;
+      std::vector<Key> keys;
+      bool replaced;
+    } answers[] = {
+        {"Tab to No, Enter", {Key::Tab, Key::Return}, false},
+        {"Esc, then Enter on Yes", {Key::Escape, Key::Return}, true},
+        {"Esc, then Tab to No, Enter", {Key::Escape, Key::Tab, Key::Return}, false},
+        {"Enter on Yes", {}, true},
+    };
+    for (const auto& answer : answers) {
+      std::ofstream(target, std::ios::binary) << "an older file\n";
+      window.AnswerMessageBoxesWith(answer.keys);
+      window.Click(IDC_SAVE);
+      EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true}) << "owned by the window";
+      std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << answer.what;
+      EXPECT_TEXT(boxes[0].text, TextFromUtf8(target.string()) + u" は既にあります\n置き換えますか？");
+      ASSERT_EQ(boxes[0].buttons.size(), 2u);
+      const std::string buttons = Utf8(boxes[0].buttons[0]) + "|" + Utf8(boxes[0].buttons[1]);
+      EXPECT_NE(buttons.find("&Y"), std::string::npos) << buttons;
+      EXPECT_NE(buttons.find("&N"), std::string::npos) << buttons;
+      EXPECT_EQ(ReadBytes(target), answer.replaced ? ReadBytes(expected) : "an older file\n") << answer.what;
+    }
 
     // The checked file itself is never the place.
     window.AnswerFileDialogsWith(TextFromUtf8(input.string()));
     window.Click(IDC_SAVE);
-    boxes = window.TakeMessageBoxes();
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(ToUtf8(boxes[0].text).starts_with(input.string() + " はチェックした元のファイルです"));
   });
