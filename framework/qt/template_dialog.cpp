@@ -1,6 +1,8 @@
 #include "template_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -45,6 +48,31 @@ QFont DialogFont(const resources::DialogFont& requested) {
   return font;
 }
 
+// The label's text as a screen reader says it: without its mnemonic marks,
+// "&&" standing for "&".
+QString WithoutMnemonic(const QString& text) {
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && ++i == text.size()) break;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// Edits, combo boxes, progress bars and list views have no caption of their
+// own: the label before them names them, as on Windows (a list view would
+// have no name otherwise; buttons, check boxes and labels are named by
+// their own text). Qt on Linux names a combo box by its selection whatever
+// it is given, and tells its label through the buddy's labelled-by
+// relation, which screen readers there speak.
+void NameAfterLabel(const QLabel& label) {
+  QWidget* control = label.buddy();
+  const bool captionless = qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr ||
+                           qobject_cast<QProgressBar*>(control) != nullptr ||
+                           qobject_cast<QAbstractItemView*>(control) != nullptr;
+  if (captionless) control->setAccessibleName(WithoutMnemonic(label.text()));
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::DialogEvents& events)
@@ -79,9 +107,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     } else {
       widget->setFocusPolicy(Qt::NoFocus);
     }
-    // A label names the control created right after it, as screen readers
-    // expect of a dialog.
-    if (previousLabel != nullptr) previousLabel->setBuddy(widget);
+    // A label names the control created right after it, as a Windows dialog
+    // names it for screen readers; its mnemonic focuses that control.
+    if (previousLabel != nullptr) {
+      previousLabel->setBuddy(widget);
+      NameAfterLabel(*previousLabel);
+    }
     previousLabel = qobject_cast<QLabel*>(widget);
   }
 }
@@ -204,6 +235,7 @@ void TemplateDialog::SetItemText(int id, const Text& text) {
     edit->SetTextAsProgram(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
+    NameAfterLabel(*label);
   } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
     button->setText(ToQString(text));
   } else if (auto* group = qobject_cast<QGroupBox*>(item)) {

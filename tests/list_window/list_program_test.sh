@@ -2,10 +2,15 @@
 # The built list program as a person starts it: with a file on its command
 # line, Enter checks it, 「保存(&S)」 and Enter save the checked file under the
 # offered name beside it, and that file is what pelinor-cli writes for it.
-# Usage: list_program_test.sh <program> <pelinor-cli> [launcher...]   (launcher: e.g. wine-run)
+# With --drop it starts with no file and the file is dropped on its window
+# as a file manager drops it, through XDND (under Wine, the X11 driver hands
+# the drop to the program as WM_DROPFILES, as Windows does).
+# Usage: list_program_test.sh [--drop] <program> <pelinor-cli> [launcher...]   (launcher: e.g. wine-run)
 set -uo pipefail
 source "$(dirname "$0")/../e2e/common.sh"
 
+drop=false
+[[ "$1" == --drop ]] && { drop=true; shift; }
 program=$1
 cli=$2
 shift 2
@@ -13,7 +18,8 @@ launcher=("$@")
 title="Pelinor 一覧チェック"
 # Beside the program, so that a launcher finds the build tree.
 work=$(mktemp -d "$(dirname "$program")/list-e2e.XXXXXX")
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# Under Wine, ending the prefix's server also closes a window a failure left.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"; ((${#launcher[@]})) && "${launcher[@]}" --end-server "$program"' EXIT
 
 printf '%s\n' 取引先,法人番号,請求日 甲社,9234567890123,2026-04-01 乙社,4456789012345,2026-04-02 丙社,12345,2026-04-03 \
   >"$work/取引先.csv"
@@ -21,16 +27,32 @@ printf '%s\n' 取引先,法人番号,請求日 甲社,9234567890123,2026-04-01 �
 arg="$work/取引先.csv"
 [[ ${#launcher[@]} -gt 0 ]] && arg="Z:${arg//\//\\}"
 
-"${launcher[@]}" "$program" "$arg" >"$work/out.log" 2>&1 &
+if $drop; then
+  "${launcher[@]}" "$program" >"$work/out.log" 2>&1 &
+else
+  "${launcher[@]}" "$program" "$arg" >"$work/out.log" 2>&1 &
+fi
 pid=$!
 win=$(wait_window "$title") || fail "the window did not open"
 xdotool windowfocus --sync "$win"
 sleep 0.5
-# The file's field has the focus, its text selected.
-printf '' | xclip -selection clipboard -i
-xdotool key --clearmodifiers ctrl+c
-sleep 0.3
-field=$(xclip -o -selection clipboard 2>/dev/null)
+if $drop; then
+  # On the problem list, three quarters down the window.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  /usr/bin/python3 "$(dirname "$0")/xdnd_drop.py" "$win" $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) "$work/取引先.csv" ||
+    fail "the window did not take the dropped file"
+  sleep 0.5
+  # The file's field keeps the focus; tabbing back into it selects its text.
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers shift+Tab
+  field=$(copy_next_field)
+else
+  # The file's field has the focus, its text selected.
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers ctrl+c
+  sleep 0.3
+  field=$(xclip -o -selection clipboard 2>/dev/null)
+fi
 [[ "$field" == "$arg" ]] || fail "the file's field shows '$field', expected '$arg'"
 
 xdotool key --clearmodifiers Return
@@ -46,4 +68,5 @@ cmp "$work/取引先-checked.csv" "$work/expected.csv" || fail "the saved file i
 xdotool windowfocus --sync "$win"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"
-echo "ok: started with its file, checked, saved as pelinor-cli writes it"
+if $drop; then how="given its file by a drop"; else how="started with its file"; fi
+echo "ok: $how, checked, saved as pelinor-cli writes it"
