@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
-#define ASSERT_TEXT_EQ(actual, expected) ASSERT_EQ(ToUtf8(actual), ToUtf8(expected))
+#define ASSERT_TEXT(actual, expected) ASSERT_EQ(ToUtf8(actual), ToUtf8(expected))
 
 std::string Utf8(const Text& text) { return ToUtf8(text); }
 
@@ -175,7 +175,7 @@ TEST_F(ListWindow, AClickIsAnsweredWhileAGigabyteIsBeingChecked) {
   RunListWindow(file, [&](DialogDriver& window) {
     window.Press(Key::Return);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 60'000));
-    ASSERT_TEXT_EQ(window.ItemText(IDC_NUMBER_COLUMN), u"1: 法人番号");
+    ASSERT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"1: 法人番号");
 
     // 「見出し行なし」 takes input during a run; its answer: the columns
     // named by their numbers.
