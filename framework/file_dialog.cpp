@@ -41,7 +41,21 @@ INT_PTR CFileDialog::DoModal() {
   return m_pathName.empty() ? IDCANCEL : IDOK;
 }
 
+CString CFileDialog::GetPathName() const { return m_pathName.substr(0, m_pathName.find(u'\0')); }
+
+std::vector<CString> CFileDialog::GetPathNames() const {
+  std::vector<CString> paths;
+  for (std::size_t start = 0; start < m_pathName.size();) {
+    std::size_t end = m_pathName.find(u'\0', start);
+    if (end == CString::npos) end = m_pathName.size();
+    paths.push_back(m_pathName.substr(start, end - start));
+    start = end + 1;
+  }
+  return paths;
+}
+
 CString CFileDialog::GetFileName() const {
-  const std::size_t folder = m_pathName.find_last_of(u"\\/");
-  return folder == CString::npos ? m_pathName : m_pathName.substr(folder + 1);
+  const CString path = GetPathName();
+  const std::size_t folder = path.find_last_of(u"\\/");
+  return folder == CString::npos ? path : path.substr(folder + 1);
 }

@@ -18,8 +18,10 @@ class CFileDialog {
   // Shows the dialog modally; IDOK once the user chose a file, IDCANCEL when
   // they did not.
   INT_PTR DoModal();
-  // The chosen file's full path.
-  CString GetPathName() const { return m_pathName; }
+  // The chosen file's full path (the first, where several were chosen).
+  CString GetPathName() const;
+  // Each chosen file's full path: several with OFN_ALLOWMULTISELECT.
+  std::vector<CString> GetPathNames() const;
   // Its name, without the folder.
   CString GetFileName() const;
 

@@ -68,7 +68,8 @@ class DialogWindow {
   // bits. Returns the id of the button that closed it.
   virtual int ShowMessageBox(const Text& text, const Text& title, unsigned type) = 0;
   // A modal file dialog owned by this window: the chosen file's full path,
-  // empty when the user cancelled.
+  // empty when the user cancelled. With OFN_ALLOWMULTISELECT, each chosen
+  // file's, NULs between them.
   virtual Text ShowFileDialog(const FileDialogRequest& request) = 0;
 
   // The control with this id as the kind asked for; null when it is none.

@@ -39,7 +39,7 @@
   X(CB_ERR, 0xFFFFFFFF) X(LVCFMT_LEFT, 0x0) X(LVCFMT_RIGHT, 0x1) X(LVCFMT_CENTER, 0x2) X(LVNI_ALL, 0x0)            \
   X(LVNI_SELECTED, 0x2)                                                                                            \
   X(OFN_READONLY, 0x1) X(OFN_OVERWRITEPROMPT, 0x2) X(OFN_HIDEREADONLY, 0x4) X(OFN_PATHMUSTEXIST, 0x800)            \
-  X(OFN_FILEMUSTEXIST, 0x1000)                                                                                    \
+  X(OFN_FILEMUSTEXIST, 0x1000) X(OFN_ALLOWMULTISELECT, 0x200)                                                     \
   /* messages */                                                                                                   \
   X(WM_COMMAND, 0x111) X(WM_NOTIFY, 0x4E) X(WM_APP, 0x8000)
 

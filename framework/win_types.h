@@ -67,6 +67,7 @@ inline constexpr UINT OFN_OVERWRITEPROMPT = win::kOFN_OVERWRITEPROMPT;
 inline constexpr UINT OFN_HIDEREADONLY = win::kOFN_HIDEREADONLY;
 inline constexpr UINT OFN_PATHMUSTEXIST = win::kOFN_PATHMUSTEXIST;
 inline constexpr UINT OFN_FILEMUSTEXIST = win::kOFN_FILEMUSTEXIST;
+inline constexpr UINT OFN_ALLOWMULTISELECT = win::kOFN_ALLOWMULTISELECT;
 
 // What a control's notification (ON_NOTIFY) carries. The window handle is
 // left null: the layer addresses controls by id.

@@ -30,7 +30,10 @@ Text ShowQtFileDialog(QWidget* parent, const platform::FileDialogRequest& reques
   QFileDialog dialog(parent);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const bool several = request.open && (request.flags & win::kOFN_ALLOWMULTISELECT) != 0;
+  dialog.setFileMode(several        ? QFileDialog::ExistingFiles
+                     : request.open ? QFileDialog::ExistingFile
+                                    : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & win::kOFN_OVERWRITEPROMPT) == 0);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQString(request.defaultExtension));
   QStringList filters;
@@ -40,5 +43,9 @@ Text ShowQtFileDialog(QWidget* parent, const platform::FileDialogRequest& reques
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   // As after a message box, the owner is active again.
   if (parent != nullptr && parent->isVisible()) parent->activateWindow();
-  return chosen ? QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdU16String() : Text();
+  if (!chosen) return {};
+  QStringList paths = dialog.selectedFiles();
+  if (!several) paths = paths.mid(0, 1);
+  for (QString& path : paths) path = QDir::toNativeSeparators(path);
+  return paths.join(QChar(u'\0')).toStdU16String();
 }

@@ -154,8 +154,11 @@ int RunModalDialog(int templateId, DialogEvents& events) {
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
   if (initCommonControls != nullptr) initCommonControls(&classes);
   ModalDialog modal{events, std::nullopt};
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), nullptr, DialogProc,
-                                         reinterpret_cast<LPARAM>(&modal));
+  // Owned by the active window, the dialog it was opened from, which takes
+  // no input until it closes (as Qt's application-modal dialogs have it);
+  // the program's first dialog has none.
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), GetActiveWindow(),
+                                         DialogProc, reinterpret_cast<LPARAM>(&modal));
   return static_cast<int>(result);
 }
 

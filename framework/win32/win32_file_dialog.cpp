@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
 #include <string>
 
 #include "system_function.h"
@@ -37,5 +38,17 @@ Text ShowWin32FileDialog(HWND owner, const platform::FileDialogRequest& request)
   static const auto save = SystemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
   const auto show = request.open ? open : save;
   const BOOL chosen = show != nullptr && show(&dialog);
-  return chosen ? ToText(file.c_str()) : Text();
+  if (!chosen) return {};
+  if ((request.flags & OFN_ALLOWMULTISELECT) == 0) return ToText(file.c_str());
+  // Several files: their folder, then each name, each ended by a NUL, the
+  // whole by another; one file: its full path alone.
+  const Text folder = ToText(file.c_str());
+  Text paths;
+  for (const wchar_t* name = file.c_str() + folder.size() + 1; *name != L'\0'; name += std::wcslen(name) + 1) {
+    if (!paths.empty()) paths += u'\0';
+    paths += folder;
+    if (!folder.ends_with(u'\\')) paths += u'\\';
+    paths += ToText(name);
+  }
+  return paths.empty() ? folder : paths;
 }

@@ -55,14 +55,22 @@ Qt::Key QtKeyOf(Key key) {
   return Qt::Key_unknown;
 }
 
+class QtDialogDriver;
+// The driver that reads and answers message boxes: the innermost, where a
+// scenario opened a dialog of its own and drives that too.
+QtDialogDriver* g_watching = nullptr;
+
 class QtDialogDriver final : public DialogDriver {
  public:
-  explicit QtDialogDriver(QDialog& dialog) : m_dialog(&dialog) {
+  explicit QtDialogDriver(QDialog& dialog) : m_dialog(&dialog), m_outer(std::exchange(g_watching, this)) {
     // Message boxes run their own modal loop inside the action that opened
     // them; this timer fires in that loop, reads the box and dismisses it.
     QObject::connect(&m_boxWatch, &QTimer::timeout, [this] { DismissMessageBox(); });
     m_boxWatch.start(5);
   }
+  ~QtDialogDriver() override { g_watching = m_outer; }
+  QtDialogDriver(const QtDialogDriver&) = delete;
+  QtDialogDriver& operator=(const QtDialogDriver&) = delete;
 
   void Type(const Text& text) override {
     const QString string = ToQString(text);
@@ -220,6 +228,7 @@ class QtDialogDriver final : public DialogDriver {
   }
 
   void DismissMessageBox() {
+    if (g_watching != this) return;
     if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
       if (!files->isVisible() || files == m_answered || !QTest::qWaitForWindowActive(files)) return;
       m_answered = files;
@@ -255,6 +264,7 @@ class QtDialogDriver final : public DialogDriver {
   }
 
   QPointer<QDialog> m_dialog;
+  QtDialogDriver* m_outer;
   QTimer m_boxWatch;
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;

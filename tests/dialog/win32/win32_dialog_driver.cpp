@@ -314,7 +314,10 @@ class Win32DialogDriver final : public DialogDriver {
   }
 
   void ReadAndDismissIfMessageBox(HWND window) {
-    if (window == m_dialog || !IsWindowVisible(window) || ClassOf(window) != L"#32770") return;
+    // A disabled one is no box to answer: the window a dialog opened from a
+    // scenario (and driven by a driver of its own) is modal over.
+    if (window == m_dialog || !IsWindowVisible(window) || !IsWindowEnabled(window)) return;
+    if (ClassOf(window) != L"#32770") return;
     if (!m_dismissed.insert(window).second) return;  // already read, closing
     if (IsFileDialog(window)) {
       m_fileDialogs.push_back(GetWindow(window, GW_OWNER) == m_dialog && !IsWindowEnabled(m_dialog));
@@ -404,10 +407,12 @@ PendingScenario g_pending;
 void CALLBACK StartScenario(HWND, UINT, UINT_PTR, DWORD) {
   const HWND dialog = FindDialog(*g_pending.caption);
   if (dialog == nullptr) return;  // not shown yet: the timer comes again
-  KillTimer(nullptr, g_pending.timer);
+  // The scenario may run a dialog of its own, which takes g_pending over.
+  const PendingScenario pending = g_pending;
+  KillTimer(nullptr, pending.timer);
   Win32DialogDriver driver(dialog);
-  (*g_pending.scenario)(driver);
-  g_pending.run->closedDuringScenario = !driver.IsOpen();
+  (*pending.scenario)(driver);
+  pending.run->closedDuringScenario = !driver.IsOpen();
   if (driver.IsOpen()) EndDialog(dialog, -1);
 }
 
@@ -416,8 +421,13 @@ void CALLBACK StartScenario(HWND, UINT, UINT_PTR, DWORD) {
 DialogRun RunDialog(const std::function<std::intptr_t()>& doModal, const Text& caption,
                     const std::function<void(DialogDriver&)>& scenario) {
   DialogRun run;
-  g_pending = {&scenario, &caption, &run, SetTimer(nullptr, 0, 20, StartScenario)};
+  // Run from another dialog's scenario: that one's driver leaves the windows
+  // alone until this one is done, and then takes them up again.
+  Win32DialogDriver* const outer = std::exchange(g_driver, nullptr);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, StartScenario);
+  g_pending = {&scenario, &caption, &run, timer};
   run.result = doModal();
-  KillTimer(nullptr, g_pending.timer);
+  KillTimer(nullptr, timer);
+  g_driver = outer;
   return run;
 }
