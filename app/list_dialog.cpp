@@ -8,6 +8,7 @@
 #include "calendar_date.h"
 #include "list_register_folder.h"
 #include "list_text.h"
+#include "register_dialog.h"
 #include "save_checked_file.h"
 #include "verdict.h"
 
@@ -49,6 +50,7 @@ BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_BN_CLICKED(IDC_USE_REGISTER, &CListCheckDlg::ShowRegisterChoices)
   ON_BN_CLICKED(IDC_STOP, &CListCheckDlg::OnStop)
   ON_BN_CLICKED(IDC_SAVE, &CListCheckDlg::OnSave)
+  ON_BN_CLICKED(IDC_REGISTERS, &CListCheckDlg::OnRegisters)
   ON_MESSAGE(WM_APP_CHECK_PROGRESS, &CListCheckDlg::OnCheckProgress)
   ON_MESSAGE(WM_APP_CHECK_DONE, &CListCheckDlg::OnCheckDone)
 END_MESSAGE_MAP()
@@ -341,4 +343,11 @@ void CListCheckDlg::OnSave() {
   } else if (saved.status != SaveStatus::kSaved) {
     AfxMessageBox(TextFromUtf8(saved.message));
   }
+}
+
+void CListCheckDlg::OnRegisters() {
+  // Not while a check reads the registers.
+  if (m_worker.IsRunning()) return;
+  CRegisterDlg dialog(this);
+  dialog.DoModal();
 }

@@ -39,6 +39,8 @@ class CListCheckDlg : public CDialogEx {
   void ShowRegisterChoices();
   void OnStop();
   void OnSave();
+  // 「登録簿」: what the registers hold, and files imported into them.
+  void OnRegisters();
   LRESULT OnCheckProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnCheckDone(WPARAM wParam, LPARAM lParam);
 

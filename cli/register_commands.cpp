@@ -249,7 +249,7 @@ bool AddStored(RegisterWrite& write) {
 }  // namespace
 
 int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
-                      CliEnvironment& environment, const Messages& m) {
+                      CliEnvironment& environment, const Messages& m, const ImportWatch& watch) {
   ByteSink& err = environment.err;
   const auto refuse_kind = [&](const std::string& name) {
     ReportProblem(err, Format(update ? m.full_file_for_update : m.difference_file_for_import, {name, place.Option()}));
@@ -320,18 +320,23 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     writes.push_back(std::move(write));
     return writes.back()->builder.get();
   };
+  std::size_t file_at = 0;  // the file being read, for `watch`
   ImportIo io{[&](const ImportProblem& problem) {
                 progress.Clear();
                 ReportProblem(err, ImportProblemText(problem, m));
               },
               environment.open,
               [&](std::uint64_t read, std::optional<std::uint64_t> size) {
+                if (watch && size && *size > 0) {
+                  const double share = static_cast<double>(std::min(read, *size)) / static_cast<double>(*size);
+                  watch((static_cast<double>(file_at) + share) / static_cast<double>(files.size()));
+                }
                 if (progress.Due()) progress.Show(read, size);
               }};
   RegisterImport import(builder_for, io);
   std::vector<RegisterSource> read;
-  for (const std::string& input : files) {
-    if (!import.ReadFile(input, update ? "update" : "import", read)) return give_up();
+  for (; file_at < files.size(); ++file_at) {
+    if (!import.ReadFile(files[file_at], update ? "update" : "import", read)) return give_up();
   }
   progress.Clear();
   for (const RegisterSource& source : read) {

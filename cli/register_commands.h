@@ -4,6 +4,7 @@
 // `register update` and `register info`, and opening the registers for
 // `lookup` and `check --register`.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,15 @@ struct RegisterPlace {
   std::string Option() const;
 };
 
+// How far an import has read its files, from 0 to 1: each file an equal
+// share, read in proportion to its bytes.
+using ImportWatch = std::function<void(double done)>;
+
 // `register import` (update false) or `register update`; the exit status.
+// The one import of files into the registers: the command's, and the list
+// window's 「登録簿」, which watches how far it has read.
 int RunRegisterImport(const std::vector<std::string>& files, bool update, const RegisterPlace& place,
-                      CliEnvironment& environment, const Messages& m);
+                      CliEnvironment& environment, const Messages& m, const ImportWatch& watch = {});
 int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m);
 
 // The register (the corporations', or the invoice issuers'), or null with

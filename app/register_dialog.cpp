@@ -1,0 +1,165 @@
+#include "register_dialog.h"
+
+#include <chrono>
+#include <utility>
+
+#include "list_register_folder.h"
+#include "list_text.h"
+
+namespace {
+
+// The worker's messages: how far it has read (wParam: thousandths), and
+// that it has ended.
+constexpr UINT WM_APP_IMPORT_PROGRESS = WM_APP + 1;
+constexpr UINT WM_APP_IMPORT_DONE = WM_APP + 2;
+constexpr int kProgressSteps = 1000;
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+const Messages& WindowMessages() { return JapaneseMessages(); }
+
+CString Lines(const std::vector<std::string>& lines) {
+  CString text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += u'\n';
+    text += TextFromUtf8(line);
+  }
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRegisterDlg, CDialogEx)
+  ON_BN_CLICKED(IDC_IMPORT, &CRegisterDlg::OnImport)
+  ON_MESSAGE(WM_APP_IMPORT_PROGRESS, &CRegisterDlg::OnImportProgress)
+  ON_MESSAGE(WM_APP_IMPORT_DONE, &CRegisterDlg::OnImportDone)
+END_MESSAGE_MAP()
+
+CRegisterDlg::CRegisterDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {
+  m_place.folder = ListRegisterFolder(m_place.named);
+  m_strFolder = TextFromUtf8(m_place.folder);
+}
+
+CRegisterDlg::~CRegisterDlg() = default;
+
+void CRegisterDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_REGISTER_FOLDER, m_strFolder);
+  DDX_Control(pDX, IDC_REGISTER_FOLDER, m_folderEdit);
+  DDX_Control(pDX, IDC_IMPORT_PROGRESS, m_progress);
+  DDX_Control(pDX, IDC_IMPORT, m_importButton);
+  DDX_Control(pDX, IDCANCEL, m_closeButton);
+}
+
+BOOL CRegisterDlg::OnInitDialog() {
+  UpdateData(FALSE);  // binds the controls
+  m_progress.SetRange32(0, kProgressSteps);
+  DragAcceptFiles();
+  CDialogEx::OnInitDialog();
+  ShowRegisters();
+  return TRUE;
+}
+
+void CRegisterDlg::ShowRegisters() {
+  const Messages& m = WindowMessages();
+  const RegisterState corporations = ReadRegisterState(m_place, RegisterKind::kCorporations, m);
+  const RegisterState invoices = ReadRegisterState(m_place, RegisterKind::kInvoiceIssuers, m);
+  ShowRegister(corporations, IDC_CORPORATIONS_STATE, IDC_CORPORATIONS_DATE, IDC_CORPORATIONS_COUNT);
+  ShowRegister(invoices, IDC_INVOICES_STATE, IDC_INVOICES_DATE, IDC_INVOICES_COUNT);
+  // A register that cannot be read says why where the imports report.
+  std::vector<std::string> problems;
+  for (const RegisterState* state : {&corporations, &invoices}) {
+    if (!state->problem.empty()) problems.push_back(state->problem);
+  }
+  if (!problems.empty()) SetDlgItemText(IDC_IMPORT_STATUS, Lines(problems));
+}
+
+void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dateId, int countId) {
+  const bool shown = state.imported;
+  SetDlgItemText(stateId, shown ? u"取り込み済み" : !state.problem.empty() ? u"読めません" : u"まだ取り込まれていません");
+  SetDlgItemText(dateId, shown ? TextFromUtf8(state.date) : u"");
+  SetDlgItemText(countId, shown ? DecimalText(state.records) : u"");
+}
+
+void CRegisterDlg::OnOK() { OnImport(); }
+
+void CRegisterDlg::OnCancel() {
+  if (m_worker.IsRunning()) {
+    AfxMessageBox(u"取り込みの途中です。終わるまでお待ちください（途中で止めることはできません）。");
+    return;
+  }
+  CDialogEx::OnCancel();
+}
+
+void CRegisterDlg::OnDropFiles(const std::vector<CString>& paths) {
+  if (m_worker.IsRunning() || paths.empty()) return;
+  std::vector<std::string> files;
+  for (const CString& path : paths) files.push_back(Utf8FromText(path));
+  StartImport(std::move(files));
+}
+
+void CRegisterDlg::OnImport() {
+  if (m_worker.IsRunning()) return;
+  // One file or several (both registers' at once, say).
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
+                     u"国税庁のファイル (*.zip;*.csv)|*.zip;*.csv|すべてのファイル (*.*)|*.*||", this);
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<std::string> files;
+  for (const CString& path : dialog.GetPathNames()) files.push_back(Utf8FromText(path));
+  StartImport(std::move(files));
+}
+
+void CRegisterDlg::StartImport(std::vector<std::string> files) {
+  SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
+  m_progress.SetPos(0);
+  auto outcome = std::make_shared<Outcome>();
+  m_outcome = outcome;
+  ShowRunning(true);
+  m_worker.Start(
+      *this,
+      [files = std::move(files), place = m_place, outcome](std::stop_token, const CWorkerThread::Reporter& reporter) {
+        int reported = 0;
+        auto lastPost = std::chrono::steady_clock::now() - kProgressInterval;
+        const auto watch = [&](double done) {
+          const int step = static_cast<int>(done * kProgressSteps);
+          const auto now = std::chrono::steady_clock::now();
+          if (step == reported || now - lastPost < kProgressInterval) return;
+          lastPost = now;
+          reporter.Post(WM_APP_IMPORT_PROGRESS, static_cast<WPARAM>(reported = step));
+        };
+        RegisterImportOutcome result = ImportIntoRegisters(files, place, WindowMessages(), watch);
+        const std::lock_guard lock(outcome->mutex);
+        outcome->result = std::move(result);
+      },
+      WM_APP_IMPORT_DONE);
+}
+
+LRESULT CRegisterDlg::OnImportProgress(WPARAM wParam, LPARAM) {
+  m_progress.SetPos(static_cast<int>(wParam));
+  return 0;
+}
+
+LRESULT CRegisterDlg::OnImportDone(WPARAM, LPARAM) {
+  std::optional<RegisterImportOutcome> result;
+  if (m_outcome) {
+    const std::lock_guard lock(m_outcome->mutex);
+    result = std::move(m_outcome->result);
+  }
+  m_outcome.reset();
+  ShowRunning(false);
+  ShowRegisters();
+  if (!result) return 0;
+  m_progress.SetPos(result->imported ? kProgressSteps : 0);
+  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines));
+  if (!result->imported) AfxMessageBox(Lines(result->lines), MB_ICONEXCLAMATION);
+  return 0;
+}
+
+void CRegisterDlg::ShowRunning(bool running) {
+  // The focus leaves a button before it is disabled, and comes back after.
+  if (running) {
+    if (GetFocusedDlgItemID() == IDC_IMPORT || GetFocusedDlgItemID() == IDCANCEL) m_folderEdit.SetFocus();
+  }
+  m_importButton.EnableWindow(!running);
+  m_closeButton.EnableWindow(!running);
+  if (!running && GetFocusedDlgItemID() == IDC_REGISTER_FOLDER) m_importButton.SetFocus();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+#include "register_state.h"
+#include "res/list_resource.h"
+
+// 「登録簿」, opened from the list window: what the two registers hold, and
+// the NTA's downloaded files imported into them on a worker thread, as
+// `pelinor-cli register import FILE...` imports them. An import cannot be
+// stopped midway, so the dialog stays open until it has ended.
+class CRegisterDlg : public CDialogEx {
+ public:
+  explicit CRegisterDlg(CWnd* pParent = nullptr);
+  ~CRegisterDlg() override;
+
+  enum { IDD = IDD_REGISTER_DIALOG };
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  // Enter: 「取り込み」, the default button.
+  void OnOK() override;
+  // Esc, 「閉じる」, the title bar's close: not while an import runs.
+  void OnCancel() override;
+  void OnDropFiles(const std::vector<CString>& paths) override;
+
+  void OnImport();
+  LRESULT OnImportProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImportDone(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // What the worker hands back once the import has ended.
+  struct Outcome {
+    std::mutex mutex;
+    std::optional<RegisterImportOutcome> result;
+  };
+
+  void ShowRegisters();
+  void ShowRegister(const RegisterState& state, int stateId, int dateId, int countId);
+  void StartImport(std::vector<std::string> files);
+  // While an import runs, neither button takes input.
+  void ShowRunning(bool running);
+
+  RegisterPlace m_place;
+  CString m_strFolder;
+  CEdit m_folderEdit;
+  CProgressCtrl m_progress;
+  CButton m_importButton;
+  CButton m_closeButton;
+  std::shared_ptr<Outcome> m_outcome;
+  CWorkerThread m_worker;  // last: joined first
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// The registers as the list window's 「登録簿」 shows them, and files
+// imported into them by pelinor-cli's own import (`register import`).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "register_commands.h"
+
+// What one register holds.
+struct RegisterState {
+  bool imported = false;
+  std::string date;            // its data's date: the newest file's, as `register info` lists them
+  std::uint64_t records = 0;   // corporations, or the invoice issuers' registration periods
+  std::string problem;         // why it could not be read; empty where it could (or is absent)
+};
+
+RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, const Messages& m);
+
+struct RegisterImportOutcome {
+  bool imported = false;           // false: the registers are as they were
+  std::vector<std::string> lines;  // what the import said, line by line
+};
+
+// `pelinor-cli register import FILE...` into the place's folder.
+RegisterImportOutcome ImportIntoRegisters(const std::vector<std::string>& files, const RegisterPlace& place,
+                                          const Messages& m, const ImportWatch& watch);
