@@ -7,28 +7,21 @@ the result after Calculate, and the message box when it appears.
 Usage: screen_reader_check.py <X window that takes the keys> [--calculate-only]
 Exits 0 when everything was as expected; says what was not otherwise.
 """
-import subprocess
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
 
+from atspi_reading import expect, finish, send_keys, states
+
 KEYS_WINDOW = sys.argv[1]
 CALCULATE_ONLY = "--calculate-only" in sys.argv[2:]
-failures = []
 focus_events = []
 
 
-def expect(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, file=sys.stderr)
-
-
 def keys(*args):
-    subprocess.run(["xdotool", "windowfocus", "--sync", KEYS_WINDOW], check=True)
-    subprocess.run(["xdotool", *args], check=True)
+    send_keys(KEYS_WINDOW, *args)
     pump(0.5)
 
 
@@ -48,10 +41,6 @@ def descendants(node):
         if child is not None:
             yield child
             yield from descendants(child)
-
-
-def states(node):
-    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
 
 
 def text_of(node):
@@ -129,4 +118,4 @@ if not CALCULATE_ONLY:
     print("ok: the message box with its text and OK button")
 
 keys("key", "--clearmodifiers", "Escape")
-sys.exit(1 if failures else 0)
+finish()

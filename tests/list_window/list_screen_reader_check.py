@@ -8,11 +8,13 @@ Usage: list_screen_reader_check.py <X window that takes the keys>
 Exits 0 when everything was as expected; says what was not otherwise.
 """
 import os
-import subprocess
 import sys
 import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from atspi_reading import expect, finish, send_keys, states  # noqa: E402
 
 KEYS_WINDOW = sys.argv[1]
 TITLE = "Pelinor 一覧チェック"
@@ -30,22 +32,9 @@ ROWS = [
     ["4", "wrong-length", "12345", ""],
 ]
 
-failures = []
-
-
-def expect(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, file=sys.stderr)
-
 
 def keys(*args):
-    subprocess.run(["xdotool", "windowfocus", "--sync", KEYS_WINDOW], check=True)
-    subprocess.run(["xdotool", *args], check=True)
-
-
-def states(node):
-    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+    send_keys(KEYS_WINDOW, *args)
 
 
 def labelled_by(node):
@@ -113,4 +102,4 @@ if table is not None:
     print(f"ok: the problem list reads {rows}")
 
 keys("key", "--clearmodifiers", "Escape")
-sys.exit(1 if failures else 0)
+finish()
