@@ -113,7 +113,10 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
       previousLabel->setBuddy(widget);
       NameAfterLabel(*previousLabel);
     }
-    previousLabel = qobject_cast<QLabel*>(widget);
+    // A label that shows the program's text (SS_NOPREFIX) has no mnemonic:
+    // it takes no buddy, which would make Qt read its '&' as one.
+    const bool noPrefix = control.kind == ControlKind::Label && (control.style & win::kSS_NOPREFIX);
+    previousLabel = noPrefix ? nullptr : qobject_cast<QLabel*>(widget);
   }
 }
 
@@ -125,6 +128,9 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       auto* label = new QLabel(ToQString(control.text), this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setTextFormat(Qt::PlainText);
+      // As a Windows static: a line too long for the label goes on at a word
+      // break on the next.
+      label->setWordWrap(true);
       return label;
     }
     case ControlKind::Edit: {

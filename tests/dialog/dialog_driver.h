@@ -47,6 +47,12 @@ class DialogDriver {
   virtual Text ItemText(int controlId) = 0;
   // Sets a control's text as the program would, not as typing would.
   virtual void SetItemTextAsProgram(int controlId, const Text& text) = 0;
+  // A static text's text as it is drawn: a mnemonic's '&' is not drawn,
+  // "&&" is drawn as one '&'.
+  virtual Text ShownText(int controlId) = 0;
+  // Whether a static text is drawn whole inside its control: the lines too
+  // long for it wrapped, none cut at the right or the bottom.
+  virtual bool TextFits(int controlId) = 0;
   // The id of the control with the keyboard focus, 0 if none of the dialog's.
   virtual int FocusedItem() = 0;
   virtual Selection SelectionOf(int controlId) = 0;

@@ -3,7 +3,8 @@
 // files imported into them (through the file dialog, and dropped) as
 // `pelinor-cli register import` imports them, the dialog kept open while an
 // import waits for the registers' lock, and a refused file leaving every
-// file of the register folder as it was.
+// file of the register folder as it was, its path in the status wrapped and
+// drawn with its '&'.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 constexpr const char16_t* kNotImported = u"まだ取り込まれていません";
 constexpr const char16_t* kImported = u"取り込み済み";
 constexpr int kImportMs = 60'000;
+constexpr const char* kLongFolder =
+    "NTA downloads & Pelinor copies kept for the year 2026 by the accounts team of the head office in Tokyo";
 
 // PELINOR_REGISTER_DIR, as the user would set it.
 void SetRegisterVariable(const std::string& value) {
@@ -236,7 +239,10 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
 TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
   const fs::path corporations = CorporationsFile({"2026-03-30"});
   const fs::path invoices = InvoicesFile({"2026-03-05"});
-  const fs::path broken = Write("13_tokyo_all_20260402.zip", "PK\x03\x04 not an archive");
+  // In a folder whose name is longer than the status line and holds an '&'.
+  fs::create_directories(m_folder / kLongFolder);
+  const fs::path broken = m_folder / kLongFolder / "13_tokyo_all_20260402.zip";
+  std::ofstream(broken, std::ios::binary) << "PK\x03\x04 not an archive";
   std::map<std::string, std::string> before;
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     ASSERT_TRUE(window.DropFiles({TextFromUtf8(corporations.string())}));
@@ -254,6 +260,10 @@ TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
     EXPECT_NE(said.find(broken.string()), std::string::npos) << said;
     EXPECT_TRUE(said.ends_with(JapaneseMessages().register_unchanged)) << said;
     EXPECT_TRUE(boxes[0].ownedByDialog);
+    // The status says it too, the path drawn with its '&', wrapped to the
+    // status's width rather than cut at its right.
+    EXPECT_TEXT(window.ShownText(IDC_IMPORT_STATUS), boxes[0].text);
+    EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS)) << said;
     EXPECT_EQ(Shown(window, kCorporations), corporationsShown);
     EXPECT_EQ(Shown(window, kInvoices), (std::vector<std::string>{ToUtf8(kNotImported), "", ""}));
   });

@@ -112,6 +112,34 @@ class QtDialogDriver final : public DialogDriver {
 
   Text ItemText(int controlId) override { return WidgetText(Item(controlId)); }
 
+  Text ShownText(int controlId) override {
+    // Drawn as a label that takes its text literally (one without a buddy,
+    // which alone makes Qt read '&' as a mnemonic), or with its mnemonics.
+    auto* label = qobject_cast<QLabel*>(Item(controlId));
+    QLabel literal(label->text(), label->parentWidget());
+    literal.setFont(label->font());
+    literal.setTextFormat(label->textFormat());
+    literal.setAlignment(label->alignment());
+    literal.setWordWrap(label->wordWrap());
+    literal.setGeometry(label->geometry());
+    if (label->grab().toImage() == literal.grab().toImage()) return label->text().toStdU16String();
+    Text shown;
+    const Text text = label->text().toStdU16String();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'&' && ++i == text.size()) break;
+      shown += text[i];
+    }
+    return shown;
+  }
+
+  bool TextFits(int controlId) override {
+    // The rectangle the label's text takes, laid out as the label draws it.
+    auto* label = qobject_cast<QLabel*>(Item(controlId));
+    const QRect place = label->contentsRect();
+    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return place.contains(label->fontMetrics().boundingRect(place, flags, label->text()));
+  }
+
   void SetItemTextAsProgram(int controlId, const Text& text) override {
     dynamic_cast<platform::DialogWindow&>(*m_dialog).SetItemText(controlId, text);
   }

@@ -127,6 +127,38 @@ class Win32DialogDriver final : public DialogDriver {
 
   Text ItemText(int controlId) override { return WindowText(Item(controlId)); }
 
+  Text ShownText(int controlId) override {
+    // A static draws '&' as a mnemonic mark unless it has SS_NOPREFIX.
+    const HWND item = Item(controlId);
+    const Text text = WindowText(item);
+    if (GetWindowLongW(item, GWL_STYLE) & SS_NOPREFIX) return text;
+    Text shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'&' && ++i == text.size()) break;
+      shown += text[i];
+    }
+    return shown;
+  }
+
+  bool TextFits(int controlId) override {
+    // The rectangle the static's text takes in its font, measured as a
+    // left-aligned static draws it, word-wrapped.
+    const HWND item = Item(controlId);
+    RECT place{};
+    GetClientRect(item, &place);
+    const HDC dc = GetDC(item);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0));
+    const HGDIOBJ before = SelectObject(dc, font);
+    RECT needed = place;
+    UINT format = DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_CALCRECT;
+    if (GetWindowLongW(item, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+    const Text text = WindowText(item);
+    DrawTextW(dc, Wide(text), -1, &needed, format);
+    SelectObject(dc, before);
+    ReleaseDC(item, dc);
+    return needed.right <= place.right && needed.bottom <= place.bottom;
+  }
+
   void SetItemTextAsProgram(int controlId, const Text& text) override {
     SetWindowTextW(Item(controlId), Wide(text));
   }
