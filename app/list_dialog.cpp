@@ -76,6 +76,7 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDOK, m_checkButton);
   DDX_Control(pDX, IDC_STOP, m_stopButton);
   DDX_Control(pDX, IDC_SAVE, m_saveButton);
+  DDX_Control(pDX, IDC_REGISTERS, m_registersButton);
 }
 
 BOOL CListCheckDlg::OnInitDialog() {
@@ -288,6 +289,7 @@ void CListCheckDlg::ShowRunning(bool running) {
   }
   m_checkButton.EnableWindow(!running);
   m_saveButton.EnableWindow(!running);
+  m_registersButton.EnableWindow(!running);
   m_stopButton.EnableWindow(running);
 }
 

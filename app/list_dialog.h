@@ -79,6 +79,7 @@ class CListCheckDlg : public CDialogEx {
   CButton m_checkButton;
   CButton m_stopButton;
   CButton m_saveButton;
+  CButton m_registersButton;
 
   std::optional<ColumnGuess> m_columns;
   CString m_columnsOf;  // the file m_columns was read from

@@ -135,21 +135,22 @@ TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   for (int i = 0; i < 6'000'000; ++i) rows += line;
   const fs::path file = Write("long.csv", rows);
   const auto buttonsTakingInput = [](DialogDriver& window) {
-    return std::vector<bool>{window.IsEnabled(IDOK), window.IsEnabled(IDC_STOP), window.IsEnabled(IDC_SAVE)};
+    return std::vector<bool>{window.IsEnabled(IDOK), window.IsEnabled(IDC_STOP), window.IsEnabled(IDC_SAVE),
+                             window.IsEnabled(IDC_REGISTERS)};
   };
   RunListWindow(file, [&](DialogDriver& window) {
-    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true})) << "nothing to stop yet";
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true, true})) << "nothing to stop yet";
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000))
         << "the window answers while the worker reads";
-    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{false, true, false})) << "running: 「中止」 alone";
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{false, true, false, false})) << "running: 「中止」 alone";
     ASSERT_EQ(window.FocusedItem(), IDC_STOP) << "the focus goes on from 「チェック」";
     window.Press(Key::Space);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY) != u"チェックしています…"; }, 20000));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
     EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
     EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0);
-    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true})) << "stopped";
+    EXPECT_EQ(buttonsTakingInput(window), (std::vector<bool>{true, false, true, true})) << "stopped";
     EXPECT_EQ(window.FocusedItem(), IDOK) << "the focus comes back from 「中止」";
 
     window.Click(IDC_SAVE);
