@@ -13,6 +13,7 @@
 #include "register/row_fields.h"
 #include "register/register_files.h"
 #include "register/register_folder.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ const std::string kCorporateLine =
 class CliInvoiceLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = (fs::temp_directory_path() /
-               ("pelinor-cli-invoice-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                  .string();
+    folder_ = TestTemporaryPath("pelinor-cli-invoice-lookup").string();
     fs::remove_all(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

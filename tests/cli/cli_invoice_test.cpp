@@ -13,6 +13,7 @@
 #include "register_indexes.h"
 #include "register/row_fields.h"
 #include "register/register_folder.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ std::string T(std::uint64_t number) { return RegistrationNumberText(number); }
 class CliInvoice : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = (fs::temp_directory_path() /
-               ("pelinor-cli-invoice-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                  .string();
+    folder_ = TestTemporaryPath("pelinor-cli-invoice").string();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

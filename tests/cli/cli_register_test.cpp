@@ -8,6 +8,7 @@
 
 #include "cli_harness.h"
 #include "nta_rows.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 class CliRegister : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pelinor-cli-register-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ = TestTemporaryPath("pelinor-cli-register");
     fs::remove_all(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "register/register_files.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ void SetVariable(const std::string& value) {
 }  // namespace
 
 TestFolder::TestFolder() {
-  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  root_ = Utf8Of(fs::temp_directory_path() / ("pelinor-list-test-" + test));
+  root_ = Utf8Of(TestTemporaryPath("pelinor-list-test"));
   fs::remove_all(PathOf(root_));
   fs::create_directories(PathOf(root_) / "tmp");
   temporary_ = Utf8Of(PathOf(root_) / "tmp");

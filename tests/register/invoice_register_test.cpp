@@ -11,6 +11,7 @@
 #include "nta_rows.h"
 #include "register/invoice_register.h"
 #include "register_indexes.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 class InvoiceRegisterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("pelinor-invoice-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = TestTemporaryPath("pelinor-invoice-test");
     fs::create_directories(folder_);
     path_ = (folder_ / "invoice.1.idx").string();
   }

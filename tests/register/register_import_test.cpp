@@ -10,6 +10,7 @@
 #include "nta_rows.h"
 #include "register/register_import.h"
 #include "zip_maker.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ TEST(RegisterImport, ReadsFilesThatExistOnlyInMemory) {
 
   std::string error;
   const std::unique_ptr<NewFile> file = NewFile::Create(
-      (std::filesystem::temp_directory_path() /
-       ("pelinor-import-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".new"))
-          .string(),
+      (TestTemporaryPath("pelinor-import-test") += ".new").string(),
       error);  // never committed: removed again
   ASSERT_TRUE(file) << error;
   RegisterBuilder builder(*file, 0);

@@ -14,6 +14,7 @@
 #include "nta_rows.h"
 #include "register/register_builder.h"
 #include "register/register_index.h"
+#include "test_temporary_path.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ NtaRow RowFor(std::uint64_t number, std::string_view name, std::uint8_t process 
 class RegisterIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pelinor-index-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = TestTemporaryPath("pelinor-index-test");
     fs::create_directories(folder_);
     path_ = (folder_ / "register.idx").string();
   }
