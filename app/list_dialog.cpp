@@ -1,7 +1,6 @@
 #include "list_dialog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <span>
 #include <utility>
 
@@ -18,8 +17,6 @@ namespace {
 // that it has ended (wParam: TRUE when it was asked to stop).
 constexpr UINT WM_APP_CHECK_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_CHECK_DONE = WM_APP + 2;
-constexpr int kProgressSteps = 1000;
-constexpr std::chrono::milliseconds kProgressInterval{100};
 // The problems listed in the window, as many as fill the list in about a
 // second under Wine. The checked file holds every verdict.
 constexpr std::size_t kMaxRowsShown = 10'000;
@@ -227,26 +224,17 @@ void CListCheckDlg::OnOK() {
   m_problems.DeleteAllItems();
   SetDlgItemText(IDC_SUMMARY, u"チェックしています…");
   m_progress.SetPos(0);
-  auto outcome = std::make_shared<RunOutcome>();
+  auto outcome = std::make_shared<WorkerResult<std::unique_ptr<ListResult>>>();
   m_outcome = outcome;
   ShowRunning(true);
   m_worker.Start(
       *this,
       [settings = std::move(*settings), outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
-        // A step told at most every kProgressInterval: the window has time
-        // for the user between them.
-        int reported = 0;
-        auto lastPost = std::chrono::steady_clock::now() - kProgressInterval;
+        ProgressPoster poster(reporter, WM_APP_CHECK_PROGRESS);
         const auto progress = [&](std::uint64_t done, std::uint64_t size) {
-          const int step = size == 0 ? 0 : static_cast<int>(done * kProgressSteps / size);
-          const auto now = std::chrono::steady_clock::now();
-          if (step == reported || now - lastPost < kProgressInterval) return;
-          lastPost = now;
-          reporter.Post(WM_APP_CHECK_PROGRESS, static_cast<WPARAM>(reported = step));
+          poster.Report(size == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(size));
         };
-        auto result = std::make_unique<ListResult>(RunListCheck(settings, WindowMessages(), progress, stop));
-        const std::lock_guard lock(outcome->mutex);
-        outcome->result = std::move(result);
+        outcome->Put(std::make_unique<ListResult>(RunListCheck(settings, WindowMessages(), progress, stop)));
       },
       WM_APP_CHECK_DONE);
 }
@@ -266,10 +254,7 @@ LRESULT CListCheckDlg::OnCheckProgress(WPARAM wParam, LPARAM) {
 LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
   ShowRunning(false);
   std::unique_ptr<ListResult> result;
-  if (m_outcome) {
-    const std::lock_guard lock(m_outcome->mutex);
-    result = std::move(m_outcome->result);
-  }
+  if (m_outcome) result = m_outcome->Take().value_or(nullptr);
   m_outcome.reset();
   if (!result) return 0;
   ShowResult(*result);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "column_guess.h"
 #include "framework/framework.h"
 #include "list_check.h"
 #include "res/list_resource.h"
+#include "worker_progress.h"
 
 // The list window: a CSV or text file's numbers checked (or completed from
 // their 12-digit bases) as pelinor-cli does it, on a worker thread, the
@@ -47,12 +47,6 @@ class CListCheckDlg : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // What the worker hands back once its run has ended.
-  struct RunOutcome {
-    std::mutex mutex;
-    std::unique_ptr<ListResult> result;
-  };
-
   void ChooseFile(const CString& path);
   // Reads the file's head and offers its columns; false (the user told why)
   // when it cannot be read.
@@ -83,7 +77,7 @@ class CListCheckDlg : public CDialogEx {
 
   std::optional<ColumnGuess> m_columns;
   CString m_columnsOf;  // the file m_columns was read from
-  std::shared_ptr<RunOutcome> m_outcome;
+  std::shared_ptr<WorkerResult<std::unique_ptr<ListResult>>> m_outcome;  // what the run hands back
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
   CWorkerThread m_worker;                // last: stopped and joined first
 };

@@ -1,6 +1,5 @@
 #include "register_dialog.h"
 
-#include <chrono>
 #include <utility>
 
 #include "list_register_folder.h"
@@ -12,8 +11,6 @@ namespace {
 // that it has ended.
 constexpr UINT WM_APP_IMPORT_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_IMPORT_DONE = WM_APP + 2;
-constexpr int kProgressSteps = 1000;
-constexpr std::chrono::milliseconds kProgressInterval{100};
 
 const Messages& WindowMessages() { return JapaneseMessages(); }
 
@@ -111,24 +108,14 @@ void CRegisterDlg::OnImport() {
 void CRegisterDlg::StartImport(std::vector<std::string> files) {
   SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
   m_progress.SetPos(0);
-  auto outcome = std::make_shared<Outcome>();
+  auto outcome = std::make_shared<WorkerResult<RegisterImportOutcome>>();
   m_outcome = outcome;
   ShowRunning(true);
   m_worker.Start(
       *this,
       [files = std::move(files), place = m_place, outcome](std::stop_token, const CWorkerThread::Reporter& reporter) {
-        int reported = 0;
-        auto lastPost = std::chrono::steady_clock::now() - kProgressInterval;
-        const auto watch = [&](double done) {
-          const int step = static_cast<int>(done * kProgressSteps);
-          const auto now = std::chrono::steady_clock::now();
-          if (step == reported || now - lastPost < kProgressInterval) return;
-          lastPost = now;
-          reporter.Post(WM_APP_IMPORT_PROGRESS, static_cast<WPARAM>(reported = step));
-        };
-        RegisterImportOutcome result = ImportIntoRegisters(files, place, WindowMessages(), watch);
-        const std::lock_guard lock(outcome->mutex);
-        outcome->result = std::move(result);
+        ProgressPoster progress(reporter, WM_APP_IMPORT_PROGRESS);
+        outcome->Put(ImportIntoRegisters(files, place, WindowMessages(), [&](double done) { progress.Report(done); }));
       },
       WM_APP_IMPORT_DONE);
 }
@@ -140,10 +127,7 @@ LRESULT CRegisterDlg::OnImportProgress(WPARAM wParam, LPARAM) {
 
 LRESULT CRegisterDlg::OnImportDone(WPARAM, LPARAM) {
   std::optional<RegisterImportOutcome> result;
-  if (m_outcome) {
-    const std::lock_guard lock(m_outcome->mutex);
-    result = std::move(m_outcome->result);
-  }
+  if (m_outcome) result = m_outcome->Take();
   m_outcome.reset();
   ShowRunning(false);
   ShowRegisters();

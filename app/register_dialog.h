@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/framework.h"
 #include "register_state.h"
+#include "worker_progress.h"
 #include "res/list_resource.h"
 
 // 「登録簿」, opened from the list window: what the two registers hold, and
@@ -37,12 +37,6 @@ class CRegisterDlg : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // What the worker hands back once the import has ended.
-  struct Outcome {
-    std::mutex mutex;
-    std::optional<RegisterImportOutcome> result;
-  };
-
   void ShowRegisters();
   void ShowRegister(const RegisterState& state, int stateId, int dateId, int countId);
   void StartImport(std::vector<std::string> files);
@@ -55,6 +49,6 @@ class CRegisterDlg : public CDialogEx {
   CProgressCtrl m_progress;
   CButton m_importButton;
   CButton m_closeButton;
-  std::shared_ptr<Outcome> m_outcome;
+  std::shared_ptr<WorkerResult<RegisterImportOutcome>> m_outcome;  // what the import hands back
   CWorkerThread m_worker;  // last: joined first
 };
