@@ -7,6 +7,7 @@
 
 #include "fd_stream.h"
 #include "main_common.h"
+#include "register_folder_default.h"
 
 namespace {
 
@@ -19,26 +20,11 @@ bool JapaneseLocale() {
   return false;
 }
 
-// $XDG_DATA_HOME/pelinor, or ~/.local/share/pelinor where it is unset (or
-// not absolute, which the XDG rules say to ignore).
-std::string RegisterFolder() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home != nullptr && data_home[0] == '/') return std::string(data_home) + "/pelinor";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/pelinor";
-  return {};
-}
-
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   FdSink out(STDOUT_FILENO), err(STDERR_FILENO);
   return RunMain(std::vector<std::string>(argv + 1, argv + argc), out, err,
-                 {JapaneseLocale(), isatty(STDERR_FILENO) == 1, isatty(STDIN_FILENO) == 1, RegisterFolder(),
-                  Variable("PELINOR_REGISTER_DIR")});
+                 {JapaneseLocale(), isatty(STDERR_FILENO) == 1, isatty(STDIN_FILENO) == 1, PlatformRegisterFolder(),
+                  RegisterFolderVariable()});
 }

@@ -8,6 +8,7 @@
 
 #include "fd_stream.h"
 #include "main_common.h"
+#include "register_folder_default.h"
 #include "wide_text.h"
 
 namespace {
@@ -38,18 +39,6 @@ std::unique_ptr<ByteSink> SinkFor(DWORD standard_handle, int fd) {
   return std::make_unique<FdSink>(fd);
 }
 
-// %LOCALAPPDATA%\Pelinor
-std::string RegisterFolder() {
-  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
-  if (local == nullptr || local[0] == L'\0') return {};
-  return Utf8FromWide(local) + "\\Pelinor";
-}
-
-std::string Variable(const wchar_t* name) {
-  const wchar_t* value = _wgetenv(name);
-  return value != nullptr ? Utf8FromWide(value) : "";
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -64,6 +53,6 @@ int wmain(int argc, wchar_t** argv) {
   return RunMain(std::move(args), *out, *err,
                  {PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE,
                   GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0,
-                  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, RegisterFolder(),
-                  Variable(L"PELINOR_REGISTER_DIR")});
+                  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0, PlatformRegisterFolder(),
+                  RegisterFolderVariable()});
 }
