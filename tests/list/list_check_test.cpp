@@ -204,25 +204,6 @@ TEST(ListCheck, AStoppedRunKeepsNothing) {
   EXPECT_EQ(whole.problems.size(), 10000u);
 }
 
-// Serves the first `good` bytes of a file, then fails as a file deleted
-// or a drive gone while it is read.
-class FailingSource : public ByteSource {
- public:
-  FailingSource(std::string bytes, std::size_t good) : bytes_(std::move(bytes)), good_(good) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    if (at_ >= good_) return -1;
-    const std::size_t n = std::min({size, good_ - at_, std::size_t{4096}});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return static_cast<std::ptrdiff_t>(n);
-  }
-  std::optional<std::uint64_t> Size() const override { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  std::size_t good_, at_ = 0;
-};
-
 TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
   const std::string list = LongList();
   for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
@@ -246,7 +227,7 @@ TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
         {"no column of that number", numbers, 2, "", Format(m->list_no_column, {numbers, "3", "2"})},
         {"no such file", missing, 0, "", Format(m->cannot_open, {missing, std::strerror(ENOENT)})},
         {"a file gone while it is read", "list.csv", 0, "", Format(m->read_failed, {"list.csv"}),
-         [&](const std::string&, std::string&) { return std::make_unique<FailingSource>(list, list.size() / 2); }},
+         [&](const std::string&, std::string&) { return std::make_unique<MemorySource>(list, 4096, list.size() / 2); }},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
