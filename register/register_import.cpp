@@ -28,22 +28,25 @@ Encoding StartReading(RecordReader& reader, std::optional<Encoding> given, Regis
 constexpr std::size_t kReportedRefusals = 20;  // per file; the rest are counted
 constexpr unsigned kProgressEvery = 4096;
 
-bool EndsWithCsv(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
+// Whether the name ends in `suffix` (lower case), in any case.
+bool EndsWith(const std::string& name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string end = name.substr(name.size() - suffix.size());
   std::transform(end.begin(), end.end(), end.begin(), [](char c) { return static_cast<char>(c | 0x20); });
-  return end == ".csv";
+  return end == suffix;
 }
 
 bool IsZip(const RegisterFileSystem& files, const std::string& name) {
   if (name == "-" || !files.IsRegularFile(name)) return false;  // a pipe is read once, as CSV
   std::string error;
   const std::unique_ptr<RandomAccessFile> file = files.OpenRandomAccess(name, error);
-  // A zip begins with its first entry, or, holding none, with its end.
+  // A zip begins with its first entry, or, holding none, with its end; a
+  // file named as one is read as one, so that a damaged archive is said to
+  // be damaged rather than read as rows.
   char magic[4];
-  if (!file || !file->ReadAt(0, magic, 4)) return false;
+  if (!file || !file->ReadAt(0, magic, 4)) return EndsWith(name, ".zip");
   const std::string_view head(magic, 4);
-  return head == "PK\x03\x04" || head == "PK\x05\x06";
+  return head == "PK\x03\x04" || head == "PK\x05\x06" || EndsWith(name, ".zip");
 }
 
 // The bytes of a file from `from` to `to`.
@@ -133,7 +136,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
   }
   bool any = false;
   for (const ZipEntry& entry : archive.entries()) {
-    if (!EndsWithCsv(entry.name)) continue;  // the signature (.csv.asc) and anything else
+    if (!EndsWith(entry.name, ".csv")) continue;  // the signature (.csv.asc) and anything else
     any = true;
     const std::string shown = name + ":" + entry.name;
     const std::unique_ptr<ByteSource> source = archive.Open(entry);

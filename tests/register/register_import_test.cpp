@@ -80,11 +80,17 @@ TEST(RegisterImport, ReadsFilesThatExistOnlyInMemory) {
   EXPECT_EQ(problems[0].archive.damage, ZipDamage::kBrokenDeflate);
   EXPECT_EQ(problems[0].archive.entry, "01_hokkaido_all_20261130.csv");
 
-  // An archive holding nothing is still an archive.
+  // An archive holding nothing is still an archive; a file named as one
+  // that is none is a damaged one, not rows.
   memory.files["empty_all_20261130.zip"] = MakeZip({});
   EXPECT_FALSE(import.ReadFile("empty_all_20261130.zip", "import", sources));
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[1].kind, ImportProblem::Kind::kArchiveWithoutCsv);
+  memory.files["noise_all_20261130.ZIP"] = std::string(1000, '\x9c') + "\"\n";
+  EXPECT_FALSE(import.ReadFile("noise_all_20261130.ZIP", "import", sources));
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[2].kind, ImportProblem::Kind::kDamagedArchive);
+  EXPECT_EQ(problems[2].archive.damage, ZipDamage::kNoEndOfDirectory);
 }
 
 }  // namespace
