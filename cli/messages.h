@@ -177,6 +177,7 @@ struct Messages {
   // The list window (pelinor-list): its check of a whole file, and saving it.
   std::string_view list_empty_file;        // "{}: the file is empty"
   std::string_view list_no_column;         // "{}: there is no column {}; its rows have {}"
+  std::string_view list_file_changed;     // "{}: the file changed while it was checked; ..."
   std::string_view list_cancelled;
   std::string_view list_nothing_to_save;
   std::string_view list_cannot_keep;       // "cannot write a temporary file: {}"

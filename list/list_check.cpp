@@ -36,6 +36,14 @@ FilterOptions OptionsOf(const ListSettings& settings) {
   return options;
 }
 
+// The file's size as it is now; nullopt where it cannot be opened or has
+// none (a pipe).
+std::optional<std::uint64_t> SizeNow(const FileOpener& open, const std::string& path) {
+  std::string why;
+  const std::unique_ptr<ByteSource> source = open(path, why);
+  return source ? source->Size() : std::nullopt;
+}
+
 void TakeColumn(const std::optional<ListColumn>& column, std::optional<std::size_t>& index, std::string& name) {
   if (!column) return;
   if (column->name.empty()) index = column->index;
@@ -109,6 +117,9 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   Discarded err;
   FilterIo io{*output, err, open, m, false, nullptr, &hooks};
   NumberFilter filter(options, io);
+  // A file cut short or grown while it is read reads to its new end as if
+  // whole: its size before and after tells.
+  const std::optional<std::uint64_t> size_before = SizeNow(open, settings.input);
   const int status = filter.Run({settings.input});
 
   if (filter.cancelled()) {
@@ -122,6 +133,11 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   if (status == 2) {
     result.problems.clear();
     if (result.message.empty()) result.message = Format(m.read_failed, {settings.input});
+    return result;
+  }
+  if (SizeNow(open, settings.input) != size_before) {
+    result.problems.clear();
+    result.message = Format(m.list_file_changed, {settings.input});
     return result;
   }
   if (output->size() == 0 && result.summary.records == 0) {  // emptied since its head was read

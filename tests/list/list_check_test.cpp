@@ -212,6 +212,12 @@ TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
     const std::string bom = folder.Write("bom.csv", "\xEF\xBB\xBF");
     const std::string numbers = folder.Write("numbers.csv", "番号,名前\r\n7123456789012,A\r\n");
     const std::string missing = folder.Path("missing.csv");
+    // Whole while its head is read and its size taken, cut short by the
+    // time it is checked.
+    int opened = 0;
+    const FileOpener cut_while_read = [&](const std::string&, std::string&) {
+      return std::make_unique<MemorySource>(++opened <= 2 ? list : list.substr(0, list.size() / 2));
+    };
     struct Case {
       const char* name;
       std::string path;
@@ -228,6 +234,8 @@ TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
         {"no such file", missing, 0, "", Format(m->cannot_open, {missing, std::strerror(ENOENT)})},
         {"a file gone while it is read", "list.csv", 0, "", Format(m->read_failed, {"list.csv"}),
          [&](const std::string&, std::string&) { return std::make_unique<MemorySource>(list, 4096, list.size() / 2); }},
+        {"a file cut short while it is read", "list.csv", 0, "", Format(m->list_file_changed, {"list.csv"}),
+         cut_while_read},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
