@@ -99,6 +99,11 @@ void CListCheckDlg::ChooseFile(const CString& path) {
   UpdateData(TRUE);
   m_strInputFile = path;
   UpdateData(FALSE);
+  // The last file's findings are not this one's.
+  m_result.reset();
+  m_problems.DeleteAllItems();
+  SetDlgItemText(IDC_SUMMARY, u"");
+  m_progress.SetPos(0);
   ReadFileColumns();
 }
 

@@ -291,8 +291,13 @@ TEST_F(ListWindow, ListsTheFirstTenThousandProblemsSayingTheSavedFileHoldsThemAl
 
 TEST_F(ListWindow, AnEmptyFileIsSaidInAMessageBox) {
   const fs::path empty = Write("empty.csv", "");
-  RunListWindow({}, [&](DialogDriver& window) {
+  RunListWindow(SmallList(), [&](DialogDriver& window) {
+    // The last file's findings go with it.
+    ASSERT_TRUE(CheckAndWait(window));
+    ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 3);
     ASSERT_TRUE(window.DropFiles({TextFromUtf8(empty.string())}));
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"");
     std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TEXT(boxes[0].text, TextFromUtf8(empty.string()) + u": ファイルが空です");
