@@ -22,7 +22,7 @@ int HexValue(char c) { return c <= '9' ? c - '0' : Lower(c) - 'a' + 10; }
 bool TargetOf(std::string_view rest, std::string& target) {
   rest = rest.substr(0, rest.find('#'));
   target.clear();
-  if (rest.empty() || rest.front() == '?') target = "/";
+  if (rest.empty() || rest.front() == '?') target.push_back('/');
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : rest) {
     const auto byte = static_cast<unsigned char>(c);
@@ -72,7 +72,10 @@ std::string WithoutDotSegments(std::string_view path) {
     start = end + 1;
   }
   std::string result;
-  for (const std::string_view segment : kept) result += "/" + std::string(segment);
+  for (const std::string_view segment : kept) {
+    result += '/';
+    result += segment;
+  }
   if (result.empty() || ends_in_folder) result += "/";
   return result;
 }
@@ -86,7 +89,10 @@ std::string Url::HostAndPort() const {
 
 std::string Url::Text() const {
   std::string text = scheme + "://" + (host.find(':') != std::string::npos ? "[" + host + "]" : host);
-  if (port != DefaultPort(scheme)) text += ":" + std::to_string(port);
+  if (port != DefaultPort(scheme)) {
+    text += ':';
+    text += std::to_string(port);
+  }
   return text + target;
 }
 

@@ -91,8 +91,10 @@ bool RegisterRun::FetchPage(ListingPage page, std::string& html) {
   const HttpResult result = client_.Fetch(request, stop_);
   if (!result.ok()) return Fail({.kind = Kind::kConnection, .page = page, .http = result.error, .detail = result.detail});
   if (result.status != 200) {
-    const Kind kind = LooksLikeMaintenance(result.body) ? Kind::kMaintenance : Kind::kHttpStatus;
-    return Fail({.kind = kind, .page = page, .status = result.status});
+    if (LooksLikeMaintenance(result.body)) {
+      return Fail({.kind = Kind::kMaintenance, .page = page, .status = result.status, .part = ListingPart::kMaintenance});
+    }
+    return Fail({.kind = Kind::kHttpStatus, .page = page, .status = result.status});
   }
   html = result.body;
   return true;

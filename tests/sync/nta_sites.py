@@ -249,7 +249,23 @@ class State:
         self.log = Log()
         self.failures = []
         self.stopping = threading.Event()
-        self.other_host = ""
+        self.busy = threading.Condition()
+        self.in_flight = 0
+
+    def begin(self):
+        with self.busy:
+            self.in_flight += 1
+
+    def end(self):
+        with self.busy:
+            self.in_flight -= 1
+            self.busy.notify_all()
+
+    def settle(self, timeout=20):
+        """Waits until no request is being answered (a client's last response
+        is logged once sent, a moment after it has all arrived)."""
+        with self.busy:
+            return self.busy.wait_for(lambda: self.in_flight == 0, timeout)
 
     def today(self):
         return parse_ymd(self.modes.get("today"))
@@ -291,19 +307,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.form = urllib.parse.parse_qs(self.body.decode("utf-8", "replace"), keep_blank_values=True) \
             if method == "POST" else {}
         path = url.path
+        if path.startswith("/__control/"):
+            return self.control(path[len("/__control/"):])
+        self.state.begin()
+        self.finished = False
+        self.method, self.url = method, url
         try:
-            if path.startswith("/__control/"):
-                return self.control(path[len("/__control/"):])
             if path.startswith("/__test/"):
                 return self.test_endpoint(path[len("/__test/"):], method)
             self.site(method, path)
         finally:
-            if not path.startswith("/__control/"):
-                ua = self.headers.get("User-Agent") or ""
-                self.state.log.add(["request", "%.6f" % self.started, "%.6f" % time.monotonic(), method, path,
-                                    url.query, ua, self.headers.get("Cookie") or "",
-                                    self.headers.get("Referer") or "", urllib.parse.urlencode(self.form, doseq=True),
-                                    self.status, self.sent])
+            self.finish()
+
+    def finish(self):
+        """Logs the request, once: when its answer is sent, or when the
+        server begins to send nothing more (a stall), so that a client that
+        keeps a stalled connection open holds up no test."""
+        if self.finished:
+            return
+        self.finished = True
+        ua = self.headers.get("User-Agent") or ""
+        self.state.log.add(["request", "%.6f" % self.started, "%.6f" % time.monotonic(), self.method, self.url.path,
+                            self.url.query, ua, self.headers.get("Cookie") or "", self.headers.get("Referer") or "",
+                            urllib.parse.urlencode(self.form, doseq=True), self.status, self.sent])
+        self.state.end()
 
     # --- sending ---------------------------------------------------------------
     def send(self, status, body, content_type="text/html; charset=UTF-8", headers=()):
@@ -358,6 +385,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """Sends nothing more until the client goes or the server stops."""
         self.wfile.flush()
         self.close_connection = True
+        self.finish()
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline and not self.state.stopping.is_set():
             readable, _, _ = select.select([self.connection], [], [], 0.2)
@@ -554,6 +582,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     # --- the tests' control ---------------------------------------------------
     def control(self, command):
         state = self.state
+        if command in ("reset", "log"):
+            state.settle()
         if command == "reset":
             state.modes.reset()
             state.log.clear()

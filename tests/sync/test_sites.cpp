@@ -1,3 +1,8 @@
+#ifdef _WIN32
+#include <winsock2.h>  // before anything that may bring <windows.h>
+#include <ws2tcpip.h>
+#endif
+
 #include "test_sites.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +11,6 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
 using Socket = SOCKET;
 constexpr Socket kNoSocket = INVALID_SOCKET;
 void CloseSocket(Socket s) { closesocket(s); }
