@@ -25,12 +25,6 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
 // One transfer's state, reached from libcurl's callbacks.
 struct Transfer {
   TransportSink& sink;
@@ -47,7 +41,7 @@ struct Transfer {
       const std::size_t space = line.find(' ');
       transfer.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
       transfer.headers = HttpHeaders();
-    } else if (Trim(line).empty()) {
+    } else if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) {  // the end of the fields
       if (transfer.status >= 200 && !transfer.began) {
         transfer.began = true;
         if (!transfer.sink.Begin(transfer.status, transfer.headers)) {
@@ -55,8 +49,8 @@ struct Transfer {
           return 0;
         }
       }
-    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-      transfer.headers.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    } else {
+      transfer.headers.AddLine(line);
     }
     return size * count;
   }

@@ -36,6 +36,16 @@ std::FILE* OpenForWriting(const std::string& path) {
 
 void HttpHeaders::Add(std::string name, std::string value) { fields_.emplace_back(Lower(name), std::move(value)); }
 
+void HttpHeaders::AddLine(std::string_view line) {
+  const auto trim = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::string();
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+  };
+  const std::size_t colon = line.find(':');
+  if (colon != std::string_view::npos) Add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+}
+
 std::optional<std::string> HttpHeaders::Get(std::string_view name) const {
   const std::string lower = Lower(name);
   for (auto field = fields_.rbegin(); field != fields_.rend(); ++field) {

@@ -71,6 +71,9 @@ enum class HttpError {
 class HttpHeaders {
  public:
   void Add(std::string name, std::string value);
+  // A field as its line came ("Name: value", spaces around either taken
+  // off); a line without a colon adds nothing.
+  void AddLine(std::string_view line);
   // The last field of that name (any case).
   std::optional<std::string> Get(std::string_view name) const;
   // Content-Length where it is a plain decimal number.

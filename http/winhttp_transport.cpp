@@ -40,12 +40,6 @@ std::string Utf8(std::wstring_view wide) {
   return utf8;
 }
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
 struct HandleCloser {
   void operator()(void* handle) const { WinHttpCloseHandle(handle); }
 };
@@ -307,11 +301,7 @@ class WinHttpTransport : public HttpTransport {
     while (start != std::string::npos && start < text.size()) {
       start += 2;
       const std::size_t end = text.find("\r\n", start);
-      const std::string_view line =
-          std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-        headers.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
-      }
+      headers.AddLine(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
       start = end;
     }
     return headers;

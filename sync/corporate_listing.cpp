@@ -1,7 +1,6 @@
 #include "sync/corporate_listing.h"
 
 #include <algorithm>
-#include <set>
 
 #include "sync/html_scan.h"
 #include "sync/page_parts.h"
@@ -59,9 +58,7 @@ bool ReadSection(const std::string& html, std::string_view& section, ListingProb
 bool ReadFiles(std::string_view html, std::vector<ListedFile>& files, ListingProblem& problem) {
   for (const PageLink& link : DownloadLinks(html)) {
     if (link.arguments.size() != 1 || !AllDigits(link.arguments[0])) {
-      std::string shown;
-      for (const std::string& argument : link.arguments) shown += (shown.empty() ? "" : ",") + argument;
-      problem = {ListingPart::kFileNumber, "doDownload(" + shown + ")"};
+      problem = {ListingPart::kFileNumber, CallText(link.arguments)};
       return false;
     }
     ListedFile file;
@@ -126,25 +123,6 @@ CorporateDifferencePage ReadCorporateDifferencePage(const std::string& html, Lis
   problem = {};
   std::string_view section;
   if (!ReadForm(html, page.form, problem) || !ReadSection(html, section, problem)) return page;
-  std::set<std::uint32_t> seen;
-  for (const HtmlElement& row : FindElements(section, "tr", {"tr", "table"})) {
-    ListedDay day;
-    if (!ReadFiles(row.inner, day.files, problem)) return page;
-    if (day.files.empty()) continue;  // a heading row
-    const std::vector<HtmlElement> headings = FindElements(row.inner, "th", {"td", "th"});
-    const std::string date_text = headings.empty() ? std::string() : HtmlText(headings[0].inner);
-    const std::optional<std::uint32_t> date = PageDate(date_text);
-    if (!date) {
-      problem = {ListingPart::kDifferenceDate, date_text};
-      return page;
-    }
-    if (!seen.insert(*date).second) {
-      problem = {ListingPart::kDifferenceTable, date_text};
-      return page;
-    }
-    day.date = *date;
-    page.days.push_back(std::move(day));
-  }
-  if (page.days.empty()) problem = {ListingPart::kDifferenceTable, {}};
+  page.days = ReadDays(section, ReadFiles, problem);
   return page;
 }

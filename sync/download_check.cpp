@@ -64,18 +64,6 @@ std::uint32_t DateOfEntry(const std::string& name, const ExpectedFile& expected)
   return 0;
 }
 
-// Every byte of the entry, through its CRC-32 and size.
-bool ReadsWhole(ZipArchive& archive, const ZipEntry& entry) {
-  const std::unique_ptr<ByteSource> source = archive.Open(entry);
-  if (!source) return false;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const std::ptrdiff_t got = source->Read(buffer.data(), buffer.size());
-    if (got < 0) return false;
-    if (got == 0) return true;
-  }
-}
-
 CheckedFile Problem(FileProblem problem, std::string detail = {}, ZipDamage damage = ZipDamage::kNone) {
   CheckedFile checked;
   checked.problem = problem;
@@ -85,6 +73,19 @@ CheckedFile Problem(FileProblem problem, std::string detail = {}, ZipDamage dama
 }
 
 }  // namespace
+
+bool ReadWholeEntry(ZipArchive& archive, const ZipEntry& entry, std::string* bytes) {
+  const std::unique_ptr<ByteSource> source = archive.Open(entry);
+  if (!source) return false;
+  if (bytes != nullptr) bytes->clear();
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const std::ptrdiff_t got = source->Read(buffer.data(), buffer.size());
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (bytes != nullptr) bytes->append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
 
 char PersonLetter(const std::string& person_kind) {
   if (person_kind == "1") return 'k';
@@ -174,7 +175,7 @@ CheckedFile CheckDownloadedFile(const std::string& path, const ExpectedFile& exp
     }
   }
   for (const ZipEntry& entry : archive.entries()) {
-    if (!ReadsWhole(archive, entry)) {
+    if (!ReadWholeEntry(archive, entry)) {
       return Problem(FileProblem::kDamaged, entry.name,
                      archive.error().damage != ZipDamage::kNone ? archive.error().damage : ZipDamage::kWrongCrcOrSize);
     }

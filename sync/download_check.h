@@ -59,6 +59,10 @@ struct CheckedFile {
 // charset'language'percent-encoded) before filename=; empty where none.
 std::string DispositionFileName(const std::string& field);
 
+// Every byte of a zip's entry, through its CRC-32 and size; false where
+// the archive says it is damaged. Kept in `bytes` where given.
+bool ReadWholeEntry(ZipArchive& archive, const ZipEntry& entry, std::string* bytes = nullptr);
+
 // Checks the file at `path`: first its head (a zip's signature, or what
 // page came instead), then its entries' names and every entry's data.
 // `server_name` is the name the response gave (Content-Disposition), if any.

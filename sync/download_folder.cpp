@@ -37,20 +37,6 @@ bool WriteWhole(const std::string& path, const std::string& bytes, std::string& 
   return file->CommitAs(path, error);
 }
 
-// An entry's bytes (a signature: small).
-bool ReadEntry(ZipArchive& archive, const ZipEntry& entry, std::string& bytes) {
-  const std::unique_ptr<ByteSource> source = archive.Open(entry);
-  if (!source) return false;
-  bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    const std::ptrdiff_t got = source->Read(buffer, sizeof buffer);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 // A name the record may hold: a file in this folder, nothing above it.
 bool PlainName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
@@ -144,7 +130,7 @@ bool DownloadFolder::Keep(const std::string& part, const std::string& number, st
       continue;
     }
     std::string bytes;
-    if (!ReadEntry(archive, entry, bytes)) {
+    if (!ReadWholeEntry(archive, entry, &bytes)) {
       error = entry.name;
       return false;
     }

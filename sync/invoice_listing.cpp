@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string Shown(const std::vector<std::string>& arguments) {
-  std::string shown;
-  for (const std::string& argument : arguments) shown += (shown.empty() ? "" : ",") + argument;
-  return "doDownload(" + shown + ")";
-}
-
 ListedFile FileOf(const PageLink& link) {
   ListedFile file;
   file.number = link.arguments[0];
@@ -40,11 +34,11 @@ InvoiceFullPage ReadInvoiceFullPage(const std::string& html, ListingProblem& pro
   std::set<std::string> kinds;
   for (const PageLink& link : DownloadLinks(table->inner)) {
     if (link.arguments.size() != 3 || !AllDigits(link.arguments[0]) || !AllDigits(link.arguments[2])) {
-      problem = {ListingPart::kFileNumber, Shown(link.arguments)};
+      problem = {ListingPart::kFileNumber, CallText(link.arguments)};
       return page;
     }
     if (link.arguments[1] != "1" && link.arguments[1] != "2" && link.arguments[1] != "3") {
-      problem = {ListingPart::kPersonKind, Shown(link.arguments)};
+      problem = {ListingPart::kPersonKind, CallText(link.arguments)};
       return page;
     }
     kinds.insert(link.arguments[1]);
@@ -66,33 +60,20 @@ InvoiceFullPage ReadInvoiceFullPage(const std::string& html, ListingProblem& pro
 InvoiceDifferencePage ReadInvoiceDifferencePage(const std::string& html, ListingProblem& problem) {
   InvoiceDifferencePage page;
   problem = {};
-  std::set<std::uint32_t> seen;
-  for (const HtmlElement& row : FindElements(html, "tr", {"tr", "table"})) {
-    ListedDay day;
-    for (const PageLink& link : DownloadLinks(row.inner)) {
+  // A day's CSV file: a call with the number and the format "01".
+  const RowFiles csv_files = [](std::string_view row, std::vector<ListedFile>& files, ListingProblem& found) {
+    for (const PageLink& link : DownloadLinks(row)) {
       if (link.arguments.size() != 2 || !AllDigits(link.arguments[0])) {
-        problem = {ListingPart::kFileNumber, Shown(link.arguments)};
-        return page;
+        found = {ListingPart::kFileNumber, CallText(link.arguments)};
+        return false;
       }
-      if (link.arguments[1] == kInvoiceCsvFormat) day.files.push_back(FileOf(link));
+      if (link.arguments[1] == kInvoiceCsvFormat) files.push_back(FileOf(link));
     }
-    if (day.files.empty()) continue;  // a heading row, or another format's
-    const std::vector<HtmlElement> headings = FindElements(row.inner, "th", {"td", "th"});
-    const std::string date_text = headings.empty() ? std::string() : HtmlText(headings[0].inner);
-    const std::optional<std::uint32_t> date = PageDate(date_text);
-    if (!date) {
-      problem = {ListingPart::kDifferenceDate, date_text};
-      return page;
-    }
-    if (!seen.insert(*date).second) {
-      problem = {ListingPart::kDifferenceTable, date_text};
-      return page;
-    }
-    day.date = *date;
-    page.days.push_back(std::move(day));
-  }
-  if (page.days.empty()) {
-    problem = {LooksLikeMaintenance(html) ? ListingPart::kMaintenance : ListingPart::kDifferenceTable, {}};
+    return true;
+  };
+  page.days = ReadDays(html, csv_files, problem);
+  if (page.days.empty() && problem.part == ListingPart::kDifferenceTable && LooksLikeMaintenance(html)) {
+    problem = {ListingPart::kMaintenance, {}};
   }
   return page;
 }

@@ -1,6 +1,7 @@
 #include "sync/listing.h"
 
 #include <cctype>
+#include <set>
 
 #include "text/calendar_date.h"
 #include "sync/html_scan.h"
@@ -106,4 +107,35 @@ std::vector<std::uint32_t> UpdateDates(std::string_view text) {
     if (const std::optional<std::uint32_t> date = ReadCalendarDate(before.substr(start))) dates.push_back(*date);
   }
   return dates;
+}
+
+std::string CallText(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const std::string& argument : arguments) shown += (shown.empty() ? "" : ",") + argument;
+  return "doDownload(" + shown + ")";
+}
+
+std::vector<ListedDay> ReadDays(std::string_view html, const RowFiles& files_of, ListingProblem& problem) {
+  std::vector<ListedDay> days;
+  std::set<std::uint32_t> seen;
+  for (const HtmlElement& row : FindElements(html, "tr", {"tr", "table"})) {
+    ListedDay day;
+    if (!files_of(row.inner, day.files, problem)) return days;
+    if (day.files.empty()) continue;  // a heading row, or another format's
+    const std::vector<HtmlElement> headings = FindElements(row.inner, "th", {"td", "th"});
+    const std::string date_text = headings.empty() ? std::string() : HtmlText(headings[0].inner);
+    const std::optional<std::uint32_t> date = PageDate(date_text);
+    if (!date) {
+      problem = {ListingPart::kDifferenceDate, date_text};
+      return days;
+    }
+    if (!seen.insert(*date).second) {
+      problem = {ListingPart::kDifferenceTable, date_text};
+      return days;
+    }
+    day.date = *date;
+    days.push_back(std::move(day));
+  }
+  if (days.empty()) problem = {ListingPart::kDifferenceTable, {}};
+  return days;
 }

@@ -5,10 +5,13 @@
 // write it (令和8年10月30日), and the date before 「更新」.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sync/listing.h"
 
 struct PageLink {
   std::vector<std::string> arguments;  // doDownload's
@@ -30,3 +33,13 @@ std::string SizeText(std::string_view text);
 
 // Whether a string is all ASCII digits (and not empty).
 bool AllDigits(std::string_view text);
+
+// A call as the page wrote it, for a problem's detail: "doDownload(5075,4,01)".
+std::string CallText(const std::vector<std::string>& arguments);
+
+// The days a table lists: each row (tr) that has files, as `files_of` reads
+// them from its inside (false: stop, `problem` set), with its date in its
+// first th. A date that does not read, or a day listed twice, is the
+// problem; so is a table without any day.
+using RowFiles = std::function<bool(std::string_view row, std::vector<ListedFile>& files, ListingProblem& problem)>;
+std::vector<ListedDay> ReadDays(std::string_view html, const RowFiles& files_of, ListingProblem& problem);

@@ -65,8 +65,9 @@ class RegisterRun {
   }
 
   bool FetchPage(ListingPage page, std::string& html);
-  bool ReadDifferences(std::vector<ListedDay>& days);
-  bool ReadFull(FullEdition& edition);
+  // Reads a listing page: its days or its full edition (the other left
+  // alone), and on the corporate site keeps its form for one download.
+  bool ReadListing(ListingPage page, std::vector<ListedDay>& days, FullEdition& edition);
   bool CorporateForm(const PlannedFile& planned, std::string& address, DownloadForm& form);
   bool Obtain(const PlannedFile& planned, std::string& path, CheckedFile& checked);
   bool Download(const PlannedFile& planned, const HttpRequest& request, const std::string& part, CheckedFile& checked,
@@ -100,71 +101,45 @@ bool RegisterRun::FetchPage(ListingPage page, std::string& html) {
   return true;
 }
 
-bool RegisterRun::ReadDifferences(std::vector<ListedDay>& days) {
-  const ListingPage page = corporate() ? ListingPage::kCorporateDifferences : ListingPage::kInvoiceDifferences;
+bool RegisterRun::ReadListing(ListingPage page, std::vector<ListedDay>& days, FullEdition& edition) {
   std::string html;
   if (!FetchPage(page, html)) return false;
   ListingProblem problem;
-  if (corporate()) {
-    CorporateDifferencePage read = ReadCorporateDifferencePage(html, problem);
-    if (!problem) {
-      days = read.days;
-      fresh_ = FreshPage{page, ListingAddress(base(), page), std::move(read.form), {}, std::move(read.days)};
+  FreshPage fresh{page, ListingAddress(base(), page), {}, {}, {}};
+  switch (page) {
+    case ListingPage::kCorporateFull: {
+      CorporateFullPage read = ReadCorporateFullPage(html, problem);
+      fresh.form = std::move(read.form);
+      edition = fresh.edition = std::move(read.edition);
+      break;
     }
-  } else {
-    days = ReadInvoiceDifferencePage(html, problem).days;
+    case ListingPage::kCorporateDifferences: {
+      CorporateDifferencePage read = ReadCorporateDifferencePage(html, problem);
+      fresh.form = std::move(read.form);
+      days = fresh.days = std::move(read.days);
+      break;
+    }
+    case ListingPage::kInvoiceFull:
+      edition = ReadInvoiceFullPage(html, problem).edition;
+      break;
+    case ListingPage::kInvoiceDifferences:
+      days = ReadInvoiceDifferencePage(html, problem).days;
+      break;
   }
   if (problem) {
     const Kind kind = problem.part == ListingPart::kMaintenance ? Kind::kMaintenance : Kind::kPageUnreadable;
     return Fail({.kind = kind, .page = page, .part = problem.part, .detail = problem.detail});
   }
-  return true;
-}
-
-bool RegisterRun::ReadFull(FullEdition& edition) {
-  const ListingPage page = corporate() ? ListingPage::kCorporateFull : ListingPage::kInvoiceFull;
-  std::string html;
-  if (!FetchPage(page, html)) return false;
-  ListingProblem problem;
-  if (corporate()) {
-    CorporateFullPage read = ReadCorporateFullPage(html, problem);
-    if (!problem) {
-      edition = read.edition;
-      fresh_ = FreshPage{page, ListingAddress(base(), page), std::move(read.form), std::move(read.edition), {}};
-    }
-  } else {
-    edition = ReadInvoiceFullPage(html, problem).edition;
-  }
-  if (problem) {
-    const Kind kind = problem.part == ListingPart::kMaintenance ? Kind::kMaintenance : Kind::kPageUnreadable;
-    return Fail({.kind = kind, .page = page, .part = problem.part, .detail = problem.detail});
-  }
+  if (corporate()) fresh_ = std::move(fresh);
   return true;
 }
 
 // A form with a token not used before, from a page read afresh where the
 // last one was used; the file must still be listed where it was.
 bool RegisterRun::CorporateForm(const PlannedFile& planned, std::string& address, DownloadForm& form) {
-  if (!fresh_ || fresh_->page != planned.page) {
-    std::string html;
-    if (!FetchPage(planned.page, html)) return false;
-    ListingProblem problem;
-    FreshPage fresh{planned.page, ListingAddress(base(), planned.page), {}, {}, {}};
-    if (planned.page == ListingPage::kCorporateFull) {
-      CorporateFullPage read = ReadCorporateFullPage(html, problem);
-      fresh.form = std::move(read.form);
-      fresh.edition = std::move(read.edition);
-    } else {
-      CorporateDifferencePage read = ReadCorporateDifferencePage(html, problem);
-      fresh.form = std::move(read.form);
-      fresh.days = std::move(read.days);
-    }
-    if (problem) {
-      const Kind kind = problem.part == ListingPart::kMaintenance ? Kind::kMaintenance : Kind::kPageUnreadable;
-      return Fail({.kind = kind, .page = planned.page, .part = problem.part, .detail = problem.detail});
-    }
-    fresh_ = std::move(fresh);
-  }
+  std::vector<ListedDay> days;
+  FullEdition edition;
+  if ((!fresh_ || fresh_->page != planned.page) && !ReadListing(planned.page, days, edition)) return false;
   FreshPage page = std::move(*fresh_);
   fresh_.reset();
   const auto lists = [&](const std::vector<ListedFile>& files) {
@@ -293,17 +268,18 @@ RegisterSyncOutcome RegisterRun::Run() {
   outcome_.date_before = outcome_.date_after = CompleteThrough(standing);
   Tell(SyncProgress::Stage::kReadingListing);
   std::vector<ListedDay> days;
-  if (!ReadDifferences(days)) return outcome_;
+  FullEdition edition;
+  const ListingPage full_page = corporate() ? ListingPage::kCorporateFull : ListingPage::kInvoiceFull;
+  const ListingPage days_page = corporate() ? ListingPage::kCorporateDifferences : ListingPage::kInvoiceDifferences;
+  if (!ReadListing(days_page, days, edition)) return outcome_;
   SyncPlan& plan = outcome_.plan;
   plan = PlanSync(standing, days, std::nullopt);
   if (plan.needs_full_listing) {
-    FullEdition edition;
-    if (!ReadFull(edition)) return outcome_;
+    if (!ReadListing(full_page, days, edition)) return outcome_;
     plan = PlanSync(standing, days, edition);
   }
   if (plan.problem == PlanProblem::kGapAfterEdition) {
-    Fail({.kind = Kind::kNoWayForward,
-          .page = corporate() ? ListingPage::kCorporateDifferences : ListingPage::kInvoiceDifferences});
+    Fail({.kind = Kind::kNoWayForward, .page = days_page});
     return outcome_;
   }
   if (settings_.dry_run) {
@@ -318,8 +294,6 @@ RegisterSyncOutcome RegisterRun::Run() {
     Fail({.kind = Kind::kDownloadsFolder, .detail = error});
     return outcome_;
   }
-  const ListingPage full_page = corporate() ? ListingPage::kCorporateFull : ListingPage::kInvoiceFull;
-  const ListingPage days_page = corporate() ? ListingPage::kCorporateDifferences : ListingPage::kInvoiceDifferences;
   const ExpectedKind full_kind = corporate() ? ExpectedKind::kCorporateFull : ExpectedKind::kInvoiceFull;
   const ExpectedKind day_kind = corporate() ? ExpectedKind::kCorporateDifference : ExpectedKind::kInvoiceDifference;
   std::vector<PlannedFile> full_files, day_files;

@@ -109,6 +109,16 @@ class SyncRunTest : public ::testing::Test {
   SyncReport Sync(std::vector<RegisterKind> registers, std::stop_token stop = {}) {
     return RunSync(Settings(std::move(registers)), target_, stop);
   }
+  // One register's sync into an empty folder, the register standing as
+  // given (none: empty), the sites in `modes`.
+  RegisterSyncOutcome SyncAfresh(const std::string& modes, RegisterKind which, RegisterStanding standing = {}) {
+    site_control::Reset();
+    site_control::Set(modes);
+    std::filesystem::remove_all(folder_);
+    target_ = RecordingTarget();
+    target_.standing[which] = std::move(standing);
+    return Sync({which}).registers.at(0);
+  }
 
   // Every applied file is byte for byte one the site lists today.
   void ExpectServedFiles(const ApplyStep& step) {
@@ -206,11 +216,7 @@ TEST_F(SyncRunTest, TheCorporateSitesUncertainPointsEachWay) {
   };
   for (const char* variant : variants) {
     SCOPED_TRACE(variant);
-    site_control::Reset();
-    site_control::Set(variant);
-    std::filesystem::remove_all(folder_);
-    target_ = RecordingTarget();
-    const RegisterSyncOutcome outcome = Sync({kCorporate}).registers.at(0);
+    const RegisterSyncOutcome outcome = SyncAfresh(variant, kCorporate);
     ASSERT_EQ(outcome.result, Result::kUpdated) << static_cast<int>(outcome.problem.kind) << " "
                                                 << static_cast<int>(outcome.problem.file_problem);
     EXPECT_EQ(outcome.downloaded, 9u);
@@ -237,11 +243,7 @@ TEST_F(SyncRunTest, TheInvoiceSitesUncertainPointsEachWay) {
                                   "invoice_redirect=1&disposition=star"};
   for (const char* variant : variants) {
     SCOPED_TRACE(variant);
-    site_control::Reset();
-    site_control::Set(variant);
-    std::filesystem::remove_all(folder_);
-    target_ = RecordingTarget();
-    const RegisterSyncOutcome outcome = Sync({kInvoice}).registers.at(0);
+    const RegisterSyncOutcome outcome = SyncAfresh(variant, kInvoice);
     ASSERT_EQ(outcome.result, Result::kUpdated) << static_cast<int>(outcome.problem.kind) << " "
                                                 << static_cast<int>(outcome.problem.file_problem) << " "
                                                 << outcome.problem.detail;
@@ -309,14 +311,10 @@ TEST_F(SyncRunTest, MisbehavioursAreRefusedWithNothingApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.modes) + (c.which == kCorporate ? " corporate" : " invoice"));
-    site_control::Reset();
-    site_control::Set(c.modes);
-    std::filesystem::remove_all(folder_);
-    target_ = RecordingTarget();
-    if (std::string(c.modes).find("today=20261119") != std::string::npos) {
-      target_.standing[c.which] = {true, 20261111, {}};  // differences only
-    }
-    const RegisterSyncOutcome outcome = Sync({c.which}).registers.at(0);
+    // On 2026-11-19 a register of 2026-11-11 needs days only.
+    const bool days_only = std::string(c.modes).find("today=20261119") != std::string::npos;
+    const RegisterSyncOutcome outcome =
+        SyncAfresh(c.modes, c.which, days_only ? RegisterStanding{true, 20261111, {}} : RegisterStanding{});
     EXPECT_EQ(outcome.result, Result::kFailed);
     EXPECT_EQ(outcome.problem.kind, c.kind) << outcome.problem.detail;
     EXPECT_EQ(outcome.problem.http, c.http) << outcome.problem.detail;
@@ -325,10 +323,7 @@ TEST_F(SyncRunTest, MisbehavioursAreRefusedWithNothingApplied) {
     EXPECT_TRUE(target_.steps.empty()) << "a step was applied";
   }
   // A rejected token is tried once more with a fresh page, then given up.
-  site_control::Reset();
-  site_control::Set("reject_token=1");
-  target_ = RecordingTarget();
-  Sync({kCorporate});
+  SyncAfresh("reject_token=1", kCorporate);
   std::vector<std::string> methods;
   for (const ServedRequest& served : site_control::Log()) methods.push_back(served.method + " " + served.path);
   EXPECT_EQ(methods, (std::vector<std::string>{"GET /download/sabun/", "GET /download/zenken/",
