@@ -67,6 +67,42 @@ class Cursor {
     return ValueOf(digits);
   }
 
+  // A year, month or day: as Number, or in kanji numerals (KanjiNumber).
+  std::optional<unsigned> DatePart(std::size_t min, std::size_t max) {
+    return StartsKanjiNumber() ? KanjiNumber(min, max) : Number(min, max);
+  }
+
+  bool StartsKanjiNumber() const { return KanjiDigit(Peek()) || Peek() == U'十'; }
+
+  // Kanji numerals as dates are written in them: digit by digit (二〇二六,
+  // 八, 一一), `min` to `max` of them, or below a hundred with 十 (十, 二十,
+  // 十一, 三十一) where two digits may stand.
+  std::optional<unsigned> KanjiNumber(std::size_t min, std::size_t max) {
+    std::size_t n = 0;
+    unsigned value = 0;
+    for (; n < rest_.size() && KanjiDigit(rest_[n]); ++n) value = value * 10 + *KanjiDigit(rest_[n]);
+    if (n < rest_.size() && rest_[n] == U'十') {
+      // 二十一: one digit of two to nine before 十, one of one to nine after.
+      if (max != 2 || n > 1 || (n == 1 && value < 2)) return std::nullopt;
+      const unsigned tens = n == 1 ? value : 1;
+      const std::optional<unsigned> ones = n + 1 < rest_.size() ? KanjiDigit(rest_[n + 1]) : std::nullopt;
+      const bool has_ones = ones.has_value() && *ones != 0;
+      rest_.remove_prefix(n + 1 + (has_ones ? 1 : 0));
+      if (KanjiDigit(Peek()) || Peek() == U'十') return std::nullopt;  // 二十一一
+      return tens * 10 + (has_ones ? *ones : 0);
+    }
+    if (n < min || n > max) return std::nullopt;
+    rest_.remove_prefix(n);
+    return value;
+  }
+
+  static std::optional<unsigned> KanjiDigit(char32_t c) {
+    constexpr std::u32string_view kDigits = U"〇一二三四五六七八九";
+    const std::size_t at = kDigits.find(c);
+    if (at == std::u32string_view::npos) return std::nullopt;
+    return static_cast<unsigned>(at);
+  }
+
   static unsigned ValueOf(std::u32string_view digits) {
     unsigned value = 0;
     for (const char32_t d : digits) value = value * 10 + static_cast<unsigned>(d - U'0');
@@ -82,12 +118,14 @@ struct Era {
   char32_t letter;      // upper case; lower case is read too
   unsigned year_zero;   // the Gregorian year before the era's year 1
   std::uint32_t first;  // first and last day, YYYYMMDD
-  std::uint32_t last;
+  std::uint32_t last;   // 0: its years go on counting after its end
 };
 
+// Offices went on filling in forms printed with 平成 after the era ended,
+// and such dates were taken: 平成31年5月1日 is 2019-05-01, 平成32年 is 2020.
 constexpr Era kEras[] = {
-    {U"令和", U'R', 2018, 20190501, 99991231},
-    {U"平成", U'H', 1988, 19890108, 20190430},
+    {U"令和", U'R', 2018, 20190501, 0},
+    {U"平成", U'H', 1988, 19890108, 0},
     {U"昭和", U'S', 1925, 19261225, 19890107},
 };
 
@@ -119,22 +157,26 @@ std::optional<std::uint32_t> MonthAndDay(Cursor& at, unsigned year) {
   const bool kanji = separator == U'年';
   if (!kanji && separator != U'-' && separator != U'/' && separator != U'.') return std::nullopt;
   at.Take(separator);
-  const auto month = at.Number(1, 2);
+  const auto month = at.DatePart(1, 2);
   if (!month || !at.Take(kanji ? U'月' : separator)) return std::nullopt;
-  const auto day = at.Number(1, 2);
+  const auto day = at.DatePart(1, 2);
   if (!day || (kanji && !at.Take(U'日'))) return std::nullopt;
   return Checked(year, *month, *day);
 }
 
 std::optional<std::uint32_t> EraDate(Cursor& at, const Era& era) {
-  const auto year = at.Take(U'元') ? std::optional<unsigned>(1) : at.Number(1, 2);
+  const auto year = at.Take(U'元') ? std::optional<unsigned>(1) : at.DatePart(1, 2);
   if (!year) return std::nullopt;
   const auto date = MonthAndDay(at, era.year_zero + *year);
-  if (!date || *date < era.first || *date > era.last) return std::nullopt;
+  if (!date || *date < era.first || (era.last != 0 && *date > era.last)) return std::nullopt;
   return date;
 }
 
 std::optional<std::uint32_t> GregorianDate(Cursor& at) {
+  if (at.StartsKanjiNumber()) {  // 二〇二六年十一月一日
+    const auto year = at.KanjiNumber(4, 4);
+    return year ? MonthAndDay(at, *year) : std::nullopt;
+  }
   const auto digits = at.Digits();
   if (digits.size() == 8) {
     return Checked(Cursor::ValueOf(digits.substr(0, 4)), Cursor::ValueOf(digits.substr(4, 2)),
@@ -142,6 +184,32 @@ std::optional<std::uint32_t> GregorianDate(Cursor& at) {
   }
   if (digits.size() != 4) return std::nullopt;
   return MonthAndDay(at, Cursor::ValueOf(digits));
+}
+
+// 0 for Sunday to 6 for Saturday.
+unsigned DayOfWeek(std::uint32_t yyyymmdd) {
+  constexpr unsigned kMonthOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  const unsigned month = yyyymmdd / 100 % 100, day = yyyymmdd % 100;
+  const unsigned year = yyyymmdd / 10000 - (month < 3 ? 1 : 0);
+  return (year + year / 4 - year / 100 + year / 400 + kMonthOffsets[month - 1] + day) % 7;
+}
+
+// "(日)", " （日）", "(日曜)", "(日曜日)" after the date: the day of the week
+// it is. False where one is written and is not the date's (unless
+// `any_day`), or is not written whole; true, taking nothing, where none is
+// written.
+bool DayOfWeekAgrees(Cursor& at, std::uint32_t date, bool any_day) {
+  Cursor after = at;
+  after.SkipSpace();
+  if (!after.Take(U'(')) return true;
+  constexpr std::u32string_view kDays = U"日月火水木金土";
+  const std::size_t day = kDays.find(after.Peek());
+  if (day == std::u32string_view::npos || (day != DayOfWeek(date) && !any_day)) return false;
+  after.Take(kDays[day]);
+  if (after.Take(U'曜')) after.Take(U'日');
+  if (!after.Take(U')')) return false;
+  at = after;
+  return true;
 }
 
 // " 0:00", " 00:00:00", "T09:30:15.000": hours, minutes, and seconds with an
@@ -176,17 +244,25 @@ bool ReadIsoDate(std::string_view text, std::optional<std::uint32_t>& date) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::uint32_t> ReadCalendarDate(std::string_view utf8) {
+// The date `utf8` gives; `any_day`: whatever day of the week stands beside it.
+std::optional<std::uint32_t> ReadDate(std::string_view utf8, bool any_day) {
   if (std::optional<std::uint32_t> date; ReadIsoDate(utf8, date)) return date;
   const auto text = Folded(utf8);
   if (!text) return std::nullopt;
   Cursor at(*text);
   const Era* era = TakeEra(at);
   const auto date = era ? EraDate(at, *era) : GregorianDate(at);
-  if (!date || !(at.Done() || TimeOfDay(at))) return std::nullopt;
+  if (!date || !DayOfWeekAgrees(at, *date, any_day) || !(at.Done() || TimeOfDay(at))) return std::nullopt;
   return date;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ReadCalendarDate(std::string_view utf8) { return ReadDate(utf8, false); }
+
+std::optional<std::uint32_t> DateBesideAnotherDayOfWeek(std::string_view utf8) {
+  if (ReadDate(utf8, false)) return std::nullopt;
+  return ReadDate(utf8, true);
 }
 
 std::string CalendarDateText(std::uint32_t yyyymmdd) {
