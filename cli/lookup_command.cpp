@@ -294,8 +294,9 @@ int RunLookup(const std::vector<std::string>& inputs, const LookupOptions& optio
     const DetectedEncoding detected = OpenInput(reader, std::nullopt).detected;
     Record record;
     while (reader.Next(record)) {
+      // Every line answered, a blank one as empty, so that the output lines
+      // up with the input.
       if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});
-      if (record.bytes.empty()) continue;  // blank lines between numbers
       if (const Lookup::Stop stopped = lookup.Line(record.bytes, detected.encoding); stopped != Lookup::Stop::kNone) {
         return stop(stopped);
       }

@@ -1,7 +1,9 @@
 #pragma once
 
-// pelinor-cli lookup: each number's entry in the register, as TSV or JSON;
-// registration numbers (T and 13 digits) in the invoice issuers' register.
+// pelinor-cli lookup: each number's entry in the register, as TSV or JSON,
+// one answer (with --history, one and its periods) for each argument and for
+// each line of a file, a blank line as empty; registration numbers (T and 13
+// digits) in the invoice issuers' register.
 
 #include <cstdint>
 #include <string>

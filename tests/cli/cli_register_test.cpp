@@ -96,7 +96,7 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
   const std::string address = "東京都千代田区丸の内１丁目１－１";
   EXPECT_EQ(lookup.out, kActive + "\tactive\t株式会社サンプル\tサンプル\t301\t" + address + "\t\t\t\n" +
                             kClosed + "\tclosed\t有限会社閉店\tサンプル\t301\t" + address + "\t2024-03-31\t01\t\n" +
-                            kMerged + "\tclosed\t株式会社合併済\tサンプル\t301\t" + address + "\t2025-03-31\t11\t" + kActive +
+                            "\tempty\t\t\t\t\t\t\t\n" + kMerged + "\tclosed\t株式会社合併済\tサンプル\t301\t" + address + "\t2025-03-31\t11\t" + kActive +
                             "\n" + kUnknown + "\tnot-registered\t\t\t\t\t\t\t\n");
 
   const CliRun check = RunAtEveryReadSize(
@@ -110,6 +110,62 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
   EXPECT_NE(info.out.find("corporations: 3\n"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("import 2026-11-30 13_tokyo_all_20261130.csv: 3 rows taken, 1 refused\n"), std::string::npos)
       << info.out;
+}
+
+// One answer for every line, a blank one (empty, or nothing but spaces) as
+// empty, as check --all gives: the output lines up with the input, in TSV
+// and in JSON, whatever the line endings.
+TEST_F(CliRegister, LookupAnswersEveryLineOfItsInput) {
+  CliHarness cli;
+  cli.files["13_tokyo_all_20261130.csv"] = FullFile();
+  const std::string folder = Folder(0);
+  ASSERT_EQ(cli.Run({"register", "import", "--register-dir", folder, "13_tokyo_all_20261130.csv"}).status, 0);
+  const struct {
+    std::string line, first_field, status;
+  } lines[] = {
+      {"", "", "empty"},
+      {kActive, kActive, "active"},
+      {"", "", "empty"},
+      {"   ", "   ", "empty"},
+      {" \u3000", " \u3000", "empty"},
+      {kUnknown, kUnknown, "not-registered"},
+      {"12345", "12345", "wrong-length"},
+      {"", "", "empty"},
+      {kClosed, kClosed, "closed"},
+  };
+  for (const std::string ending : {"\n", "\r\n"}) {
+    SCOPED_TRACE(ending == "\n" ? "LF" : "CR LF");
+    std::string input, tsv, json;
+    for (const auto& line : lines) {
+      input += line.line + ending;
+      tsv += line.first_field + "\t" + line.status + "\n";
+      json += R"({"corporateNumber":")" + line.line + R"(","status":")" + line.status + "\"\n";
+    }
+    cli.files["numbers.txt"] = input;
+    const CliRun text = RunAtEveryReadSize(cli, {"lookup", "--register-dir", folder, "numbers.txt"});
+    EXPECT_EQ(text.status, 1);
+    std::string firsts;  // each line's number and status
+    for (std::size_t from = 0; from < text.out.size();) {
+      const std::size_t second_tab = text.out.find('\t', text.out.find('\t', from) + 1);
+      const std::size_t end = text.out.find('\n', from);
+      firsts += text.out.substr(from, std::min(second_tab, end) - from) + "\n";
+      from = end + 1;
+    }
+    EXPECT_EQ(firsts, tsv);
+    const CliRun objects = RunAtEveryReadSize(cli, {"lookup", "--json", "--register-dir", folder, "numbers.txt"});
+    EXPECT_EQ(objects.status, 1);
+    std::string starts;  // each object's number and status
+    for (std::size_t from = 0; from < objects.out.size();) {
+      const std::size_t status = objects.out.find(R"("status":")", from);
+      const std::size_t end = objects.out.find('\n', from);
+      starts += objects.out.substr(from, objects.out.find('"', status + 10) + 1 - from) + "\n";
+      from = end + 1;
+    }
+    EXPECT_EQ(starts, json);
+  }
+  // Numbers alone answer 0 still; a blank line is no registered number.
+  cli.files["numbers.txt"] = kActive + "\n";
+  EXPECT_EQ(cli.Run({"lookup", "--register-dir", folder, "numbers.txt"}).status, 0);
 }
 
 TEST_F(CliRegister, ARegisteredNameIsReportedOnOneLine) {
