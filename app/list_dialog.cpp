@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_BN_CLICKED(IDC_BROWSE, &CListCheckDlg::OnBrowse)
   ON_BN_CLICKED(IDC_NO_HEADER, &CListCheckDlg::OnNoHeaderClicked)
   ON_CBN_SELCHANGE(IDC_TASK, &CListCheckDlg::OnTaskChanged)
+  ON_CBN_SELCHANGE(IDC_NUMBER_COLUMN, &CListCheckDlg::FollowNumberColumnHeader)
   ON_BN_CLICKED(IDC_USE_REGISTER, &CListCheckDlg::ShowRegisterChoices)
   ON_BN_CLICKED(IDC_STOP, &CListCheckDlg::OnStop)
   ON_BN_CLICKED(IDC_SAVE, &CListCheckDlg::OnSave)
@@ -63,6 +64,7 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_USE_REGISTER, m_nUseRegister);
   DDX_Text(pDX, IDC_DATE, m_strDate);
   DDX_Control(pDX, IDC_USE_REGISTER, m_useRegister);
+  DDX_Control(pDX, IDC_AS_REGISTRATION, m_asRegistration);
   DDX_Control(pDX, IDC_DATE, m_date);
   DDX_Control(pDX, IDC_TASK, m_task);
   DDX_Control(pDX, IDC_NUMBER_COLUMN, m_numberColumn);
@@ -150,6 +152,17 @@ void CListCheckDlg::SelectSuggestedNumberColumn() {
       m_task.GetCurSel() == kTaskComplete ? m_columns->base_column : m_columns->number_column;
   if (!suggested) suggested = m_task.GetCurSel() == kTaskComplete ? m_columns->number_column : m_columns->base_column;
   m_numberColumn.SetCurSel(static_cast<int>(suggested.value_or(0)));
+  FollowNumberColumnHeader();
+}
+
+void CListCheckDlg::FollowNumberColumnHeader() {
+  std::string header;  // none without a header row
+  const int column = m_numberColumn.GetCurSel();
+  if (m_columns && m_nNoHeader != BST_CHECKED && column >= 0 &&
+      static_cast<std::size_t>(column) < m_columns->first_row.size()) {
+    header = m_columns->first_row[static_cast<std::size_t>(column)];
+  }
+  m_asRegistration.SetCheck(ReadsAsRegistration(NumberReading::kByHeader, header) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CListCheckDlg::OnNoHeaderClicked() {
@@ -162,6 +175,7 @@ void CListCheckDlg::OnNoHeaderClicked() {
   m_numberColumn.SetCurSel(number);
   m_dateColumn.SetCurSel(date);
   m_nameColumn.SetCurSel(name);
+  FollowNumberColumnHeader();  // with no header row, no name to go by
 }
 
 void CListCheckDlg::OnTaskChanged() {
@@ -172,6 +186,7 @@ void CListCheckDlg::OnTaskChanged() {
 void CListCheckDlg::ShowRegisterChoices() {
   // Completing numbers never looks in the registers (list_check.h).
   const BOOL count = m_useRegister.GetCheck() == BST_CHECKED && m_task.GetCurSel() == kTaskCheck;
+  m_asRegistration.EnableWindow(count);
   m_dateColumn.EnableWindow(count);
   m_date.EnableWindow(count);
   m_nameColumn.EnableWindow(count);
@@ -203,6 +218,8 @@ std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
   settings.use_registers = m_nUseRegister == BST_CHECKED;
   if (settings.use_registers) {
     settings.register_folder = ListRegisterFolder(settings.register_folder_named);
+    settings.reading =
+        m_asRegistration.GetCheck() == BST_CHECKED ? NumberReading::kRegistration : NumberReading::kAsWritten;
     if (const int date = m_dateColumn.GetCurSel(); date > 0) {
       settings.date_column = ListColumn{static_cast<std::size_t>(date - 1), {}};
     } else if (!m_strDate.empty()) {
@@ -299,6 +316,11 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   CString summary = SummaryText(result.summary);
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
   if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件、すべては保存するファイルに）";
+  if (result.read_as_registration) {
+    // On the counts' line: the summary has room for two.
+    summary.insert(std::min(summary.find(u'\n'), summary.size()),
+                   u"　" + TextFromUtf8(WindowMessages().list_registration_note));
+  }
   SetDlgItemText(IDC_SUMMARY, summary);
   const RedrawHeld held(m_problems);
   m_problems.SetItemCount(static_cast<int>(shown));

@@ -34,9 +34,12 @@ class CListCheckDlg : public CDialogEx {
   void OnBrowse();
   void OnNoHeaderClicked();
   void OnTaskChanged();
-  // The date and name choices count only in a check against the registers:
-  // they take input only then.
+  // The date and name choices, and how numbers without T are read, count
+  // only in a check against the registers: they take input only then.
   void ShowRegisterChoices();
+  // 「T のない番号も登録番号として照合」 as the number column's header says
+  // (ticked under 登録番号, T番号 …), until the user says otherwise.
+  void FollowNumberColumnHeader();
   void OnStop();
   void OnSave();
   // 「登録簿」: what the registers hold, and files imported into them.
@@ -63,6 +66,7 @@ class CListCheckDlg : public CDialogEx {
   int m_nUseRegister = BST_UNCHECKED;
 
   CButton m_useRegister;
+  CButton m_asRegistration;
   CEdit m_date;
   CComboBox m_task;
   CComboBox m_numberColumn;

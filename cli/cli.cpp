@@ -30,6 +30,7 @@ struct CommandOptions {
   std::string name_column;
   // check --register on registration numbers.
   bool invoice = false;
+  bool no_invoice = false;
   std::string date;
   std::string date_column;
   std::string changed_since;
@@ -176,7 +177,7 @@ bool TakeCheckRegister(std::vector<std::string>& args, std::string& folder) {
 // status where they are wrong.
 std::optional<int> TakeInvoiceOptions(const CLI::App& check, const CommandOptions& options,
                                       CliEnvironment& environment, const Messages& m, FilterOptions& filter) {
-  for (const char* option : {"--invoice", "--date", "--changed-since"}) {
+  for (const char* option : {"--invoice", "--no-invoice", "--date", "--changed-since"}) {
     if (check.count(option) > 0 && !options.use_register) {
       return UsageError(environment, m, Format(m.needs_register, {option}));
     }
@@ -186,7 +187,12 @@ std::optional<int> TakeInvoiceOptions(const CLI::App& check, const CommandOption
   if (date_column && check.count("--date") > 0) {
     return UsageError(environment, m, Format(m.options_exclude, {"--date", "--date-column"}));
   }
-  filter.invoice = options.invoice;
+  if (options.invoice && options.no_invoice) {
+    return UsageError(environment, m, Format(m.options_exclude, {"--invoice", "--no-invoice"}));
+  }
+  filter.reading = options.invoice      ? NumberReading::kRegistration
+                   : options.no_invoice ? NumberReading::kAsWritten
+                                        : NumberReading::kByHeader;
   std::string error;
   if (date_column) {
     const std::optional<Column> column = ColumnNamed(options.date_column, "--date-column", filter.header, m, error);
@@ -249,6 +255,7 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   AddRegisterDir(*check, m, register_options);
   check->add_option("--name-column", check_options.name_column, std::string(m.name_column_option))->type_name("COLUMN");
   check->add_flag("--invoice", check_options.invoice, std::string(m.invoice_option));
+  check->add_flag("--no-invoice", check_options.no_invoice, std::string(m.no_invoice_option));
   check->add_option("--date", check_options.date, std::string(m.date_option))->type_name("DATE");
   check->add_option("--date-column", check_options.date_column, std::string(m.date_column_option))->type_name("COLUMN");
   check->add_option("--changed-since", check_options.changed_since, std::string(m.changed_since_option))
@@ -375,13 +382,11 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     if (status) return *status;
   }
 
+  // The registers are opened by the run, which knows which it needs once
+  // the number column's header is read.
   std::optional<CheckRegisters> registers;
   if (options.use_register) {
     registers.emplace(place, m);
-    if (!registers->OpenAtStart(filter.invoice)) {
-      Write(environment.err, registers->problem());
-      return 2;
-    }
     filter.registers = &*registers;
   }
 

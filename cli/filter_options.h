@@ -15,6 +15,7 @@
 #include "encoding.h"
 #include "filter_hooks.h"
 #include "messages.h"
+#include "number_reading.h"
 
 class CheckRegisters;
 
@@ -43,7 +44,9 @@ struct FilterOptions {
   CheckRegisters* registers = nullptr;
   std::optional<std::size_t> name_column_index;  // 0-based
   std::string name_column_name;
-  bool invoice = false;      // every number is a registration number, T or not
+  // How 13 digits without T are read (number_reading.h): by the header of
+  // each input's number column, unless --invoice or --no-invoice says.
+  NumberReading reading = NumberReading::kByHeader;
   std::uint32_t date = 0;    // YYYYMMDD: the day registration numbers are judged on
   // Where each row gives its own day (CSV only).
   std::optional<std::size_t> date_column_index;  // 0-based

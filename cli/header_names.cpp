@@ -24,18 +24,27 @@ bool HoldsAny(std::string_view name, std::initializer_list<std::string_view> par
 bool Opening(char32_t c) { return c == '(' || c == '[' || c == '<' || c == U'【' || c == U'「'; }
 bool Closing(char32_t c) { return c == ')' || c == ']' || c == '>' || c == U'】' || c == U'」'; }
 
-HeaderMeaning NumberMeaning(std::string_view name, std::string_view) {
+HeaderMeaning NumberMeaning(std::string_view name, std::string_view whole) {
   if (name.find("会社法人等番号") != name.npos) return {HeaderKind::kBaseNumber, true};
-  if (Among(name, {"法人番号", "登録番号", "t番号", "インボイス番号", "インボイス登録番号", "適格請求書発行事業者登録番号",
-                   "事業者登録番号", "corporatenumber", "registrationnumber", "invoiceregistrationnumber"})) {
-    return {HeaderKind::kNumber, true};
+  HeaderMeaning found;
+  if (Among(name, {"法人番号", "corporatenumber"})) {
+    found = {HeaderKind::kCorporateNumber, true};
+  } else if (Among(name, {"登録番号", "t番号", "インボイス番号", "インボイス登録番号", "適格請求書発行事業者登録番号",
+                          "事業者登録番号", "registrationnumber", "invoiceregistrationnumber"})) {
+    found = {HeaderKind::kRegistrationNumber, true};
+  } else if (EndsWithAny(name, {"法人番号", "法人no", "corporatenumber"})) {
+    // Names that end in one: 取引先法人番号, 仕入先登録番号.
+    found = {HeaderKind::kCorporateNumber, false};
+  } else if (EndsWithAny(name, {"登録番号", "t番号", "登録no", "registrationnumber"})) {
+    found = {HeaderKind::kRegistrationNumber, false};
+  } else if (name.ends_with("事業者番号")) {
+    found = {HeaderKind::kNumber, false};
   }
-  // Names that end in one: 取引先法人番号, 仕入先登録番号.
-  if (EndsWithAny(name, {"法人番号", "登録番号", "事業者番号", "t番号", "登録no", "法人no", "corporatenumber",
-                         "registrationnumber"})) {
-    return {HeaderKind::kNumber, false};
-  }
-  return {};
+  // A column named for both holds both: 法人番号・登録番号, 登録番号(法人番号).
+  const bool corporate = HoldsAny(whole, {"法人番号", "法人no", "corporatenumber"});
+  const bool registration = HoldsAny(whole, {"登録番号", "t番号", "インボイス", "登録no", "registrationnumber", "invoice"});
+  if (NamesNumbers(found.kind) && corporate && registration) found.kind = HeaderKind::kNumber;
+  return found;
 }
 
 HeaderMeaning DateMeaning(std::string_view name, std::string_view whole) {

@@ -1,16 +1,31 @@
 #pragma once
 
 // What a header name says its column holds, as people name the columns of
-// their lists: the corporate or registration number (法人番号, 登録番号,
-// T番号, 適格請求書発行事業者登録番号 …), the 12-digit base (会社法人等番号),
-// the row's day (請求日, 取引日, 日付 …) or the other party's name
-// (取引先, 会社名, 名称, 商号 …).
+// their lists: the corporate number (法人番号), the registration number
+// (登録番号, T番号, 適格請求書発行事業者登録番号 …), either (事業者番号,
+// 法人番号・登録番号), the 12-digit base (会社法人等番号), the row's day
+// (請求日, 取引日, 日付 …) or the other party's name (取引先, 会社名, 名称,
+// 商号 …). The list window suggests columns by it; pelinor-cli and the list
+// window read a registration number's column by it (number_reading.h).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class HeaderKind : std::uint8_t { kOther, kNumber, kBaseNumber, kDate, kName };
+enum class HeaderKind : std::uint8_t {
+  kOther,
+  kCorporateNumber,     // 法人番号
+  kRegistrationNumber,  // 登録番号, T番号, インボイス登録番号 …
+  kNumber,              // one or the other, the name not saying which (事業者番号, 法人番号・登録番号)
+  kBaseNumber,          // 会社法人等番号: the 12-digit base
+  kDate,
+  kName,
+};
+
+// A corporate number, a registration number, or either.
+constexpr bool NamesNumbers(HeaderKind kind) {
+  return kind == HeaderKind::kCorporateNumber || kind == HeaderKind::kRegistrationNumber || kind == HeaderKind::kNumber;
+}
 
 struct HeaderMeaning {
   HeaderKind kind = HeaderKind::kOther;

@@ -193,6 +193,13 @@ constexpr Messages kEnglish = {
     .list_target_exists = "{} already exists",
     .list_target_is_input = "{} is the file that was checked",
     .list_cannot_save = "{}: cannot save: {}",
+    .no_invoice_option = "With --register: take 13 digits without T as a corporate number even in a column headed "
+                         "as registration numbers (登録番号, T番号 …), whose numbers are otherwise all registration "
+                         "numbers",
+    .registration_column = "{}: column {} ({}) holds registration numbers: its 13 digits without T are checked as "
+                           "registration numbers (--no-invoice checks them as corporate numbers)",
+    .list_registration_note = "13 digits without T were checked as registration numbers.",
+    .other_day_of_week_detail = "(the day of the week is not {}'s: '{}')",
 };
 
 constexpr Messages kJapanese = {
@@ -383,6 +390,12 @@ constexpr Messages kJapanese = {
     .list_target_exists = "{} は既にあります",
     .list_target_is_input = "{} はチェックした元のファイルです",
     .list_cannot_save = "{}: 保存できません: {}",
+    .no_invoice_option = "--register とともに: 登録番号の列（見出しが 登録番号、T番号 など）でも、T のない13桁を"
+                         "法人番号として照合する（指定しなければ、その列の番号はすべて登録番号として照合します）",
+    .registration_column = "{}: {} 列目（{}）は登録番号の列のため、T のない13桁も登録番号として照合します"
+                           "（法人番号として照合するには --no-invoice）",
+    .list_registration_note = "T のない13桁も登録番号として照合しました。",
+    .other_day_of_week_detail = "(曜日が {} と合いません: '{}')",
 };
 
 }  // namespace

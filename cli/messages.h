@@ -184,6 +184,12 @@ struct Messages {
   std::string_view list_target_exists;     // "{} already exists"
   std::string_view list_target_is_input;   // "{} is the file that was checked"
   std::string_view list_cannot_save;       // "{}: cannot save: {}"
+  // A registration number's column, read so whether its numbers have their T.
+  std::string_view no_invoice_option;
+  std::string_view registration_column;     // "{}: column {} ({}) ... registration numbers ..."
+  std::string_view list_registration_note;  // the list window's summary says it
+  // A row's date beside a day of the week that is not its own.
+  std::string_view other_day_of_week_detail;  // "(the day of the week is not {}'s: '{}')"
 };
 
 const Messages& EnglishMessages();

@@ -25,6 +25,10 @@ NumberFilter::~NumberFilter() = default;
 
 int NumberFilter::Run(const std::vector<std::string>& names) {
   const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
+  if (options_.registers != nullptr && !HeaderDecidesReading() &&
+      !OpenRegisters(ReadsAsRegistration(options_.reading, options_.column_name), false)) {
+    return printer_.Finish();
+  }
   for (const std::string& name : inputs) {
     std::string why;
     const std::unique_ptr<ByteSource> source = io_.open(name, why);
@@ -35,7 +39,33 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
     RunInput(name, *source);
     if (printer_.write_failed() || stopped_) break;
   }
+  // No header was read: a missing register is said all the same.
+  if (options_.registers != nullptr && !registers_opened_ && !stopped_) OpenRegisters(false, true);
   return printer_.Finish();
+}
+
+bool NumberFilter::HeaderDecidesReading() const {
+  return options_.reading == NumberReading::kByHeader && options_.csv && options_.header && options_.column_name.empty();
+}
+
+bool NumberFilter::OpenRegisters(bool registration, bool keep_problems) {
+  registers_opened_ = true;
+  if (options_.registers->OpenAtStart(registration)) return true;
+  printer_.Abandon(keep_problems);
+  printer_.ProblemLines(options_.registers->problem());
+  stopped_ = true;
+  return false;
+}
+
+bool NumberFilter::DecideReading(const std::string& name) {
+  registration_ = ReadsAsRegistration(options_.reading, column_header_);
+  if (options_.registers == nullptr) return true;
+  if (!registers_opened_ && !OpenRegisters(registration_, true)) return false;
+  read_as_registration_ |= registration_;
+  if (HeaderMakesRegistration(options_.reading, column_header_)) {
+    printer_.Warning(Format(io_.messages.registration_column, {name, std::to_string(column_ + 1), column_header_}));
+  }
+  return true;
 }
 
 bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Record& record, Encoding encoding) {
@@ -74,6 +104,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
     date_column_ = column_named(options_.date_column_name);
     if (!date_column_) return false;
   }
+  if (column_ < names.size()) column_header_ = names[column_];
   if (printer_.header_written()) {  // later inputs: one header row for all
     if (names != first_header_) printer_.Warning(Format(io_.messages.other_header, {name}));
     return true;
@@ -104,8 +135,10 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   column_ = options_.column_index;
   name_column_ = options_.name_column_index;
   date_column_ = options_.date_column_index;
+  column_header_.clear();
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
-  judge_.SetColumns(column_, name_column_, date_column_);
+  if (!DecideReading(name)) return;
+  judge_.SetColumns(column_, name_column_, date_column_, registration_);
   const std::optional<std::uint64_t> size = source.Size();
   unsigned until_progress = kProgressEvery;
   const bool fast_lane = kFastPaths && !options_.csv && !lone_cr && UnitWidth(encoding) == 1 && options_.registers == nullptr;

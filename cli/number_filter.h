@@ -27,6 +27,8 @@ class NumberFilter {
   // to be used.
   bool cancelled() const { return cancelled_; }
   FilterSummary summary() const { return printer_.summary(); }
+  // Some input's numbers were all checked as registration numbers, T or not.
+  bool read_as_registration() const { return read_as_registration_; }
 
  private:
   using Judgement = RecordJudge::Judgement;
@@ -38,6 +40,16 @@ class NumberFilter {
   // Between blocks of records: the progress line, the hooks' progress, and
   // whether to go on.
   bool Checkpoint(const RecordReader& reader, std::optional<std::uint64_t> size);
+  // Whether the number column's header decides how its numbers are read,
+  // so that the registers a run needs are known only once it is read.
+  bool HeaderDecidesReading() const;
+  // Opens what the run needs before its first record: the invoice
+  // issuers' register where every number is a registration number, else
+  // the corporations' (check_registers.h). False, the run stopped, where it
+  // cannot be used; `keep_problems`: what was said before stays said.
+  bool OpenRegisters(bool registration, bool keep_problems);
+  // How this input's numbers are read, said where its header decided it.
+  bool DecideReading(const std::string& name);
 
   const FilterOptions& options_;
   FilterIo& io_;
@@ -47,6 +59,10 @@ class NumberFilter {
   char delimiter_ = ',';    // this input's field separator
   std::vector<std::string> first_header_;  // the first input's header names
   std::optional<std::size_t> name_column_, date_column_;
+  std::string column_header_;  // this input's number column's header name; empty without one
+  bool registration_ = false;  // this input's numbers are all registration numbers
+  bool registers_opened_ = false;
+  bool read_as_registration_ = false;
   bool stopped_ = false;  // a register proved damaged, or cannot be used, or cancelled
   bool cancelled_ = false;
 };

@@ -64,7 +64,7 @@ RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encodin
     judgement.detail = Format(messages_.expected_check_digit, {std::to_string(judgement.number.expected_check_digit)});
   }
   if (options_.registers != nullptr && judgement.verdict == Verdict::kOk) {
-    if (judgement.number.registration || options_.invoice) AgainstInvoiceRegister(record, encoding, judgement);
+    if (judgement.number.registration || registration_) AgainstInvoiceRegister(record, encoding, judgement);
     else AgainstRegister(record, encoding, judgement);
   }
   return judgement;
@@ -123,7 +123,10 @@ void RecordJudge::AgainstInvoiceRegister(const Record& record, Encoding encoding
     const std::optional<std::uint32_t> read = DateIn(field, encoding);
     if (!read) {
       judgement.verdict = Verdict::kBadDate;
-      judgement.detail = Format(messages_.bad_date_detail, {Shown(Encoding::kUtf8, CsvFieldText(encoding, field))});
+      const std::string text = CsvFieldText(encoding, field);
+      const std::optional<std::uint32_t> beside = DateBesideAnotherDayOfWeek(text);
+      judgement.detail = beside ? Format(messages_.other_day_of_week_detail, {CalendarDateText(*beside), Shown(Encoding::kUtf8, text)})
+                                : Format(messages_.bad_date_detail, {Shown(Encoding::kUtf8, text)});
       return;
     }
     date = *read;

@@ -37,12 +37,14 @@ class RecordJudge {
 
   RecordJudge(const FilterOptions& options, const Messages& messages);
 
-  // This input's columns, 0-based, as its header or the options name them.
+  // This input's columns, 0-based, as its header or the options name them;
+  // `registration`: every number in it is a registration number, T or not.
   void SetColumns(std::size_t number_column, std::optional<std::size_t> name_column,
-                  std::optional<std::size_t> date_column) {
+                  std::optional<std::size_t> date_column, bool registration) {
     column_ = number_column;
     name_column_ = name_column;
     date_column_ = date_column;
+    registration_ = registration;
   }
 
   Judgement Judge(const Record& record, Encoding encoding);
@@ -60,6 +62,7 @@ class RecordJudge {
   const Messages& messages_;
   std::size_t column_ = 0;
   std::optional<std::size_t> name_column_, date_column_;
+  bool registration_ = false;
   std::vector<InvoiceEntry> periods_;  // kept from record to record
   // The last date field read and what it gave: rows of one day repeat it.
   std::string last_date_field_;

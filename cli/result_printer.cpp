@@ -62,9 +62,9 @@ FilterSummary ResultPrinter::summary() const {
   return summary;
 }
 
-void ResultPrinter::Abandon() {
+void ResultPrinter::Abandon(bool keep_problems) {
   out_.clear();
-  err_.clear();
+  if (!keep_problems) err_.clear();
   abandoned_ = true;
 }
 

@@ -45,8 +45,9 @@ class ResultPrinter {
   // Problems already put as ProblemLine puts them.
   void ProblemLines(const std::string& lines);
   // Drops what is buffered and not yet written, and the summary: the run
-  // stops before anything it judged counts.
-  void Abandon();
+  // stops before anything it judged counts. `keep_problems`: the problems
+  // said so far stay, where nothing was judged.
+  void Abandon(bool keep_problems = false);
   void Warning(const std::string& text);
   void ShowProgress(std::uint64_t read, std::optional<std::uint64_t> size);
   void Flush(bool force);

@@ -41,12 +41,12 @@ std::optional<std::size_t> ColumnOfNumbers(const std::vector<std::vector<std::st
   return static_cast<std::size_t>(most - votes.begin());
 }
 
-// The column named as `kind`: the first with a usual name, else the first
-// with a name like one.
-std::optional<std::size_t> ColumnNamed(const std::vector<HeaderMeaning>& meanings, HeaderKind kind) {
+// The column named as one of `kinds`: the first with a usual name, else the
+// first with a name like one.
+std::optional<std::size_t> ColumnNamed(const std::vector<HeaderMeaning>& meanings, bool (*kinds)(HeaderKind)) {
   std::optional<std::size_t> like;
   for (std::size_t i = 0; i < meanings.size(); ++i) {
-    if (meanings[i].kind != kind) continue;
+    if (!kinds(meanings[i].kind)) continue;
     if (meanings[i].usual) return i;
     if (!like) like = i;
   }
@@ -109,10 +109,10 @@ ColumnGuess ReadColumns(const std::string& path, const Messages& m, const FileOp
 
   const std::vector<std::vector<std::string>> data(rows.begin() + (guess.header ? 1 : 0), rows.end());
   if (guess.header) {
-    guess.number_column = ColumnNamed(meanings, HeaderKind::kNumber);
-    guess.base_column = ColumnNamed(meanings, HeaderKind::kBaseNumber);
-    guess.date_column = ColumnNamed(meanings, HeaderKind::kDate);
-    guess.name_column = ColumnNamed(meanings, HeaderKind::kName);
+    guess.number_column = ColumnNamed(meanings, NamesNumbers);
+    guess.base_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kBaseNumber; });
+    guess.date_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kDate; });
+    guess.name_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kName; });
   }
   if (!guess.number_column) guess.number_column = ColumnOfNumbers(data, NumberForm::kCorporate);
   if (!guess.base_column) guess.base_column = ColumnOfNumbers(data, NumberForm::kBase);

@@ -83,13 +83,11 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   FilterOptions options = OptionsOf(settings);
   std::optional<CheckRegisters> registers;
   if (registers_used) {
+    // Opened by the run, as pelinor-cli's: a register that cannot be used
+    // stops it before its first record.
     registers.emplace(RegisterPlace{settings.register_folder, settings.register_folder_named}, m);
-    if (!registers->OpenAtStart(settings.invoice)) {
-      result.message = ProblemText(registers->problem());
-      return result;
-    }
     options.registers = &*registers;
-    options.invoice = settings.invoice;
+    options.reading = settings.reading;
     if (settings.date != 0) options.date = settings.date;
     TakeColumn(settings.date_column, options.date_column_index, options.date_column_name);
     TakeColumn(settings.name_column, options.name_column_index, options.name_column_name);
@@ -130,6 +128,7 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
     return result;
   }
   result.summary = filter.summary();
+  result.read_as_registration = filter.read_as_registration();
   if (status == 2) {
     result.problems.clear();
     if (result.message.empty()) result.message = Format(m.read_failed, {settings.input});

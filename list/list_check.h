@@ -20,6 +20,7 @@
 #include "encoding.h"
 #include "filter_hooks.h"
 #include "messages.h"
+#include "number_reading.h"
 
 enum class ListTask : std::uint8_t { kCheck, kComplete };
 
@@ -44,7 +45,7 @@ struct ListSettings {
   // The folder is not the one pelinor-cli finds by itself: the commands a
   // message suggests name it (--register-dir).
   bool register_folder_named = false;
-  bool invoice = false;        // --invoice
+  NumberReading reading = NumberReading::kByHeader;  // --invoice, --no-invoice
   std::uint32_t date = 0;      // --date, YYYYMMDD; 0: today
   std::optional<ListColumn> date_column, name_column;  // --date-column, --name-column
   FileOpener open;  // how the input is read; null: the file on disk
@@ -61,6 +62,8 @@ struct ListResult {
   // The records reported, in order; the first kMaxListedProblems of them.
   std::vector<ReportedRecord> problems;
   std::uint64_t problems_left_out = 0;
+  // 13 digits without T were checked as registration numbers.
+  bool read_as_registration = false;
   // The checked file, for SaveCheckedFile; null unless done.
   std::unique_ptr<CheckedOutput> output;
 };

@@ -24,6 +24,9 @@
 #define IDC_PROBLEMS 1112
 #define IDC_SAVE 1113
 
+// Whether 13 digits without T are checked as registration numbers.
+#define IDC_AS_REGISTRATION 1150
+
 // 「登録簿」: the button that opens it, and its own controls.
 #define IDC_REGISTERS 1120
 #define IDC_CORPORATIONS_STATE 1130

@@ -90,6 +90,9 @@ TEST_F(CliInvoice, EachRowIsJudgedOnItsOwnDay) {
       {"2027-01-01", kInAdvance, "ok", ""},
       {"2026-01-01", kStranger, "not-an-issuer", ""},
       {"2025-02-29", kReregistered, "bad-date", "(not a date: '2025-02-29')"},
+      {"2024年5月30日(木)", kReregistered, "ok", ""},
+      {"令和六年五月三十日", kReregistered, "ok", ""},
+      {"2024年5月30日(金)", kReregistered, "bad-date", "(the day of the week is not 2024-05-30's: '2024年5月30日(金)')"},
   };
   std::string in = "date,number\n", out = "date,number,check\n", err;
   for (const Row& row : rows) {
@@ -106,7 +109,7 @@ TEST_F(CliInvoice, EachRowIsJudgedOnItsOwnDay) {
       cli, {"check", "--register", "--register-dir", folder_, "--csv", "number", "--date-column", "date", "invoices.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, out);
-  EXPECT_EQ(run.err, err + "15 records read, 10 invalid\n");
+  EXPECT_EQ(run.err, err + "18 records read, 11 invalid\n");
 }
 
 TEST_F(CliInvoice, NumbersAreJudgedByHowTheyAreWritten) {

@@ -6,6 +6,7 @@
 #include "column_guess.h"
 #include "header_names.h"
 #include "list_files.h"
+#include "number_reading.h"
 
 namespace {
 
@@ -16,18 +17,30 @@ TEST(HeaderNames, TheUsualNamesAndTheirLikes) {
     bool usual;
   };
   const Case cases[] = {
-      {"法人番号", HeaderKind::kNumber, true},
-      {"法人番号(13桁)", HeaderKind::kNumber, true},
-      {" 法人番号（１３桁） ", HeaderKind::kNumber, true},
-      {"登録番号", HeaderKind::kNumber, true},
-      {"T番号", HeaderKind::kNumber, true},
-      {"Ｔ番号", HeaderKind::kNumber, true},
-      {"インボイス登録番号", HeaderKind::kNumber, true},
-      {"適格請求書発行事業者登録番号", HeaderKind::kNumber, true},
-      {"Corporate Number", HeaderKind::kNumber, true},
-      {"corporate_number", HeaderKind::kNumber, true},
-      {"取引先法人番号", HeaderKind::kNumber, false},
-      {"仕入先 登録番号", HeaderKind::kNumber, false},
+      {"法人番号", HeaderKind::kCorporateNumber, true},
+      {"法人番号(13桁)", HeaderKind::kCorporateNumber, true},
+      {" 法人番号（１３桁） ", HeaderKind::kCorporateNumber, true},
+      {"登録番号", HeaderKind::kRegistrationNumber, true},
+      {"T番号", HeaderKind::kRegistrationNumber, true},
+      {"Ｔ番号", HeaderKind::kRegistrationNumber, true},
+      {"インボイス登録番号", HeaderKind::kRegistrationNumber, true},
+      {"適格請求書発行事業者登録番号", HeaderKind::kRegistrationNumber, true},
+      {"登録番号(T番号)", HeaderKind::kRegistrationNumber, true},
+      {"登録番号（Ｔ＋１３桁）", HeaderKind::kRegistrationNumber, true},
+      {"Registration Number", HeaderKind::kRegistrationNumber, true},
+      {"Corporate Number", HeaderKind::kCorporateNumber, true},
+      {"corporate_number", HeaderKind::kCorporateNumber, true},
+      {"取引先法人番号", HeaderKind::kCorporateNumber, false},
+      {"仕入先 登録番号", HeaderKind::kRegistrationNumber, false},
+      {"仕入先登録No", HeaderKind::kRegistrationNumber, false},
+      {"取引先法人No.", HeaderKind::kCorporateNumber, false},
+      // Names that do not say which, or say both.
+      {"事業者番号", HeaderKind::kNumber, false},
+      {"法人番号・登録番号", HeaderKind::kNumber, false},
+      {"法人番号/登録番号", HeaderKind::kNumber, false},
+      {"法人番号又は登録番号", HeaderKind::kNumber, false},
+      {"登録番号(法人番号)", HeaderKind::kNumber, true},
+      {"法人番号（インボイス）", HeaderKind::kNumber, true},
       {"会社法人等番号", HeaderKind::kBaseNumber, true},
       {"法人番号指定年月日", HeaderKind::kOther, false},
       {"伝票番号", HeaderKind::kOther, false},
@@ -56,6 +69,26 @@ TEST(HeaderNames, TheUsualNamesAndTheirLikes) {
     const HeaderMeaning meaning = MeaningOfHeader(c.name);
     EXPECT_EQ(meaning.kind, c.kind);
     EXPECT_EQ(meaning.usual, c.usual);
+  }
+}
+
+// The one rule pelinor-cli and the list window read a number column by.
+TEST(HeaderNames, ARegistrationNumbersColumnIsReadAsOne) {
+  const struct {
+    const char* header;
+    bool by_header;  // every number a registration number where the header decides
+  } cases[] = {
+      {"登録番号", true},      {"T番号", true},       {"登録番号(T番号)", true}, {"適格請求書発行事業者登録番号", true},
+      {"仕入先登録番号", true}, {"法人番号", false},  {"会社法人等番号", false},  {"事業者番号", false},
+      {"法人番号・登録番号", false}, {"取引先", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    EXPECT_EQ(ReadsAsRegistration(NumberReading::kByHeader, c.header), c.by_header);
+    EXPECT_EQ(HeaderMakesRegistration(NumberReading::kByHeader, c.header), c.by_header);
+    EXPECT_TRUE(ReadsAsRegistration(NumberReading::kRegistration, c.header));
+    EXPECT_FALSE(HeaderMakesRegistration(NumberReading::kRegistration, c.header));
+    EXPECT_FALSE(ReadsAsRegistration(NumberReading::kAsWritten, c.header));
   }
 }
 

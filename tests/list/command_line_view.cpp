@@ -5,7 +5,12 @@
 #include "save_checked_file.h"
 
 std::string ReportsOf(const ListResult& result, const std::string& name, const Messages& m, bool checking) {
+  // Warnings first, as they come before any record; the file by `name`.
   std::string reports;
+  for (std::string warning : result.warnings) {
+    if (warning.starts_with(result.input)) warning.replace(0, result.input.size(), name);
+    reports += ProblemLine(warning);
+  }
   for (const ReportedRecord& record : result.problems) {
     reports += name + ":" + std::to_string(record.line) + ": " + std::string(KeywordOf(record.verdict));
     if (!record.detail.empty()) reports += " " + record.detail;

@@ -8,7 +8,8 @@
 #include "list_check.h"
 #include "list_files.h"
 
-// What standard error holds for the file named `name`.
+// What standard error holds for the file named `name`: its warnings (said
+// before any record), reports and summary.
 std::string ReportsOf(const ListResult& result, const std::string& name, const Messages& m, bool checking);
 
 // The result saved in `folder` and read back.

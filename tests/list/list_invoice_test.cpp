@@ -86,4 +86,58 @@ TEST(ListInvoice, JudgedAsTheCommandLineJudges) {
   }
 }
 
+// A registration number's column without its T: read as the command line
+// reads it, by its header or as the window's choice says.
+TEST(ListInvoice, ARegistrationNumbersColumnIsReadAsTheCommandLineReadsIt) {
+  const TestFolder folder;
+  const std::string register_folder = folder.Path("register");
+  WriteInvoiceIssuers(register_folder);
+  RegisterEntry corporation;  // kCancelled is a corporation too, still active
+  corporation.number = kCancelled;
+  corporation.update_date = 20231001;
+  corporation.process = 1;
+  corporation.name = "サンプル商事";
+  std::string error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(register_folder, 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
+                         std::vector<std::vector<RegisterEntry>>{{corporation}}, error))
+      << error;
+  const std::string digits = std::to_string(kCancelled), sole = std::to_string(kIndividual);
+  const struct {
+    const char* header;
+    NumberReading reading;
+    const char* option;  // pelinor-cli's for the same; "" none
+    bool registration;
+    const char* first, *second;  // the two rows' verdicts
+  } cases[] = {
+      {"登録番号", NumberReading::kByHeader, "", true, "cancelled", "ok"},
+      {"登録番号", NumberReading::kAsWritten, "--no-invoice", false, "ok", "not-registered"},
+      {"法人番号", NumberReading::kByHeader, "", false, "ok", "not-registered"},
+      {"法人番号", NumberReading::kRegistration, "--invoice", true, "cancelled", "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " " + c.option);
+    const std::string list = std::string("取引先,") + c.header + "\r\nサンプル商事," + digits + "\r\n山田太郎," + sole + "\r\n";
+    ListSettings settings;
+    settings.input = folder.Write("invoices.csv", list);
+    settings.number_column = {1, ""};
+    settings.use_registers = true;
+    settings.register_folder = register_folder;
+    settings.date = 20240601;
+    settings.reading = c.reading;
+    const ListResult result = RunListCheck(settings, EnglishMessages(), nullptr, {});
+    ASSERT_EQ(result.status, ListStatus::kDone) << result.message;
+    EXPECT_EQ(result.read_as_registration, c.registration);
+    CliHarness cli;
+    cli.files["invoices.csv"] = list;
+    std::vector<std::string> args = {"check", "--register", "--register-dir", register_folder, "--csv", "2",
+                                     "--date", "2024-06-01", "invoices.csv"};
+    if (*c.option != '\0') args.insert(args.end() - 1, c.option);
+    const CliRun run = cli.Run(args);
+    EXPECT_EQ(Saved(folder, result), run.out);
+    EXPECT_EQ(ReportsOf(result, "invoices.csv", EnglishMessages(), true), run.err);
+    EXPECT_EQ(run.out, std::string("取引先,") + c.header + ",check\r\nサンプル商事," + digits + "," + c.first +
+                           "\r\n山田太郎," + sole + "," + c.second + "\r\n");
+  }
+}
+
 }  // namespace

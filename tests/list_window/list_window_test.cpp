@@ -21,6 +21,9 @@
 #include "app/list_text.h"
 #include "core/check_digit.h"
 #include "list_check.h"
+#include "register/register_folder.h"
+#include "register_indexes.h"
+#include "register_variable.h"
 #include "save_checked_file.h"
 #include "tests/dialog/dialog_driver.h"
 
@@ -209,21 +212,129 @@ TEST_F(ListWindow, DateAndNameChoicesTakeInputOnlyWhenCheckingAgainstTheRegister
         {"back to 「処理」", [&] { window.Press(Key::BackTab); window.Press(Key::BackTab); }, IDC_TASK, true},
         {"completing 12-digit bases", [&] { window.Press(Key::Down); }, IDC_TASK, false},
         {"checking again", [&] { window.Press(Key::Up); }, IDC_TASK, true},
-        {"Tab on into the date column",
-         [&] { window.Press(Key::Tab); window.Press(Key::Tab); window.Press(Key::Tab); }, IDC_DATE_COLUMN, true},
-        {"back, and Space unticks", [&] { window.Press(Key::BackTab); window.Press(Key::Space); }, IDC_USE_REGISTER,
-         false},
+        {"Tab on into the date column", [&] { for (int i = 0; i < 4; ++i) window.Press(Key::Tab); }, IDC_DATE_COLUMN,
+         true},
+        {"back, and Space unticks",
+         [&] {
+           window.Press(Key::BackTab);
+           window.Press(Key::BackTab);
+           window.Press(Key::Space);
+         },
+         IDC_USE_REGISTER, false},
         {"Tab passes them by", [&] { window.Press(Key::Tab); }, IDOK, false},
     };
     for (const auto& step : steps) {
       step.act();
       EXPECT_EQ(window.FocusedItem(), step.focus) << step.what;
-      const std::vector<bool> taking{window.IsEnabled(IDC_DATE_COLUMN), window.IsEnabled(IDC_DATE),
-                                     window.IsEnabled(IDC_NAME_COLUMN)};
-      EXPECT_EQ(taking, std::vector<bool>(3, step.taken)) << step.what;
+      const std::vector<bool> taking{window.IsEnabled(IDC_AS_REGISTRATION), window.IsEnabled(IDC_DATE_COLUMN),
+                                     window.IsEnabled(IDC_DATE), window.IsEnabled(IDC_NAME_COLUMN)};
+      EXPECT_EQ(taking, std::vector<bool>(4, step.taken)) << step.what;
     }
     EXPECT_TEXT(window.ItemText(IDC_TASK), u"番号をチェック");
   });
+}
+
+// 「T のない番号も登録番号として照合」 follows the number column's header
+// (ticked under 登録番号, not under 法人番号 nor without a header row), is
+// changed by the user, takes input only in a check against the registers,
+// and the check reads the column as it says, the summary saying so.
+TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUserSaysOtherwise) {
+  // A corporation whose invoice registration was cancelled, and a sole
+  // proprietor registered as an issuer.
+  const std::uint64_t corporation = std::stoull(Valid(u"100000000041")), sole = std::stoull(Valid(u"100000000042"));
+  const fs::path registers = m_folder / "registers";
+  fs::create_directories(registers);
+  RegisterEntry active;
+  active.number = corporation;
+  active.update_date = 20231001;
+  active.process = 1;
+  active.name = "甲社";
+  InvoiceEntry proprietor = InvoicePeriod(sole, 20231001, 20231001);
+  proprietor.kind = 1;
+  proprietor.name = "";  // as the NTA's files give individuals
+  std::string error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
+                         std::vector<std::vector<RegisterEntry>>{{active}}, error))
+      << error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kInvoiceIssuers),
+                         RegisterKind::kInvoiceIssuers,
+                         {{InvoicePeriod(corporation, 20231001, 20240531, 4, 20240531), proprietor}}, error))
+      << error;
+  SetRegisterVariable(registers.string());
+  const std::string c = std::to_string(corporation), p = std::to_string(sole);
+  const fs::path file = Write("suppliers.csv", "取引先,法人番号,登録番号\n甲社," + c + "," + c + "\n乙社,," + p + "\n");
+  const auto problems = [](DialogDriver& window) {
+    std::string rows;
+    for (int row = 0; row < window.ListRowCount(IDC_PROBLEMS); ++row) {
+      rows += Utf8(window.ListCell(IDC_PROBLEMS, row, 0)) + " " + Utf8(window.ListCell(IDC_PROBLEMS, row, 1)) + ";";
+    }
+    return rows;
+  };
+  RunListWindow(file, [&](DialogDriver& window) {
+    // Each step, the number column it leaves chosen, and the box: ticked,
+    // taking input.
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      const char16_t* column;
+      bool ticked, taking;
+    } steps[] = {
+        {"opened", [] {}, u"2: 法人番号", false, false},
+        {"Tab to the number column, Down",
+         [&] {
+           for (int i = 0; i < 4; ++i) window.Press(Key::Tab);
+           window.Press(Key::Down);
+         },
+         u"3: 登録番号", true, false},
+        {"Up", [&] { window.Press(Key::Up); }, u"2: 法人番号", false, false},
+        {"Down again", [&] { window.Press(Key::Down); }, u"3: 登録番号", true, false},
+        {"no header row", [&] { window.Click(IDC_NO_HEADER); }, u"3列目", false, false},
+        {"a header row again", [&] { window.Click(IDC_NO_HEADER); }, u"3: 登録番号", true, false},
+        {"「登録簿と照合」 ticked", [&] { window.Click(IDC_USE_REGISTER); }, u"3: 登録番号", true, true},
+        // Another task suggests its own column, and the box follows it.
+        {"back to 「処理」, completing 12-digit bases",
+         [&] {
+           window.Press(Key::BackTab);
+           window.Press(Key::BackTab);
+           window.Press(Key::Down);
+         },
+         u"2: 法人番号", false, false},
+        {"checking again", [&] { window.Press(Key::Up); }, u"2: 法人番号", false, true},
+        {"Tab, Down", [&] { window.Press(Key::Tab); window.Press(Key::Down); }, u"3: 登録番号", true, true},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), step.column) << step.what;
+      EXPECT_EQ(window.IsChecked(IDC_AS_REGISTRATION), step.ticked) << step.what;
+      EXPECT_EQ(window.IsEnabled(IDC_AS_REGISTRATION), step.taking) << step.what;
+    }
+    window.Click(IDC_DATE);
+    window.Type(u"2024-06-01");
+
+    // As the header says: the corporation's registration was cancelled.
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
+                u"件数 2　有効 1　問題 1　T のない13桁も登録番号として照合しました。\nok 1　cancelled 1");
+    EXPECT_EQ(problems(window), "2 cancelled;");
+
+    // The user says otherwise, from the keyboard: Tab from 「登録簿と照合」.
+    window.Click(IDC_USE_REGISTER);
+    window.Click(IDC_USE_REGISTER);
+    ASSERT_EQ(window.FocusedItem(), IDC_USE_REGISTER);
+    window.Press(Key::Tab);
+    ASSERT_EQ(window.FocusedItem(), IDC_AS_REGISTRATION);
+    window.Press(Key::Space);
+    EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION));
+    window.Press(Key::Tab);
+    EXPECT_EQ(window.FocusedItem(), IDC_DATE_COLUMN);
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　not-registered 1");
+    EXPECT_EQ(problems(window), "3 not-registered;");
+    EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION)) << "as the user left it";
+  });
+  SetRegisterVariable("");
 }
 
 TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {

@@ -26,6 +26,7 @@
 #include "messages.h"
 #include "nta_rows.h"
 #include "register/register_folder.h"
+#include "register_variable.h"
 #include "tests/dialog/dialog_driver.h"
 
 namespace {
@@ -39,20 +40,6 @@ constexpr const char16_t* kImported = u"取り込み済み";
 constexpr int kImportMs = 60'000;
 constexpr const char* kLongFolder =
     "NTA downloads & Pelinor copies kept for the year 2026 by the accounts team of the head office in Tokyo";
-
-// PELINOR_REGISTER_DIR, as the user would set it.
-void SetRegisterVariable(const std::string& value) {
-#ifdef _WIN32
-  const Text text = TextFromUtf8(value);
-  _wputenv_s(L"PELINOR_REGISTER_DIR", reinterpret_cast<const wchar_t*>(text.c_str()));
-#else
-  if (value.empty()) {
-    unsetenv("PELINOR_REGISTER_DIR");
-  } else {
-    setenv("PELINOR_REGISTER_DIR", value.c_str(), 1);
-  }
-#endif
-}
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
