@@ -317,9 +317,11 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
   if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件、すべては保存するファイルに）";
   if (result.read_as_registration) {
-    // On the counts' line: the summary has room for two.
-    summary.insert(std::min(summary.find(u'\n'), summary.size()),
-                   u"　" + TextFromUtf8(WindowMessages().list_registration_note));
+    // On the counts' line: the summary has room for two. Appended piece by
+    // piece: g++ 12 warns falsely (-Wrestrict) of u"…" + a string on Windows.
+    CString note = u"　";
+    note += TextFromUtf8(WindowMessages().list_registration_note);
+    summary.insert(std::min(summary.find(u'\n'), summary.size()), note);
   }
   SetDlgItemText(IDC_SUMMARY, summary);
   const RedrawHeld held(m_problems);

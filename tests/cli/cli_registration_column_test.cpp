@@ -34,14 +34,9 @@ class CliRegistrationColumn : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   void WriteCorporations() {
-    RegisterEntry active;
-    active.number = kCancelledCorporation;
-    active.update_date = 20231001;
-    active.process = 1;
-    active.name = "株式会社サンプル";
     std::string error;
     ASSERT_TRUE(WriteIndex(IndexFilePath(folder_, 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
-                           std::vector<std::vector<RegisterEntry>>{{active}}, error))
+                           {{ActiveCorporation(kCancelledCorporation, "株式会社サンプル", 20231001)}}, error))
         << error;
   }
   void WriteInvoiceIssuers() {

@@ -92,14 +92,9 @@ TEST(ListInvoice, ARegistrationNumbersColumnIsReadAsTheCommandLineReadsIt) {
   const TestFolder folder;
   const std::string register_folder = folder.Path("register");
   WriteInvoiceIssuers(register_folder);
-  RegisterEntry corporation;  // kCancelled is a corporation too, still active
-  corporation.number = kCancelled;
-  corporation.update_date = 20231001;
-  corporation.process = 1;
-  corporation.name = "サンプル商事";
-  std::string error;
+  std::string error;  // kCancelled is a corporation too, still active
   ASSERT_TRUE(WriteIndex(IndexFilePath(register_folder, 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
-                         std::vector<std::vector<RegisterEntry>>{{corporation}}, error))
+                         {{ActiveCorporation(kCancelled, "サンプル商事", 20231001)}}, error))
       << error;
   const std::string digits = std::to_string(kCancelled), sole = std::to_string(kIndividual);
   const struct {

@@ -244,17 +244,12 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
   const std::uint64_t corporation = std::stoull(Valid(u"100000000041")), sole = std::stoull(Valid(u"100000000042"));
   const fs::path registers = m_folder / "registers";
   fs::create_directories(registers);
-  RegisterEntry active;
-  active.number = corporation;
-  active.update_date = 20231001;
-  active.process = 1;
-  active.name = "甲社";
   InvoiceEntry proprietor = InvoicePeriod(sole, 20231001, 20231001);
   proprietor.kind = 1;
   proprietor.name = "";  // as the NTA's files give individuals
   std::string error;
   ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
-                         std::vector<std::vector<RegisterEntry>>{{active}}, error))
+                         {{ActiveCorporation(corporation, "甲社", 20231001)}}, error))
       << error;
   ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kInvoiceIssuers),
                          RegisterKind::kInvoiceIssuers,

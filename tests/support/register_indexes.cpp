@@ -22,6 +22,15 @@ InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::
   return entry;
 }
 
+RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uint32_t updated) {
+  RegisterEntry entry;
+  entry.number = number;
+  entry.update_date = updated;
+  entry.process = 1;
+  entry.name = std::move(name);
+  return entry;
+}
+
 namespace {
 template <class Entry>
 bool Write(const std::string& path, RegisterKind kind, const std::vector<std::vector<Entry>>& groups,

@@ -14,6 +14,10 @@
 InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::uint32_t updated,
                            std::uint8_t process = 1, std::uint32_t cancelled = 0, std::uint32_t expired = 0);
 
+// A corporation as the corporations' register keeps it: active, named,
+// updated on `updated`.
+RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uint32_t updated);
+
 // Writes the index file `path` of register `kind` from `groups` of entries,
 // each a group (a file) of its own, later ones ranking higher; false with
 // the reason in `error`.
