@@ -76,11 +76,13 @@ $B	closed	有限会社閉店	サンプル	301	東京都千代田区丸の内１�
 $C	closed	株式会社合併済	サンプル	301	東京都千代田区丸の内１丁目１－１	2025-03-31	11	$A
 $F	not-registered							"
 [[ $status == 1 && $(tr -d '\r' <out.txt) == "$expected" ]] || fail "lookup: status $status, $(cat out.txt) $(cat err.txt)"
+# A blank line is answered in its place, as empty.
 printf '%s\r\n\r\n%s\r\n' "$E" 7123456789013 >numbers.txt
 cli lookup --json --register reg numbers.txt >out.txt 2>err.txt; status=$?
 [[ $status == 1 && $(tr -d '\r' <out.txt | head -1) == "{\"corporateNumber\":\"$E\",\"status\":\"active\",\"name\":\"株式会社大阪商店\","* &&
    $(tr -d '\r' <out.txt | head -1) == *',"prefectureName":"東京都","cityName":"千代田区","streetNumber":"丸の内１丁目１－１","addressOutside":"",'* &&
-   $(tr -d '\r' <out.txt | sed -n 2p) == '{"corporateNumber":"7123456789013","status":"wrong-check-digit",'* ]] ||
+   $(tr -d '\r' <out.txt | sed -n 2p) == '{"corporateNumber":"","status":"empty",'* &&
+   $(tr -d '\r' <out.txt | sed -n 3p) == '{"corporateNumber":"7123456789013","status":"wrong-check-digit",'* ]] ||
   fail "lookup --json: status $status, $(cat out.txt) $(cat err.txt)"
 [[ $(cli lookup --register reg "$A" "$D"; echo "status $?") == *"status 0" ]] || fail "lookup of registered numbers is not status 0"
 echo "ok: lookup as TSV and JSON"
