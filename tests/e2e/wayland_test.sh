@@ -68,11 +68,15 @@ echo "ok: opened, calculated and closed on Wayland"
 # The window is given time to map; an Esc that came too early is sent again,
 # and only a process that ignores both (its window gone, its teardown stuck)
 # counts as hung.
+# Each start in a session of its own, so that a process left behind is told
+# apart from a copy of the program running elsewhere on the machine.
 hung=0
+sessions=()
 for ((i = 1; i <= times; i++)); do
-  env -u DISPLAY WAYLAND_DISPLAY=pelinor-wayland XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland \
+  setsid env -u DISPLAY WAYLAND_DISPLAY=pelinor-wayland XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland \
     "$program" 2>/dev/null &
   pid=$!
+  sessions+=("$pid")
   sleep 0.8
   keys key --clearmodifiers Escape
   ended_in_time && continue
@@ -82,5 +86,7 @@ for ((i = 1; i <= times; i++)); do
   kill -9 "$pid" 2>/dev/null
 done
 ((hung == 0)) || fail "$hung of $times starts never ended after Esc"
-[[ -z "$(pgrep -x "$(basename "$program")")" ]] || fail "a process was left behind"
+for session in "${sessions[@]}"; do
+  [[ -z "$(pgrep -s "$session" -x "$(basename "$program")")" ]] || fail "a process was left behind"
+done
 echo "ok: $times starts on Wayland, each ended within 5 s of Esc"
