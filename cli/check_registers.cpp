@@ -7,41 +7,39 @@ CheckRegisters::CheckRegisters(RegisterPlace place, const Messages& m) : place_(
 
 CheckRegisters::~CheckRegisters() = default;
 
+void CheckRegisters::OpenBoth() {
+  if (opened_both_) return;
+  opened_both_ = true;
+  opened_ = OpenRegisters(place_, m_);
+  if (opened_.invoice_issuers) invoice_issuers_ = std::make_unique<InvoiceRegister>(std::move(opened_.invoice_issuers));
+  // A list of registration numbers written without their T, checked
+  // where only the invoice issuers' register has been imported.
+  if (!opened_.corporations_imported && opened_.invoices_imported) {
+    opened_.corporations_problem = ProblemLine(Format(m_.no_register_but_invoices, {place_.folder, place_.Option()}));
+  }
+}
+
 bool CheckRegisters::OpenAtStart(bool invoice_only) {
+  OpenBoth();
   if (invoice_only) return InvoiceIssuers() != nullptr;
-  const bool only_invoices = !place_.folder.empty() && ListIndexFiles(place_.folder).empty() &&
-                             !ListIndexFiles(place_.folder, RegisterKind::kInvoiceIssuers).empty();
+  const bool only_invoices = !opened_.corporations_imported && opened_.invoices_imported;
   if (only_invoices) return InvoiceIssuers() != nullptr;
   return Corporations() != nullptr;
 }
 
 const RegisterIndex* CheckRegisters::Corporations() {
-  if (!corporations_tried_) {
-    corporations_tried_ = true;
-    problem_.clear();
-    StringSink err(problem_);  // said when the run stops
-    corporations_ = OpenRegister(place_, err, m_);
-    // A list of registration numbers written without their T, checked
-    // where only the invoice issuers' register has been imported.
-    if (corporations_ == nullptr && !place_.folder.empty() && ListIndexFiles(place_.folder).empty() &&
-        !ListIndexFiles(place_.folder, RegisterKind::kInvoiceIssuers).empty()) {
-      problem_ = ProblemLine(Format(m_.no_register_but_invoices, {place_.folder, place_.Option()}));
-    }
-  }
-  return corporations_.get();
+  OpenBoth();
+  if (!opened_.corporations) problem_ = opened_.corporations_problem;  // said when the run stops
+  return opened_.corporations.get();
 }
 
 const InvoiceRegister* CheckRegisters::InvoiceIssuers() {
-  if (!invoice_tried_) {
-    invoice_tried_ = true;
-    problem_.clear();
-    StringSink err(problem_);  // said when the run stops
-    invoice_issuers_ = OpenInvoiceRegister(place_, err, m_);
-  }
+  OpenBoth();
+  if (!invoice_issuers_) problem_ = opened_.invoice_problem;  // said when the run stops
   return invoice_issuers_.get();
 }
 
 void CheckRegisters::FoundDamaged(bool invoice) {
-  const RegisterIndex& index = invoice ? invoice_issuers_->index() : *corporations_;
+  const RegisterIndex& index = invoice ? invoice_issuers_->index() : *opened_.corporations;
   problem_ = ProblemLine(DamagedRegisterMessage(place_, index, m_));
 }

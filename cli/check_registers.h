@@ -1,9 +1,10 @@
 #pragma once
 
 // The registers `check --register` reads: the corporations' for plain
-// 13-digit numbers, the invoice issuers' for registration numbers. Each is
-// opened when a number first needs it, so that a list of one kind needs
-// only its own register.
+// 13-digit numbers, the invoice issuers' for registration numbers. Both are
+// opened together when a number first needs one, so that a run reads both
+// of one import; a list of one kind needs only its own register to be
+// there and intact.
 
 #include <memory>
 #include <string>
@@ -35,10 +36,12 @@ class CheckRegisters {
   void FoundDamaged(bool invoice);
 
  private:
+  void OpenBoth();
+
   RegisterPlace place_;
   const Messages& m_;
-  std::unique_ptr<RegisterIndex> corporations_;
+  OpenedRegisters opened_;
   std::unique_ptr<InvoiceRegister> invoice_issuers_;
-  bool corporations_tried_ = false, invoice_tried_ = false;
+  bool opened_both_ = false;
   std::string problem_;
 };

@@ -250,11 +250,14 @@ int RunLookup(const std::vector<std::string>& inputs, const LookupOptions& optio
   // Both registers are opened now; what a missing one reported is said when
   // a number needs it, or now where neither is there: the one the first
   // argument needs where it is a number, else the corporations'.
-  std::string no_register, no_invoice_register;  // what opening each reported
-  StringSink no_register_sink(no_register), no_invoice_register_sink(no_invoice_register);
-  const std::unique_ptr<RegisterIndex> corporate = OpenRegister(place, no_register_sink, m);
-  const std::unique_ptr<InvoiceRegister> invoice = OpenInvoiceRegister(place, no_invoice_register_sink, m);
-  if (!corporate && invoice && ListIndexFiles(place.folder).empty()) {
+  // Both of one import, never one of an import beside the other of another.
+  OpenedRegisters opened = OpenRegisters(place, m);
+  const std::string no_invoice_register = opened.invoice_problem;
+  std::string no_register = opened.corporations_problem;  // what opening each reported
+  const std::unique_ptr<RegisterIndex> corporate = std::move(opened.corporations);
+  const std::unique_ptr<InvoiceRegister> invoice =
+      opened.invoice_issuers ? std::make_unique<InvoiceRegister>(std::move(opened.invoice_issuers)) : nullptr;
+  if (!corporate && invoice && !opened.corporations_imported) {
     no_register = ProblemLine(Format(m.no_register_but_invoices, {place.folder, place.Option()}));
   }
   const auto report = [&](const std::string& why) {

@@ -103,26 +103,32 @@ bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err
 
 }  // namespace
 
-std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m,
-                                            RegisterKind kind) {
-  const std::string missing = Format(kind == RegisterKind::kInvoiceIssuers ? m.no_invoice_register : m.no_register,
-                                     {place.folder, place.Option()});
-  if (!FolderUsable(place, false, err, m, missing)) return nullptr;
-  IndexProblem problem = IndexProblem::kMissing;
-  std::string detail, path;
-  // The newest index; where a writer removed it since it was listed, the
-  // one that replaced it.
-  for (int attempt = 0; attempt < 3 && problem == IndexProblem::kMissing; ++attempt) {
-    const std::vector<IndexFile> files = ListIndexFiles(place.folder, kind);
-    if (files.empty()) break;
-    path = files.back().path;
-    std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail, kind);
-    if (index) return index;
+namespace {
+
+std::string NoRegisterMessage(const RegisterPlace& place, RegisterKind kind, const Messages& m) {
+  return Format(kind == RegisterKind::kInvoiceIssuers ? m.no_invoice_register : m.no_register,
+                {place.folder, place.Option()});
+}
+
+// The index at `path`, the folder's current file of `kind` (empty: none), or
+// null with the reason reported on `err`; `gone` set where the file is no
+// longer there, a writer having replaced it since it was listed.
+std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const std::string& path, RegisterKind kind,
+                                             ByteSink& err, const Messages& m, bool& gone) {
+  gone = false;
+  if (path.empty()) {
+    ReportProblem(err, NoRegisterMessage(place, kind, m));
+    return nullptr;
   }
+  IndexProblem problem = IndexProblem::kMissing;
+  std::string detail;
+  std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail, kind);
+  if (index) return index;
   std::string why;
   switch (problem) {
     case IndexProblem::kMissing:
-      ReportProblem(err, missing);
+      gone = true;
+      ReportProblem(err, NoRegisterMessage(place, kind, m));
       return nullptr;
     case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
@@ -136,6 +142,60 @@ std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink
   }
   ReportProblem(err, Format(m.register_refused, {path, why, place.Option()}));
   return nullptr;
+}
+
+// Why register.current cannot be used; empty where it can.
+std::string CurrentListProblem(const RegisterPlace& place, CurrentListing listing, const std::string& detail,
+                               const Messages& m) {
+  if (listing == CurrentListing::kListed || listing == CurrentListing::kNumbered) return {};
+  const std::string why = listing == CurrentListing::kUnreadable ? Format(m.index_unreadable, {detail})
+                                                                 : std::string(m.index_not_an_index);
+  return ProblemLine(Format(m.register_refused, {CurrentListPath(place.folder), why, place.Option()}));
+}
+
+}  // namespace
+
+OpenedRegisters OpenRegisters(const RegisterPlace& place, const Messages& m) {
+  OpenedRegisters opened;
+  {
+    StringSink corporations(opened.corporations_problem), invoices(opened.invoice_problem);
+    const bool usable = FolderUsable(place, false, corporations, m, NoRegisterMessage(place, RegisterKind::kCorporations, m));
+    FolderUsable(place, false, invoices, m, NoRegisterMessage(place, RegisterKind::kInvoiceIssuers, m));
+    if (!usable) return opened;
+    opened.corporations_problem.clear();
+    opened.invoice_problem.clear();
+  }
+  // The files the folder names now; where a writer removed one since they
+  // were listed, those that replaced them.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    opened = OpenedRegisters{};
+    CurrentFiles current;
+    std::string detail;
+    const CurrentListing listing = ReadCurrentFiles(place.folder, current, detail);
+    if (const std::string problem = CurrentListProblem(place, listing, detail, m); !problem.empty()) {
+      opened.corporations_problem = opened.invoice_problem = problem;
+      return opened;
+    }
+    opened.corporations_imported = !current.corporations.empty();
+    opened.invoices_imported = !current.invoice_issuers.empty();
+    StringSink corporations(opened.corporations_problem), invoices(opened.invoice_problem);
+    bool corporations_gone = false, invoices_gone = false;
+    opened.corporations = OpenIndexFile(place, current.corporations, RegisterKind::kCorporations, corporations, m,
+                                        corporations_gone);
+    opened.invoice_issuers = OpenIndexFile(place, current.invoice_issuers, RegisterKind::kInvoiceIssuers, invoices, m,
+                                           invoices_gone);
+    if (!corporations_gone && !invoices_gone) break;
+  }
+  return opened;
+}
+
+std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m,
+                                            RegisterKind kind) {
+  OpenedRegisters opened = OpenRegisters(place, m);
+  const bool invoices = kind == RegisterKind::kInvoiceIssuers;
+  const std::string& problem = invoices ? opened.invoice_problem : opened.corporations_problem;
+  err.Write(problem.data(), problem.size());
+  return std::move(invoices ? opened.invoice_issuers : opened.corporations);
 }
 
 std::unique_ptr<InvoiceRegister> OpenInvoiceRegister(const RegisterPlace& place, ByteSink& err, const Messages& m) {
@@ -277,7 +337,23 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     ReportProblem(err, Format(m.cannot_lock_register, {place.folder, error}));
     return 2;
   }
-  RemoveUnfinished(place.folder);
+  // The files readers open now; a register.current that cannot be read is
+  // written again from the files' numbers.
+  CurrentFiles current;
+  std::string detail;
+  const CurrentListing listing = ReadCurrentFiles(place.folder, current, detail);
+  if (listing != CurrentListing::kListed && listing != CurrentListing::kNumbered) current = NewestIndexFiles(place.folder);
+  RemoveLeftovers(place.folder, current);
+  // A folder an earlier version wrote is listed before any new file takes
+  // its name, so that its readers never take a new file for the newest.
+  if (listing != CurrentListing::kListed && !CommitCurrentFiles(place.folder, current, error)) {
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+    ReportProblem(err, std::string(m.register_unchanged));
+    return 2;
+  }
+  if (listing != CurrentListing::kListed) PassWriterStep();
+  // Both registers' new files take one number, above any file there.
+  const std::uint64_t number = NextIndexNumber(place.folder);
 
   ProgressLine progress(err, environment.err_is_terminal, environment.seconds, m);
   const auto give_up = [&] {
@@ -295,11 +371,11 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     }
     auto write = std::make_unique<RegisterWrite>();
     write->kind = kind;
-    const std::vector<IndexFile> existing = ListIndexFiles(place.folder, kind);
-    write->number = existing.empty() ? 1 : existing.back().number + 1;
+    write->number = number;
     write->index_path = IndexFilePath(place.folder, write->number, kind);
     if (update) {
-      write->old = OpenRegister(place, err, m, kind);
+      bool gone = false;  // none can go: this writer holds the lock
+      write->old = OpenIndexFile(place, current.Of(kind), kind, err, m, gone);
       if (!write->old) return nullptr;
       write->sources = write->old->sources();
     }
@@ -378,18 +454,29 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       return give_up();
     }
   }
-  // Both are complete before either takes its name.
+  // Both are complete before either takes its name, and readers go by
+  // register.current, so they take both or neither: the one commit.
+  CurrentFiles written_files = current;
   for (const auto& write : writes) {
     if (!write->file->CommitAs(write->index_path, error)) {
       ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+      RemoveLeftovers(place.folder, current);
       return give_up();
     }
+    written_files.Of(write->kind) = write->index_path;
+    PassWriterStep();
   }
   SyncFolder(place.folder);
+  if (!CommitCurrentFiles(place.folder, written_files, error)) {
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+    RemoveLeftovers(place.folder, current);
+    return give_up();
+  }
+  PassWriterStep();
+  for (const auto& write : writes) write->old.reset();  // so that their files can go
+  RemoveLeftovers(place.folder, written_files);
   for (std::size_t w = 0; w < writes.size(); ++w) {
     RegisterWrite& write = *writes[w];
-    write.old.reset();  // so that its file can go
-    RemoveOlderIndexFiles(place.folder, write.number, write.kind);
     if (written[w].skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written[w].skipped_older)}));
     IndexProblem problem;
     std::string detail;
@@ -433,17 +520,19 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
 
 // Both registers where both are imported; either alone where only it is.
 int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m) {
-  const bool invoices = !place.folder.empty() && !ListIndexFiles(place.folder, RegisterKind::kInvoiceIssuers).empty();
-  const bool corporations = !invoices || !ListIndexFiles(place.folder, RegisterKind::kCorporations).empty();
+  const OpenedRegisters opened = OpenRegisters(place, m);
+  const bool invoices = opened.invoices_imported;
+  const bool corporations = !invoices || opened.corporations_imported;
+  const auto describe = [&](const std::unique_ptr<RegisterIndex>& index, const std::string& problem) {
+    if (index) return DescribeRegister(*index, place, environment, m);
+    environment.err.Write(problem.data(), problem.size());
+    return false;
+  };
   int status = 0;
-  if (corporations) {
-    const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m);
-    if (!index || !DescribeRegister(*index, place, environment, m)) status = 2;
-  }
+  if (corporations && !describe(opened.corporations, opened.corporations_problem)) status = 2;
   if (invoices) {
     if (corporations) WriteLine(environment.out, "");
-    const std::unique_ptr<RegisterIndex> index = OpenRegister(place, environment.err, m, RegisterKind::kInvoiceIssuers);
-    if (!index || !DescribeRegister(*index, place, environment, m)) status = 2;
+    if (!describe(opened.invoice_issuers, opened.invoice_problem)) status = 2;
   }
   return status;
 }

@@ -32,6 +32,16 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
                       CliEnvironment& environment, const Messages& m, const ImportWatch& watch = {});
 int RunRegisterInfo(const RegisterPlace& place, CliEnvironment& environment, const Messages& m);
 
+// Both registers as one import or update left them, never one of one
+// import beside the other of another; each null where it cannot be used,
+// with the reason as a line for standard error.
+struct OpenedRegisters {
+  std::unique_ptr<RegisterIndex> corporations, invoice_issuers;
+  std::string corporations_problem, invoice_problem;
+  bool corporations_imported = false, invoices_imported = false;  // whether the folder names one
+};
+OpenedRegisters OpenRegisters(const RegisterPlace& place, const Messages& m);
+
 // The register (the corporations', or the invoice issuers'), or null with
 // the reason reported on `err`.
 std::unique_ptr<RegisterIndex> OpenRegister(const RegisterPlace& place, ByteSink& err, const Messages& m,

@@ -7,12 +7,22 @@
 
 RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, const Messages& m) {
   RegisterState state;
-  if (place.folder.empty() || ListIndexFiles(place.folder, kind).empty()) return state;
-  std::string err;
-  StringSink sink(err);
-  const std::unique_ptr<RegisterIndex> index = OpenRegister(place, sink, m, kind);
+  if (place.folder.empty()) return state;
+  OpenedRegisters opened = OpenRegisters(place, m);
+  const bool invoices = kind == RegisterKind::kInvoiceIssuers;
+  const std::unique_ptr<RegisterIndex> index = std::move(invoices ? opened.invoice_issuers : opened.corporations);
   if (!index) {
-    state.problem = ProblemText(err);
+    // One that was never imported is absent, not a problem; a folder that
+    // cannot be read as one is.
+    CurrentFiles current;
+    std::string detail, target;
+    const CurrentListing listing = ReadCurrentFiles(place.folder, current, detail);
+    const bool named = invoices ? opened.invoices_imported : opened.corporations_imported;
+    const bool unlisted = StateOfFolder(place.folder, target) == FolderState::kFolder &&
+                          listing != CurrentListing::kListed && listing != CurrentListing::kNumbered;
+    if (named || unlisted) {
+      state.problem = ProblemText(invoices ? opened.invoice_problem : opened.corporations_problem);
+    }
     return state;
   }
   state.imported = true;

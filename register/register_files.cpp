@@ -140,8 +140,16 @@ bool NewFile::CommitAs(const std::string& target, std::string& error) {
   bool renamed = false;
   if (synced && closed) {
 #ifdef _WIN32
-    renamed = MoveFileExW(WideFromUtf8(path_).c_str(), WideFromUtf8(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!renamed) error = WindowsError(GetLastError());
+    // A reader that has the target open for a moment (register.current)
+    // keeps it from being replaced until it closes it.
+    for (int attempt = 0; attempt < 200 && !renamed; ++attempt) {
+      renamed = MoveFileExW(WideFromUtf8(path_).c_str(), WideFromUtf8(target).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      const DWORD code = renamed ? 0 : GetLastError();
+      if (!renamed) error = WindowsError(code);
+      if (renamed || (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED)) break;
+      Sleep(10);
+    }
 #else
     renamed = std::rename(path_.c_str(), target.c_str()) == 0;
     if (!renamed) error = std::strerror(errno);

@@ -1,10 +1,13 @@
 #include "register_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include "fd_stream.h"
 #include "register_files.h"
 
 #ifdef _WIN32
@@ -18,6 +21,14 @@
 namespace {
 
 constexpr std::string_view kSuffix = ".idx", kUnfinished = ".new";
+constexpr std::string_view kCurrentName = "register.current", kListHead = "pelinor registers 1";
+constexpr std::size_t kLongestList = 4096;  // a writer writes three short lines
+constexpr RegisterKind kKinds[] = {RegisterKind::kCorporations, RegisterKind::kInvoiceIssuers};
+
+// How register.current names each register's file.
+std::string_view KeyOf(RegisterKind kind) {
+  return kind == RegisterKind::kInvoiceIssuers ? "invoice-issuers" : "corporations";
+}
 
 // Each register's files: the corporations' register.N.idx, the invoice
 // issuers' invoice.N.idx.
@@ -46,6 +57,62 @@ bool IndexNumber(std::string_view name, RegisterKind kind, std::uint64_t& number
 #ifdef _WIN32
 std::string WindowsError(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 #endif
+
+// register.current's text: its first line, then a line "KEY NAME" for each
+// register imported, at most one each; false where it is anything else.
+bool ParseCurrentList(std::string_view text, const std::string& folder, CurrentFiles& current) {
+  if (!text.starts_with(kListHead) || !text.ends_with('\n')) return false;
+  std::size_t at = kListHead.size();
+  if (text[at++] != '\n') return false;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    bool known = false;
+    for (const RegisterKind kind : kKinds) {
+      const std::string_view key = KeyOf(kind);
+      if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ') continue;
+      const std::string_view name = line.substr(key.size() + 1);
+      std::uint64_t number = 0;
+      if (!IndexNumber(name, kind, number) || !current.Of(kind).empty()) return false;
+      current.Of(kind) = JoinPath(folder, std::string(name));
+      known = true;
+    }
+    if (!known) return false;
+  }
+  return true;
+}
+
+// Reads register.current; `absent` set where there is none.
+CurrentListing ReadCurrentList(const std::string& folder, CurrentFiles& current, std::string& detail, bool& absent) {
+  current = {};
+  absent = false;
+  const int fd = fd_io::OpenForReading(CurrentListPath(folder));
+  if (fd < 0) {
+    absent = errno == ENOENT;
+    detail = std::strerror(errno);
+    return CurrentListing::kUnreadable;
+  }
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const auto got = fd_io::Read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      detail = std::strerror(errno);
+      fd_io::Close(fd);
+      return CurrentListing::kUnreadable;
+    }
+    if (got == 0 || text.size() > kLongestList) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  fd_io::Close(fd);
+  if (text.size() > kLongestList || !ParseCurrentList(text, folder, current)) {
+    current = {};
+    return CurrentListing::kDamaged;
+  }
+  return CurrentListing::kListed;
+}
 
 }  // namespace
 
@@ -133,27 +200,87 @@ WriterLock::~WriterLock() {
 #endif
 }
 
-void RemoveUnfinished(const std::string& folder) {
-  std::error_code error;
-  std::vector<std::filesystem::path> leftovers;
-  for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error)) {
-    std::string name = Utf8Of(it->path().filename());
-    std::uint64_t number = 0;
-    if (!name.ends_with(kUnfinished)) continue;
-    name.resize(name.size() - kUnfinished.size());
-    if (IndexNumber(name, RegisterKind::kCorporations, number) || IndexNumber(name, RegisterKind::kInvoiceIssuers, number)) {
-      leftovers.push_back(it->path());
-    }
+std::string CurrentListPath(const std::string& folder) { return JoinPath(folder, std::string(kCurrentName)); }
+
+CurrentFiles NewestIndexFiles(const std::string& folder) {
+  CurrentFiles newest;
+  for (const RegisterKind kind : kKinds) {
+    const std::vector<IndexFile> files = ListIndexFiles(folder, kind);
+    if (!files.empty()) newest.Of(kind) = files.back().path;
   }
-  for (const std::filesystem::path& path : leftovers) std::filesystem::remove(path, error);
+  return newest;
 }
 
-void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest, RegisterKind kind) {
-  for (const IndexFile& file : ListIndexFiles(folder, kind)) {
-    if (file.number >= newest) break;
-    std::error_code ignored;  // still mapped by a reader on Windows: a later writer removes it
-    std::filesystem::remove(PathOf(file.path), ignored);
+CurrentListing ReadCurrentFiles(const std::string& folder, CurrentFiles& current, std::string& detail) {
+  bool absent = false;
+  const CurrentListing listing = ReadCurrentList(folder, current, detail, absent);
+  if (!absent) return listing;
+  // A folder written before there was a register.current. A writer writes
+  // one before any file of its own takes its name, so the files found
+  // while there is still none are those one import left.
+  const CurrentFiles newest = NewestIndexFiles(folder);
+  const CurrentListing again = ReadCurrentList(folder, current, detail, absent);
+  if (!absent) return again;
+  current = newest;
+  return CurrentListing::kNumbered;
+}
+
+std::uint64_t NextIndexNumber(const std::string& folder) {
+  std::uint64_t highest = 0;
+  for (const RegisterKind kind : kKinds) {
+    for (const IndexFile& file : ListIndexFiles(folder, kind)) highest = std::max(highest, file.number);
   }
+  return highest + 1;
+}
+
+bool CommitCurrentFiles(const std::string& folder, const CurrentFiles& current, std::string& error) {
+  std::string text = std::string(kListHead) + "\n";
+  for (const RegisterKind kind : kKinds) {
+    if (current.Of(kind).empty()) continue;
+    text += std::string(KeyOf(kind)) + " " + Utf8Of(PathOf(current.Of(kind)).filename()) + "\n";
+  }
+  const std::string path = CurrentListPath(folder);
+  const std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(path), error);
+  if (!file) return false;
+  if (!file->WriteAt(0, text.data(), text.size())) {
+    error = file->WriteError();
+    return false;
+  }
+  if (!file->CommitAs(path, error)) return false;
+  SyncFolder(folder);
+  return true;
+}
+
+void RemoveLeftovers(const std::string& folder, const CurrentFiles& current) {
+  std::error_code error;
+  std::vector<std::string> leftovers;
+  for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error)) {
+    const std::string name = Utf8Of(it->path().filename());
+    std::string_view finished = name;
+    const bool unfinished = finished.ends_with(kUnfinished);
+    if (unfinished) finished.remove_suffix(kUnfinished.size());
+    bool leftover = unfinished && finished == kCurrentName;
+    for (const RegisterKind kind : kKinds) {
+      std::uint64_t number = 0;
+      if (IndexNumber(finished, kind, number)) leftover = unfinished || JoinPath(folder, name) != current.Of(kind);
+    }
+    if (leftover) leftovers.push_back(name);
+  }
+  std::sort(leftovers.begin(), leftovers.end());
+  for (const std::string& name : leftovers) {
+    std::error_code ignored;  // still mapped by a reader on Windows: a later writer removes it
+    std::filesystem::remove(PathOf(JoinPath(folder, name)), ignored);
+    PassWriterStep();
+  }
+}
+
+void PassWriterStep() {
+  static const long long exit_after = [] {
+    const char* const value = std::getenv("PELINOR_EXIT_AFTER_STEP");
+    return value != nullptr ? std::atoll(value) : 0;
+  }();
+  static std::atomic<long long> steps{0};
+  if (exit_after > 0 && ++steps == exit_after) std::_Exit(3);
 }
 
 void SyncFolder([[maybe_unused]] const std::string& folder) {

@@ -1,13 +1,17 @@
 #pragma once
 
 // The registers' folder: the corporations' and the invoice issuers', each
-// in index files of its own, under one writer lock. Each import writes a new index file under the next
-// number (register.N.idx), complete before it appears under that name, and
-// readers open the highest-numbered one. No file that a reader may have
-// mapped is ever replaced, which Windows would refuse; older ones are
-// removed once they are no longer the newest (where a reader on Windows
-// still maps one, by a later writer). Writers exclude each other through a
-// lock on a file in the folder; readers take no lock.
+// in index files of its own, under one writer lock. Each import writes its
+// new index files under one number, above every file of either register
+// (register.N.idx, invoice.N.idx), each complete before it appears under
+// that name; then, as its one commit, a new register.current, which names
+// the file of each register that readers open, so that a reader finds both
+// registers of one import, or both of the one before. No file that a reader
+// may have mapped is ever replaced, which Windows would refuse; every writer
+// removes the index files of both registers that register.current does not
+// name (where a reader on Windows still maps one, a later writer does).
+// Writers exclude each other through a lock on a file in the folder;
+// readers take no lock.
 
 #include <cstdint>
 #include <memory>
@@ -66,12 +70,51 @@ class WriterLock {
 #endif
 };
 
-// Removes what a writer killed midway left behind (unfinished index files).
-// Only for the holder of the writer lock.
-void RemoveUnfinished(const std::string& folder);
-// Removes the index files older than `newest`; those that cannot be removed
-// yet (mapped by a reader, on Windows) stay for a later writer.
-void RemoveOlderIndexFiles(const std::string& folder, std::uint64_t newest,
-                           RegisterKind kind = RegisterKind::kCorporations);
+// The index file of each register that readers open, as paths; empty where
+// the register has not been imported.
+struct CurrentFiles {
+  std::string corporations, invoice_issuers;
+  std::string& Of(RegisterKind kind) { return kind == RegisterKind::kInvoiceIssuers ? invoice_issuers : corporations; }
+  const std::string& Of(RegisterKind kind) const {
+    return kind == RegisterKind::kInvoiceIssuers ? invoice_issuers : corporations;
+  }
+  bool operator==(const CurrentFiles&) const = default;
+};
+
+// register.current, the file that names them.
+std::string CurrentListPath(const std::string& folder);
+
+enum class CurrentListing {
+  kListed,      // as register.current names them
+  kNumbered,    // a folder written before there was a register.current: the highest-numbered of each
+  kUnreadable,  // register.current cannot be read (`detail` says why)
+  kDamaged,     // register.current is not what a writer writes
+};
+// The folder's current files, as a reader opens them: the files of one
+// import, or of the one before it.
+CurrentListing ReadCurrentFiles(const std::string& folder, CurrentFiles& current, std::string& detail);
+// The highest-numbered index file of each register.
+CurrentFiles NewestIndexFiles(const std::string& folder);
+
+// The writer's side, for the holder of the writer lock only.
+// The number a writer's new index files take: above every index file of
+// either register in the folder, so that none is ever written over.
+std::uint64_t NextIndexNumber(const std::string& folder);
+// Makes `current` the folder's current files in one step: a new
+// register.current written, flushed, renamed into place and the folder
+// flushed. False with the reason in `error`, the current files as they were.
+bool CommitCurrentFiles(const std::string& folder, const CurrentFiles& current, std::string& error);
+// Removes every index file of either register that `current` does not name
+// and every unfinished one: what a writer killed midway left, and what an
+// import replaced. Those that cannot be removed yet (mapped by a reader, on
+// Windows) stay for a later writer.
+void RemoveLeftovers(const std::string& folder, const CurrentFiles& current);
 // Makes the folder's entries (a rename into it) durable; Linux only.
 void SyncFolder(const std::string& folder);
+
+// Each step that changes the folder's files under the writer lock (a file
+// renamed into place, register.current committed, a leftover removed)
+// passes here. Where PELINOR_EXIT_AFTER_STEP=N is set in the environment,
+// the writer ends at once after its N-th step, as if killed there: how the
+// tests stop a writer between two steps.
+void PassWriterStep();

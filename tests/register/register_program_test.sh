@@ -166,7 +166,7 @@ echo "ok: each command refuses the other kind of file"
 # index files an import replaced.
 : >order/register.41.idx.new
 cli register import --register order 13_tokyo_all_20261130.csv >/dev/null 2>err.txt || fail "import over leftovers: $(cat err.txt)"
-[[ $(ls order | grep -v '^register\.lock$' | tr '\n' ' ') == "$(basename "$(index_of order)") " ]] || fail "files left behind: $(ls order)"
+[[ $(ls order | grep -v '^register\.lock$' | tr '\n' ' ') == "$(basename "$(index_of order)") register.current " ]] || fail "files left behind: $(ls order)"
 echo "ok: leftovers and replaced index files removed"
 
 # Where --register names something other than a folder, the message says so.
