@@ -19,7 +19,7 @@ index_of() { ls "$1" | grep -E "^$2\.[0-9]+\.idx$" | sort -t. -k2,2n | tail -1 |
 work=$(mktemp -d)
 # Under Wine one server serves the whole script.
 [[ -n $runner ]] && "$runner" --keep-server "$program"
-trap '[[ -n $runner ]] && "$runner" --end-server "$program"; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; [[ -n $runner ]] && "$runner" --end-server "$program"; rm -rf "$work"' EXIT
 cd "$work"
 mkdir data
 run "$invoices" 2000 11 data >/dev/null || fail "generating the invoice files"
@@ -94,6 +94,87 @@ cli register import --register-dir corp_only corp_all_20261130.csv >/dev/null 2>
 cli register update --register-dir corp_only data/diff_20261202.csv >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "no invoice register in corp_only" err.txt || fail "an update without an invoice register: $status $(cat err.txt)"
 echo "ok: bad input leaves both registers as they were"
+
+# Both registers switch together. An import of both, stopped after each of
+# its steps in turn (a file renamed into place, register.current committed,
+# an old file removed), leaves readers both registers of the import before
+# or both of this one, never one of each; and the next writer of the
+# corporations' register alone leaves one file of each register and
+# nothing else. So from a folder an earlier version wrote too, which has no
+# register.current.
+run "$corporations" --rows 40 --first 1000 >corp2_all_20261130.csv || fail "generating a second corporate file"
+cli register import --register-dir gen1 corp_all_20261130.csv data/j_all_20261130.csv >/dev/null 2>err.txt ||
+  fail "the first import of both: $(cat err.txt)"
+[[ -f gen1/register.current ]] || fail "no register.current: $(ls gen1)"
+cp -r gen1 numbered && rm numbered/register.current
+both_sources() {  # the files each register was made from, as a reader of both sees them
+  cli register info --register-dir "$1" 2>&1 | grep -oE '[a-z0-9]+_all_20261130\.csv' | sort | tr '\n' ' '
+}
+old_pair="corp_all_20261130.csv j_all_20261130.csv " new_pair="corp2_all_20261130.csv k_all_20261130.csv "
+[[ $(both_sources gen1) == "$old_pair" && $(both_sources numbered) == "$old_pair" ]] || fail "the first import's sources: $(both_sources gen1)"
+only_files() {  # one index file of each register, register.current and the lock
+  [[ $(ls "$1" | grep -cE '^register\.[0-9]+\.idx$') == 1 && $(ls "$1" | grep -cE '^invoice\.[0-9]+\.idx$') == 1 &&
+     $(ls "$1" | grep -vcE '^(register|invoice)\.[0-9]+\.idx$|^register\.(current|lock)$') == 0 ]]
+}
+for base in gen1 numbered; do
+  stopped=0 saw_old=0 saw_new=0
+  for step in $(seq 1 20); do
+    rm -rf killed && cp -r $base killed
+    PELINOR_EXIT_AFTER_STEP=$step cli register import --register-dir killed corp2_all_20261130.csv data/k_all_20261130.csv \
+      >out.txt 2>&1; status=$?
+    [[ $status == 0 ]] && break
+    [[ $status == 3 ]] || fail "the import stopped after step $step of $base: status $status, $(cat out.txt)"
+    stopped=$((stopped + 1))
+    seen=$(both_sources killed)
+    case $seen in
+      "$old_pair") saw_old=1 ;;
+      "$new_pair") saw_new=1 ;;
+      *) fail "after step $step of $base a reader sees '$seen', not both of one import: $(ls killed)" ;;
+    esac
+    cli register import --register-dir killed corp_all_20261130.csv >out.txt 2>&1 || fail "the next writer after step $step: $(cat out.txt)"
+    only_files killed || fail "after step $step of $base and a writer of one register: $(ls killed)"
+    [[ $(both_sources killed) == "corp_all_20261130.csv ${seen#* }" ]] || fail "the next writer after step $step: $(both_sources killed)"
+  done
+  # Two renames, the commit and two removals; from an earlier version's
+  # folder, its listing first.
+  (( stopped >= 5 && saw_old && saw_new )) || fail "$base: stopped after $stopped steps, old seen $saw_old, new seen $saw_new"
+  [[ $(both_sources killed) == "$new_pair" ]] && only_files killed || fail "the whole import of $base: $(ls killed)"
+done
+echo "ok: an import of both stopped after each step leaves both registers of one import"
+
+# An old invoice file a killed writer left (it removes the old files after
+# its commit) goes with the next writer of the corporations' register alone.
+cp "$(index_of both invoice)" both/invoice.1.idx
+cli register import --register-dir both corp_all_20261130.csv >out.txt 2>&1 || fail "a writer of one register: $(cat out.txt)"
+only_files both || fail "an old invoice file left by a writer of the corporations' register: $(ls both)"
+echo "ok: a writer of one register removes both registers' leftovers"
+
+# A reader keeps both registers it opened while imports replace them (on
+# Windows too, where a mapped file cannot be removed), and the writer after
+# it has gone removes what stayed.
+wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+cp -r gen1 live
+corporate_number=$(sed -n 1p corp_all_20261130.csv | cut -d, -f2) corporate2=$(sed -n 1p corp2_all_20261130.csv | cut -d, -f2)
+invoice_number=$(sed -n 2p data/j_all_20261130.csv | cut -d, -f2 | tr -d '"') invoice2=$(sed -n 2p data/k_all_20261130.csv | cut -d, -f2 | tr -d '"')
+asked=$(printf '%s\n' "$corporate_number" "$invoice_number" "$corporate2" "$invoice2")
+mkfifo live.fifo
+cli lookup --register-dir live - <live.fifo >live.txt 2>&1 &
+reader=$!
+exec 6>live.fifo
+wait_for "grep -qs '$work/live/invoice\.' /proc/[0-9]*/maps && grep -qs '$work/live/register\.[0-9]' /proc/[0-9]*/maps" ||
+  fail "the reader did not map both registers"
+cli register import --register-dir live corp2_all_20261130.csv data/k_all_20261130.csv >out.txt 2>&1 || fail "an import beside a reader: $(cat out.txt)"
+cli register import --register-dir live corp_all_20261130.csv >out.txt 2>&1 || fail "a second import beside a reader: $(cat out.txt)"
+printf '%s\n' "$asked" >&6
+exec 6>&-
+wait $reader
+cli lookup --register-dir gen1 $asked >gen1.txt 2>&1
+cli lookup --register-dir killed $asked >new.txt 2>&1
+[[ -s live.txt ]] && cmp -s live.txt gen1.txt && ! cmp -s gen1.txt new.txt ||
+  fail "the reader during imports: $(cat live.txt), before them: $(cat gen1.txt)"
+cli register import --register-dir live corp_all_20261130.csv >out.txt 2>&1 || fail "the writer after the reader: $(cat out.txt)"
+only_files live || fail "files left after the reader had gone: $(ls live)"
+echo "ok: a reader keeps both registers it opened while imports replace them"
 
 [[ -n $runner ]] && { # Under Wine: both registers in the user's local application data.
   cli register import data/k_all_20261130.csv >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
