@@ -80,8 +80,6 @@ class CliInvoiceLookup : public ::testing::Test {
     ASSERT_TRUE(WriteIndex(IndexFilePath(folder_, 1, RegisterKind::kInvoiceIssuers), RegisterKind::kInvoiceIssuers,
                            {rows}, error))
         << error;
-    // Beside the corporations' register imported before, as a writer lists it.
-    ASSERT_TRUE(CommitCurrentFiles(folder_, NewestIndexFiles(folder_), error)) << error;
   }
 
   CliHarness cli_;

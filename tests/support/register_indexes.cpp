@@ -47,7 +47,15 @@ bool Write(const std::string& path, RegisterKind kind, const std::vector<std::ve
     error = file->WriteError();
     return false;
   }
-  return file->CommitAs(path, error);
+  if (!file->CommitAs(path, error)) return false;
+  // Beside a register a writer left, the file is listed as its register's
+  // current one, as a writer lists its own.
+  const std::string folder = Utf8Of(PathOf(path).parent_path());
+  CurrentFiles current;
+  std::string detail;
+  if (ReadCurrentFiles(folder, current, detail) != CurrentListing::kListed) return true;
+  current.Of(kind) = path;
+  return CommitCurrentFiles(folder, current, error);
 }
 }  // namespace
 

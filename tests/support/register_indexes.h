@@ -20,7 +20,8 @@ RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uin
 
 // Writes the index file `path` of register `kind` from `groups` of entries,
 // each a group (a file) of its own, later ones ranking higher; false with
-// the reason in `error`.
+// the reason in `error`. In a folder with a register.current, it is listed
+// there as its register's current file.
 bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<InvoiceEntry>>& groups,
                 std::string& error);
 bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<RegisterEntry>>& groups,
