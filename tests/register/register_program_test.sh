@@ -263,6 +263,17 @@ done
 cp before.idx "$(index_of reg)"
 echo "ok: damaged indexes refused"
 
+# So is a register.current that no writer wrote (here naming a file outside
+# the folder); the next import lists the folder's files again.
+cp -r reg listed
+printf 'pelinor registers 1\ncorporations ../before.idx\n' >listed/register.current
+cli lookup --register listed "$A" >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -qF "register.current cannot be used (not a register file); import it again with 'pelinor-cli register import --register-dir listed FILE'" err.txt ||
+  fail "a damaged register.current: status $status, $(cat out.txt err.txt)"
+cli register import --register listed 27_osaka_all_20261130.csv >out.txt 2>&1 || fail "an import over a damaged register.current: $(cat out.txt)"
+[[ $(cli lookup --register listed "$E" | cut -f3 | tr -d '\r') == "株式会社大阪商店" ]] || fail "the register after a damaged register.current"
+echo "ok: a damaged register.current refused, and listed again by the next import"
+
 # A file large enough to be read by two threads, one half each.
 seq 200000000000 200000019999 | cli complete | tr -d '\r' >many.txt
 awk '{ printf "%d\t%s\t01\t1\t株式会社大量%d\t2026-11-30\n", NR, $0, NR }' many.txt | row >many.csv
