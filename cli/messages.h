@@ -142,7 +142,8 @@ struct Messages {
   std::string_view cannot_lock_register;
   std::string_view difference_file_for_import;
   std::string_view full_file_for_update;
-  std::string_view skipped_older;
+  std::string_view skipped_older;                // "{} rows skipped as older than ... their corporations"
+  std::string_view skipped_older_registrations;  // ... of an invoice issuers' file: "... their registrations"
   std::string_view index_trailing_bytes;
   std::string_view info_withdrawn;
   // Why a row of the NTA's files is refused.

@@ -393,12 +393,15 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     RegisterWrite& write = *writes[w];
     write.old.reset();  // so that its file can go
     RemoveOlderIndexFiles(place.folder, write.number, write.kind);
-    if (written[w].skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written[w].skipped_older)}));
+    const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
+    if (written[w].skipped_older > 0) {
+      ReportProblem(err, Format(invoices ? m.skipped_older_registrations : m.skipped_older,
+                                {std::to_string(written[w].skipped_older)}));
+    }
     IndexProblem problem;
     std::string detail;
     const auto index = RegisterIndex::Open(write.index_path, problem, detail, write.kind);
     const std::uint64_t size = index ? index->file_size() : 0;
-    const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
     ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
                               {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
   }

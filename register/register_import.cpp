@@ -191,7 +191,11 @@ void RegisterImport::ReadRows(RecordReader& reader, Encoding encoding, RegisterB
       else range.difference_rows |= row.process == kInvoiceDeleted;
     } else {
       if (record.ending.empty() && !record.overlong) {
-        range.cut_line = line;  // the last row, without a line ending: the file was cut off
+        // The last row, without a line ending: the file was cut off, or
+        // its read failed there (a zip entry whose CRC-32 does not match
+        // is refused as its last bytes are read), which is what is said.
+        range.read_failed = reader.failed();
+        if (!range.read_failed) range.cut_line = line;
         return;
       }
       if (range.refused++ < kReportedRefusals) range.refusals.emplace_back(line, why);

@@ -132,6 +132,42 @@ class Builders {
   std::vector<std::unique_ptr<RegisterBuilder>> builders_;
 };
 
+// An entry whose CRC-32 alone is wrong is damage to the archive, said as
+// such, whether the reader finds it inside a row or at a line's end.
+TEST(RegisterImport, AnEntryWhoseCrcAloneIsWrongIsADamagedArchive) {
+  const struct {
+    std::string rows;
+    bool deflated;
+  } cases[] = {
+      // Read whole as the file's head, or past the reader's first block.
+      {Rows(100000000000, 3), false},
+      {Rows(100000000000, 3), true},
+      {Rows(100000000000, 20000), false},
+      {Rows(100000000000, 20000), true},
+      {InvoiceRows(100000000000, 3, "2026-12-01"), true},
+      {InvoiceRows(100000000000, 20000, "2026-12-01"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows.size()) + (c.deflated ? " deflated" : " stored"));
+    MemoryFiles memory;
+    std::string zip = MakeZip({{"13_tokyo_all_20261130.csv", c.rows, c.deflated}});
+    const std::size_t directory = zip.rfind("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    zip[directory + 16] = static_cast<char>(zip[directory + 16] ^ 1);
+    memory.files["00_all_20261130.zip"] = zip;
+    Builders builders;
+    std::vector<ImportProblem> problems;
+    ImportIo io{[&](const ImportProblem& problem) { problems.push_back(problem); }, nullptr, nullptr};
+    RegisterImport import([&](RegisterKind kind) { return builders.For(kind); }, io, memory);
+    std::vector<RegisterSource> sources;
+    EXPECT_FALSE(import.ReadFile("00_all_20261130.zip", "import", sources));
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? -1 : static_cast<int>(problems.back().kind));
+    EXPECT_EQ(problems[0].kind, ImportProblem::Kind::kDamagedArchive);
+    EXPECT_EQ(problems[0].archive.damage, ZipDamage::kWrongCrcOrSize);
+    EXPECT_EQ(problems[0].archive.entry, "13_tokyo_all_20261130.csv");
+  }
+}
+
 // Where a file's name does not say which command it is for, its rows may:
 // a corporation's past state or an invoice issuer's deletion only in a
 // difference file, rows updated years apart only in a full file; a file
