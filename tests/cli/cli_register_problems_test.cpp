@@ -11,6 +11,7 @@
 #include "cli_harness.h"
 #include "invoice_rows.h"
 #include "nta_rows.h"
+#include "register/row_fields.h"
 #include "test_temporary_path.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string ErrOf(const CliRun& run, const std::string& folder) {
   return err;
 }
 
-std::string Registration(std::uint64_t base) { return "T" + std::to_string(NumberOfBase(base)); }
+std::string Registration(std::uint64_t base) { return RegistrationNumberText(NumberOfBase(base)); }
 
 // Rows of the invoice issuers' register, numbered in order.
 std::string InvoiceFile(std::vector<InvoiceRowText> rows) {

@@ -13,6 +13,7 @@
 #include "nta_rows.h"
 #include "register/file_kind.h"
 #include "register/register_import.h"
+#include "register/row_fields.h"
 #include "zip_maker.h"
 #include "test_temporary_path.h"
 
@@ -105,7 +106,7 @@ std::string InvoiceRows(std::uint64_t first_base, std::uint64_t count, const std
   for (std::uint64_t i = 0; i < count; ++i) {
     InvoiceRowText row;
     row.sequence = i + 1;
-    row.number = "T" + std::to_string(NumberOfBase(first_base + i));
+    row.number = RegistrationNumberText(NumberOfBase(first_base + i));
     row.updated = updated;
     if (i + 1 == count && last) last(row);
     csv += row.Csv();
