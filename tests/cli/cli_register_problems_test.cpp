@@ -66,6 +66,8 @@ TEST_F(CliRegisterProblems, RowsRefusedSayWhatIsMissingOrImpossible) {
   closed.close_cause = "01";  // closed, without the day
   cli.files["13_tokyo_all_20261130.csv"] = closed.Csv();
   const std::string no_t = std::to_string(NumberOfBase(100000000002));
+  // Its first row's T lost, the file is still the invoice issuers'.
+  cli.files["k_all_20261130.csv"] = InvoiceFile({{.number = no_t}, {.number = Registration(100000000007)}});
   const struct {
     bool japanese;
     std::vector<std::string> lines;
@@ -76,20 +78,22 @@ TEST_F(CliRegisterProblems, RowsRefusedSayWhatIsMissingOrImpossible) {
         "j_all_20261130.csv:4: row refused: column 8 has no date, which a row of process 01 needs",
         "j_all_20261130.csv:5: row refused: column 10 has no date, which a row of process 04 needs",
         "j_all_20261130.csv: 1 rows taken, 4 refused",
-        "13_tokyo_all_20261130.csv:1: row refused: column 19 has no date, which a row of process 21 needs"}},
+        "13_tokyo_all_20261130.csv:1: row refused: column 19 has no date, which a row of process 21 needs",
+        "k_all_20261130.csv:1: row refused: the registration number '" + no_t + "' lacks the T it begins with (T and 13 digits)"}},
       {true,
        {"j_all_20261130.csv:2: 行を取り込みません: 登録番号 '" + no_t + "' の先頭に T がありません（登録番号は T と13桁の数字です）",
         "j_all_20261130.csv:3: 行を取り込みません: 日付 '2024-02-30'（11 列目）は暦にない日付です",
         "j_all_20261130.csv:4: 行を取り込みません: 8 列目に日付がありません（処理区分 01 の行には必要です）",
         "j_all_20261130.csv:5: 行を取り込みません: 10 列目に日付がありません（処理区分 04 の行には必要です）",
-        "13_tokyo_all_20261130.csv:1: 行を取り込みません: 19 列目に日付がありません（処理区分 21 の行には必要です）"}},
+        "13_tokyo_all_20261130.csv:1: 行を取り込みません: 19 列目に日付がありません（処理区分 21 の行には必要です）",
+        "k_all_20261130.csv:1: 行を取り込みません: 登録番号 '" + no_t + "' の先頭に T がありません（登録番号は T と13桁の数字です）"}},
   };
   for (const auto& language : languages) {
     SCOPED_TRACE(language.japanese ? "Japanese" : "English");
     cli.japanese = language.japanese;
     const std::string folder = Folder(language.japanese ? "ja" : "en");
     // The corporate file, all of whose rows are refused, stops the import.
-    const CliRun import = cli.Run({"register", "import", "--register-dir", folder, "j_all_20261130.csv"});
+    const CliRun import = cli.Run({"register", "import", "--register-dir", folder, "j_all_20261130.csv", "k_all_20261130.csv"});
     const CliRun corporate = cli.Run({"register", "import", "--register-dir", folder, "13_tokyo_all_20261130.csv"});
     EXPECT_EQ(import.status, 0) << import.err;
     EXPECT_EQ(corporate.status, 2) << corporate.err;

@@ -203,6 +203,11 @@ TEST(KindOfHead, SendsAFileToTheRegisterItsFirstRowsNumberBelongsTo) {
       {cut + "\r\n", RegisterKind::kInvoiceIssuers},  // its reader says how many columns are missing
       {CorporateRow(), RegisterKind::kCorporations},
       {"1,7123456789012,01\r\n", RegisterKind::kCorporations},
+      // Its T lost: its reader says so, rather than count its columns.
+      {InvoiceRowText{.number = "7123456789012"}.Csv(), RegisterKind::kInvoiceIssuers},
+      {InvoiceRowText{.number = "7123456789012", .quoted = false}.Csv(), RegisterKind::kInvoiceIssuers},
+      {InvoiceRowText{.number = "712345678901"}.Csv(), RegisterKind::kCorporations},
+      {cut.substr(0, cut.find("T7123456789012")) + "7123456789012\"\r\n", RegisterKind::kCorporations},
       {"", RegisterKind::kCorporations},
   };
   for (const auto& c : cases) {
