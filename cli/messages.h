@@ -142,7 +142,8 @@ struct Messages {
   std::string_view cannot_lock_register;
   std::string_view difference_file_for_import;
   std::string_view full_file_for_update;
-  std::string_view skipped_older;
+  std::string_view skipped_older;                // "{} rows skipped as older than ... their corporations"
+  std::string_view skipped_older_registrations;  // ... of an invoice issuers' file: "... their registrations"
   std::string_view index_trailing_bytes;
   std::string_view info_withdrawn;
   // Why a row of the NTA's files is refused.
@@ -152,8 +153,11 @@ struct Messages {
   std::string_view row_bad_bytes;      // "bytes that are not {} in column {}"
   std::string_view row_bad_number;     // "the corporate number '{}' is not valid"
   std::string_view row_bad_registration_number;
+  std::string_view row_registration_without_t;  // "the registration number '{}' lacks the T it begins with"
   std::string_view row_bad_successor;
   std::string_view row_bad_date;       // "the date '{}' in column {} is not YYYY-MM-DD"
+  std::string_view row_no_such_date;   // "the date '{}' in column {} is not a day of the calendar"
+  std::string_view row_missing_date;   // "column {} has no date, which a row of process {} needs"
   std::string_view row_bad_code;       // "the code '{}' in column {} is not valid"
   std::string_view row_too_much_text;  // "more than {} bytes of text"
   // What is wrong with a zip archive; {} is the entry it is in.

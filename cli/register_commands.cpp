@@ -212,10 +212,13 @@ std::string RowProblemText(const RowProblem& why, const Messages& m) {
     case Kind::kBrokenQuote: return std::string(m.row_broken_quote);
     case Kind::kColumns: return Format(m.row_columns, {std::to_string(why.count), std::to_string(why.column)});
     case Kind::kBadBytes: return Format(m.row_bad_bytes, {NameOf(why.encoding), std::to_string(why.column)});
-    case Kind::kBadNumber:
-      return Format(why.text.starts_with('T') ? m.row_bad_registration_number : m.row_bad_number, {why.text});
+    case Kind::kBadNumber: return Format(m.row_bad_number, {why.text});
+    case Kind::kBadRegistrationNumber: return Format(m.row_bad_registration_number, {why.text});
+    case Kind::kRegistrationWithoutT: return Format(m.row_registration_without_t, {why.text});
     case Kind::kBadSuccessor: return Format(m.row_bad_successor, {why.text});
     case Kind::kBadDate: return Format(m.row_bad_date, {why.text, std::to_string(why.column)});
+    case Kind::kNoSuchDate: return Format(m.row_no_such_date, {why.text, std::to_string(why.column)});
+    case Kind::kMissingDate: return Format(m.row_missing_date, {std::to_string(why.column), why.text});
     case Kind::kBadCode: return Format(m.row_bad_code, {why.text, std::to_string(why.column)});
     case Kind::kTooMuchText: return Format(m.row_too_much_text, {std::to_string(why.count)});
   }
@@ -477,12 +480,15 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   RemoveLeftovers(place.folder, written_files);
   for (std::size_t w = 0; w < writes.size(); ++w) {
     RegisterWrite& write = *writes[w];
-    if (written[w].skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written[w].skipped_older)}));
+    const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
+    if (written[w].skipped_older > 0) {
+      ReportProblem(err, Format(invoices ? m.skipped_older_registrations : m.skipped_older,
+                                {std::to_string(written[w].skipped_older)}));
+    }
     IndexProblem problem;
     std::string detail;
     const auto index = RegisterIndex::Open(write.index_path, problem, detail, write.kind);
     const std::uint64_t size = index ? index->file_size() : 0;
-    const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
     ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
                               {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
   }

@@ -29,7 +29,7 @@ FileKind KindByName(std::string_view name) {
 
 FileKind KindOf(std::string_view name, const RegisterSource& rows) {
   if (const FileKind by_name = KindByName(name); by_name != FileKind::kEither) return by_name;
-  if (rows.past_rows) return FileKind::kDifference;
+  if (rows.difference_rows) return FileKind::kDifference;
   if (rows.earliest_date != 0 && rows.latest_date != 0 &&
       (DayOf(rows.latest_date) - DayOf(rows.earliest_date)).count() > kMostDaysInDifferences) {
     return FileKind::kFull;

@@ -4,8 +4,11 @@
 // `register import`) or a day's changes (a difference file, for `register
 // update`). The NTA's names say it: full files are PP_name_all_YYYYMMDD,
 // difference files diff_YYYYMMDD. Where the name does not, the rows may:
-// only difference files hold rows marked as past states, and a full file's
-// rows were last updated over years, a difference file's within days.
+// only difference files hold a corporation's rows marked as past states or
+// an invoice issuer's deletion (process 99), and a full file's rows were
+// last updated over years, a difference file's within days. A file whose
+// rows tell neither (a small full file may have been updated on one day)
+// fits either command.
 
 #include <string_view>
 

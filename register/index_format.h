@@ -123,7 +123,7 @@ struct RegisterSource {
   // Found while reading it, not stored: what tells a full file from a
   // difference file.
   std::uint32_t earliest_date = 0, latest_date = 0;  // YYYYMMDD
-  bool past_rows = false;  // rows marked as past states, which only difference files hold
+  bool difference_rows = false;  // rows only difference files hold: past states, deletions of registrations
   RegisterKind register_kind = RegisterKind::kCorporations;  // the register its rows went to
 };
 

@@ -20,7 +20,7 @@ bool InvoiceRowReader::Read(const Record& record, Encoding encoding, InvoiceRow&
                                                        kAddress, kAddressRequest, kAddressInside};
   std::array<std::string_view, kTextColumns.size()> texts{};
   if (!fields.Texts(kTextColumns, texts, converted_)) return false;
-  if (!fields.Number(kRegistratedNumber, "T", row.number)) return false;
+  if (!fields.RegistrationNumber(kRegistratedNumber, row.number)) return false;
   if (!fields.Date(kRegistrationDate, row.registration_date) || !fields.Date(kUpdateDate, row.update_date) ||
       !fields.Date(kDisposalDate, row.disposal_date) || !fields.Date(kExpireDate, row.expire_date)) {
     return false;
@@ -31,6 +31,14 @@ bool InvoiceRowReader::Read(const Record& record, Encoding encoding, InvoiceRow&
       !fields.Code(kLatest, 1, false, latest, kFlags)) {
     return false;
   }
+  // The dates its process calls for: every row its update, which orders it
+  // among the number's rows; a period the day it began, an expiry or a
+  // cancellation its day. A deletion withdraws the number whatever its
+  // periods were.
+  if (!fields.Needs(kUpdateDate, row.update_date, kProcess)) return false;
+  if (process != kInvoiceDeleted && !fields.Needs(kRegistrationDate, row.registration_date, kProcess)) return false;
+  if (process == kInvoiceExpired && !fields.Needs(kExpireDate, row.expire_date, kProcess)) return false;
+  if (process == kInvoiceCancelled && !fields.Needs(kDisposalDate, row.disposal_date, kProcess)) return false;
   row.process = static_cast<std::uint8_t>(process);
   row.correction = correct == 1;
   row.kind = static_cast<std::uint8_t>(kind);

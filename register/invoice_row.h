@@ -5,8 +5,8 @@
 // text fields quoted, codes and dates bare, the registration number quoted
 // as T and 13 digits. Read like the corporate register's rows: text as
 // UTF-8, without a copy where it needs no conversion; codes and dates as
-// integers. Which dates a process calls for is not asked here: a cancelled
-// row without its date is the caller's to judge.
+// integers. A row without a date its process calls for is refused: it
+// could not be judged on any day.
 
 #include <cstdint>
 #include <string>
@@ -48,7 +48,10 @@ class InvoiceRowReader {
   // Reads `record` as an invoice register row; false with the reason in
   // `why` when it is not one (another number of columns, a broken quote,
   // bytes invalid in the encoding, a number not T and 13 digits with a
-  // valid check digit, a malformed date, a code out of its set).
+  // valid check digit, a malformed date or one that does not exist, a code
+  // out of its set, a date its process calls for missing: the update on
+  // every row, the registration on all but a deletion, the expiry on an
+  // expired row (03), the cancellation on a cancelled one (04)).
   bool Read(const Record& record, Encoding encoding, InvoiceRow& row, RowProblem& why);
 
  private:

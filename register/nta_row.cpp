@@ -10,7 +10,7 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
                                                        kAddressOutside};
   std::array<std::string_view, kTextColumns.size()> texts{};
   if (!fields.Texts(kTextColumns, texts, converted_)) return false;
-  if (!fields.Number(kCorporateNumber, "", row.number)) return false;
+  if (!fields.Number(kCorporateNumber, row.number)) return false;
   row.successor = 0;
   if (const std::string_view successor = fields.Raw(kSuccessorCorporateNumber); !successor.empty()) {
     row.successor = ParseCorporateNumber(successor);
@@ -28,6 +28,13 @@ bool NtaRowReader::Read(const Record& record, Encoding encoding, NtaRow& row, Ro
   std::uint32_t process = 0, kind = 0, cause = 0, latest = 0;
   if (!fields.Code(kProcess, 2, false, process) || !fields.Code(kKind, 3, false, kind) ||
       !fields.Code(kCloseCause, 2, true, cause) || !fields.Code(kLatest, 1, true, latest)) {
+    return false;
+  }
+  // The dates its process calls for: every row its update, which orders it
+  // among the corporation's rows; a closure or a merger the day the
+  // corporation closed, without which it would read as active.
+  if (!fields.Needs(kUpdateDate, row.update_date, kProcess)) return false;
+  if ((process == kProcessClosed || process == kProcessMerged) && !fields.Needs(kCloseDate, row.close_date, kProcess)) {
     return false;
   }
   row.process = static_cast<std::uint8_t>(process);

@@ -36,14 +36,16 @@ inline constexpr std::size_t kCorporateNumber = 1, kProcess = 2, kUpdateDate = 4
                              kCloseDate = 18, kCloseCause = 19, kSuccessorCorporateNumber = 20, kAssignmentDate = 22,
                              kLatest = 23, kFurigana = 28;
 }  // namespace nta_column
-inline constexpr std::uint8_t kProcessWithdrawn = 99;
+inline constexpr std::uint8_t kProcessClosed = 21, kProcessMerged = 71, kProcessWithdrawn = 99;
 
 class NtaRowReader {
  public:
   // Reads `record` as a register row; false with the reason in `why` when
   // it is not one (another number of columns, a broken quote, bytes invalid
   // in the encoding, a number whose check digit is wrong, a malformed date
-  // or code).
+  // or one that does not exist, a malformed code, a date its process calls
+  // for missing: the update on every row, the close date on a closure (21)
+  // or a merger (71)).
   bool Read(const Record& record, Encoding encoding, NtaRow& row, RowProblem& why);
 
  private:

@@ -75,7 +75,7 @@ struct RegisterImport::Range {
   // Found:
   std::uint64_t taken = 0, refused = 0;
   std::uint32_t earliest_date = 0, latest_date = 0;
-  bool past_rows = false;
+  bool difference_rows = false;
   std::vector<std::pair<std::uint64_t, RowProblem>> refusals;  // the first few: line in the range, why
   bool read_failed = false;
   std::uint64_t cut_line = 0;                  // the file ends inside the row on this line (0: it does not)
@@ -184,12 +184,18 @@ void RegisterImport::ReadRows(RecordReader& reader, Encoding encoding, RegisterB
       if (row.update_date != 0 && (range.earliest_date == 0 || row.update_date < range.earliest_date)) {
         range.earliest_date = row.update_date;
       }
-      // The invoice issuers' full files hold past periods too; only the
-      // corporations' past rows tell a difference file.
-      if constexpr (std::is_same_v<Row, NtaRow>) range.past_rows |= !row.latest;
+      // Only difference files hold a corporation's past state, or the
+      // deletion of a registration; the invoice issuers' full files hold
+      // past periods too.
+      if constexpr (std::is_same_v<Row, NtaRow>) range.difference_rows |= !row.latest;
+      else range.difference_rows |= row.process == kInvoiceDeleted;
     } else {
       if (record.ending.empty() && !record.overlong) {
-        range.cut_line = line;  // the last row, without a line ending: the file was cut off
+        // The last row, without a line ending: the file was cut off, or
+        // its read failed there (a zip entry whose CRC-32 does not match
+        // is refused as its last bytes are read), which is what is said.
+        range.read_failed = reader.failed();
+        if (!range.read_failed) range.cut_line = line;
         return;
       }
       if (range.refused++ < kReportedRefusals) range.refusals.emplace_back(line, why);
@@ -322,7 +328,7 @@ bool RegisterImport::Conclude(const std::string& name, const std::vector<const R
     if (range->earliest_date != 0 && (summary.earliest_date == 0 || range->earliest_date < summary.earliest_date)) {
       summary.earliest_date = range->earliest_date;
     }
-    summary.past_rows |= range->past_rows;
+    summary.difference_rows |= range->difference_rows;
   }
   if (summary.taken == 0) {
     Report(Kind::kNoRegisterRows, name);

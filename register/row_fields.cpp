@@ -22,17 +22,23 @@ std::uint64_t DigitsValue(std::string_view digits) {
   return value;
 }
 
-// A date field: empty, or YYYY-MM-DD with a month and a day that can be.
-bool ReadDate(std::string_view text, std::uint32_t& date) {
+bool IsLeapYear(std::uint64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// A date field: empty, or YYYY-MM-DD of a day of the calendar (year 1 on).
+enum class DateReading { kGood, kNotYyyyMmDd, kNoSuchDay };
+DateReading ReadDate(std::string_view text, std::uint32_t& date) {
   date = 0;
-  if (text.empty()) return true;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  if (text.empty()) return DateReading::kGood;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return DateReading::kNotYyyyMmDd;
   const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
-  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return false;
-  const std::uint64_t m = DigitsValue(month), d = DigitsValue(day);
-  if (m < 1 || m > 12 || d < 1 || d > 31) return false;
-  date = static_cast<std::uint32_t>(DigitsValue(year) * 10000 + m * 100 + d);
-  return true;
+  if (!AllDigits(year) || !AllDigits(month) || !AllDigits(day)) return DateReading::kNotYyyyMmDd;
+  const std::uint64_t y = DigitsValue(year), m = DigitsValue(month), d = DigitsValue(day);
+  if (y == 0 || m < 1 || m > 12) return DateReading::kNoSuchDay;
+  constexpr std::uint64_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const std::uint64_t days = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
+  if (d < 1 || d > days) return DateReading::kNoSuchDay;
+  date = static_cast<std::uint32_t>(y * 10000 + m * 100 + d);
+  return DateReading::kGood;
 }
 
 // A quoted field's content with its doubled quotes made single.
@@ -134,16 +140,31 @@ bool RowFields::HasColumns(std::size_t columns) {
   return true;
 }
 
-bool RowFields::Number(std::size_t column, std::string_view prefix, std::uint64_t& number) {
-  const std::string_view field = Raw(column);
-  number = field.starts_with(prefix) ? ParseCorporateNumber(field.substr(prefix.size())) : 0;
+bool RowFields::Number(std::size_t column, std::uint64_t& number) {
+  number = ParseCorporateNumber(Raw(column));
   return number != 0 || Refuse(RowProblem::Kind::kBadNumber, column);
 }
 
+bool RowFields::RegistrationNumber(std::size_t column, std::uint64_t& number) {
+  const std::string_view field = Raw(column);
+  number = 0;
+  // Written without its T (as a spreadsheet may leave it), it is named so.
+  if (!field.empty() && !field.starts_with('T')) return Refuse(RowProblem::Kind::kRegistrationWithoutT, column);
+  number = ParseCorporateNumber(field.substr(std::min<std::size_t>(1, field.size())));
+  return number != 0 || Refuse(RowProblem::Kind::kBadRegistrationNumber, column);
+}
+
 bool RowFields::Date(std::size_t column, std::uint32_t& date) {
-  if (ReadDate(Raw(column), date)) return true;
+  const DateReading reading = ReadDate(Raw(column), date);
+  if (reading == DateReading::kGood) return true;
   why_.column = column + 1;
-  return Refuse(RowProblem::Kind::kBadDate, column);
+  return Refuse(reading == DateReading::kNoSuchDay ? RowProblem::Kind::kNoSuchDate : RowProblem::Kind::kBadDate, column);
+}
+
+bool RowFields::Needs(std::size_t column, std::uint32_t date, std::size_t process_column) {
+  if (date != 0) return true;
+  why_.column = column + 1;
+  return Refuse(RowProblem::Kind::kMissingDate, process_column);
 }
 
 bool RowFields::Code(std::size_t column, std::size_t digits, bool may_be_empty, std::uint32_t& code,

@@ -20,9 +20,13 @@ struct RowProblem {
     kBrokenQuote,
     kColumns,        // count: its columns; column: the columns a row has
     kBadBytes,       // column: bytes invalid in the encoding
-    kBadNumber,      // text: the corporate (or registration) number as written
+    kBadNumber,      // text: the corporate number as written
+    kBadRegistrationNumber,  // text: the registration number as written, T and not a valid number
+    kRegistrationWithoutT,   // text: the registration number as written, without the T it begins with
     kBadSuccessor,   // text: the successor's number as written
-    kBadDate,        // text, column
+    kBadDate,        // text, column: not YYYY-MM-DD
+    kNoSuchDate,     // text, column: YYYY-MM-DD of a day the calendar does not have (2024-02-30)
+    kMissingDate,    // column: the date a row's process calls for is empty; text: the process
     kBadCode,        // text, column
     kTooMuchText,    // count: the most a row may keep
   };
@@ -60,10 +64,16 @@ class RowFields {
     const auto [from, to] = record_.fields[column];
     return CsvFieldUnquoted(encoding_, record_.bytes.substr(from, to - from));
   }
-  // `prefix` and a corporate number's 13 digits (kBadNumber).
-  bool Number(std::size_t column, std::string_view prefix, std::uint64_t& number);
-  // YYYY-MM-DD, or empty for 0 (kBadDate).
+  // A corporate number's 13 digits (kBadNumber).
+  bool Number(std::size_t column, std::uint64_t& number);
+  // T and a corporate number's 13 digits (kRegistrationWithoutT,
+  // kBadRegistrationNumber).
+  bool RegistrationNumber(std::size_t column, std::uint64_t& number);
+  // YYYY-MM-DD of a day that exists, or empty for 0 (kBadDate, kNoSuchDate).
   bool Date(std::size_t column, std::uint32_t& date);
+  // The date read from `column` is there, as the row's process (in
+  // `process_column`) calls for (kMissingDate).
+  bool Needs(std::size_t column, std::uint32_t date, std::size_t process_column);
   // Up to `digits` digits, empty as 0 where `may_be_empty`, and one of
   // `allowed` unless that is empty (kBadCode).
   bool Code(std::size_t column, std::size_t digits, bool may_be_empty, std::uint32_t& code,

@@ -9,12 +9,17 @@ namespace {
 // Whether the row's registration number column holds T and 13 digits. The
 // number's check digit is left to the reader, which says what is wrong
 // with it.
-bool HoldsRegistrationNumber(const Record& record, Encoding encoding) {
+// With `t_missing`, 13 digits alone, as a registration number that lost
+// its T.
+bool HoldsRegistrationNumber(const Record& record, Encoding encoding, bool t_missing = false) {
   if (record.fields.size() <= invoice_column::kRegistratedNumber) return false;
   const auto [from, to] = record.fields[invoice_column::kRegistratedNumber];
-  const std::string_view number = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
-  return number.size() == 14 && number[0] == 'T' &&
-         std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  std::string_view number = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
+  if (!t_missing) {
+    if (!number.starts_with('T')) return false;
+    number.remove_prefix(1);
+  }
+  return number.size() == 13 && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
@@ -49,10 +54,15 @@ RegisterKind KindOfHead(std::string_view head) {
   RecordReader reader(source, Encoding::kUtf8, true);
   Record record;
   if (!reader.Next(record)) return RegisterKind::kCorporations;
-  // A row cut short or grown keeps its registration number, and the
-  // invoice issuers' reader says what is wrong with it.
+  // A row cut short or grown keeps its registration number, and one of
+  // the invoice register's columns keeps them with its number's T lost:
+  // the invoice issuers' reader says what is wrong with it.
   const RowShape shape = ShapeOf(record, Encoding::kUtf8);
-  const bool invoice = shape == RowShape::kInvoice ||
-                       (shape == RowShape::kNeither && !record.overlong && HoldsRegistrationNumber(record, Encoding::kUtf8));
+  const bool invoice =
+      shape == RowShape::kInvoice ||
+      (shape == RowShape::kNeither && !record.overlong &&
+       (HoldsRegistrationNumber(record, Encoding::kUtf8) ||
+        (!record.broken_quote && record.fields.size() == kInvoiceColumns &&
+         HoldsRegistrationNumber(record, Encoding::kUtf8, true))));
   return invoice ? RegisterKind::kInvoiceIssuers : RegisterKind::kCorporations;
 }

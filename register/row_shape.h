@@ -18,6 +18,7 @@ RowShape ShapeOf(const Record& record, Encoding encoding);
 
 // The register a file's rows go to, by the first row of its head (a BOM
 // skipped): the invoice issuers' where that row holds a registration
-// number in its second column, whatever its length; else the
-// corporations', so that their reader says what is wrong with it.
+// number in its second column, whatever its length, or has their 24
+// columns with 13 digits there, its T lost; else the corporations', so
+// that their reader says what is wrong with it.
 RegisterKind KindOfHead(std::string_view head);

@@ -61,6 +61,26 @@ cli lookup --register-dir reg --history $numbers >after.txt 2>&1
 [[ -s before.txt ]] && cmp -s before.txt after.txt || fail "an older difference file changed the register: $(diff before.txt after.txt | head -5)"
 echo "ok: updates apply to their own register, older ones change nothing"
 
+# A day's difference file under a name of its own is told by its rows: it
+# holds deletions, which no full file does. import refuses it and leaves
+# the register as it was; update takes it. A small full file whose rows
+# were all updated on one day, under a name of its own, is imported.
+deletions=$(grep -l '^[0-9]*,"T[0-9]*",99,' data/diff_*.csv | head -1)
+[[ -n $deletions ]] || fail "no difference file with a deletion: $(ls data)"
+cp "$deletions" sabun.csv
+cp -r reg sabun-reg
+invoice_before=$(index_of sabun-reg invoice)
+cp "$invoice_before" invoice.before
+cli register import --register-dir sabun-reg sabun.csv >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -qF "sabun.csv holds one day's changes: apply it with 'pelinor-cli register update --register-dir sabun-reg'" err.txt &&
+  grep -q "the register is unchanged" err.txt && cmp -s invoice.before "$(index_of sabun-reg invoice)" ||
+  fail "a difference file under another name given to import: status $status, $(cat err.txt)"
+cli register update --register-dir sabun-reg sabun.csv >out.txt 2>err.txt || fail "update of sabun.csv: $(cat err.txt)"
+head -5 data/j_all_20261130.csv | awk -F, -v OFS=, '{ $9 = "2026-11-20"; print }' >zenken.csv
+cli register import --register-dir zenken-reg zenken.csv >out.txt 2>err.txt || fail "a small full file of one day: $(cat err.txt)"
+grep -q "invoice register: 5 registration periods" err.txt || fail "a small full file of one day: $(cat err.txt)"
+echo "ok: a difference file under another name is refused by import, a small full file of one day taken"
+
 # Every number of the answer key, on each of its days: registered is ok;
 # a deleted number is no issuer.
 { echo "number,date"; awk -F'\t' '{ print $1 "," $2 }' data/expected.tsv; } >invoices.csv

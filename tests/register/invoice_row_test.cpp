@@ -78,6 +78,9 @@ TEST(InvoiceRow, ReadsEveryFieldInBothEncodings) {
       {{.process = "03", .updated = "2024-07-01", .expire = "2024-06-30"},
        {.updated = 20240701, .expire = 20240630, .process = 3}},
       {{.process = "99", .correct = "", .country = ""}, {.process = 99, .country = 0}},
+      // A deletion withdraws the number whatever its periods were.
+      {{.process = "99", .registered = ""}, {.registered = 0, .process = 99}},
+      {{.registered = "2024-02-29", .updated = "2000-02-29"}, {.registered = 20240229, .updated = 20000229}},
       {{.country = "3", .address = "アメリカ合衆国カリフォルニア州", .prefecture_code = "", .city_code = "",
         .address_inside = "東京都港区芝公園４丁目", .inside_prefecture_code = "13", .inside_city_code = "103",
         .popular_name = "旧サンプル"},
@@ -107,15 +110,34 @@ TEST(InvoiceRow, RefusesBrokenRowsWithAReason) {
     std::string what;
     std::size_t column = 0;
   } cases[] = {
-      {{.number = "T7123456789013"}, Kind::kBadNumber, "T7123456789013"},
-      {{.number = "7123456789012"}, Kind::kBadNumber, "7123456789012"},
-      {{.number = "t7123456789012"}, Kind::kBadNumber, "t7123456789012"},
-      {{.number = "T712345678901"}, Kind::kBadNumber, "T712345678901"},
-      {{.number = ""}, Kind::kBadNumber, ""},
+      {{.number = "T7123456789013"}, Kind::kBadRegistrationNumber, "T7123456789013"},
+      {{.number = "7123456789012"}, Kind::kRegistrationWithoutT, "7123456789012"},
+      {{.number = "t7123456789012"}, Kind::kRegistrationWithoutT, "t7123456789012"},
+      {{.number = "7123456789013"}, Kind::kRegistrationWithoutT, "7123456789013"},
+      {{.number = "T712345678901"}, Kind::kBadRegistrationNumber, "T712345678901"},
+      {{.number = "T"}, Kind::kBadRegistrationNumber, "T"},
+      {{.number = ""}, Kind::kBadRegistrationNumber, ""},
       {{.registered = "2023/10/01"}, Kind::kBadDate, "2023/10/01", 8},
-      {{.updated = "2023-13-01"}, Kind::kBadDate, "2023-13-01", 9},
-      {{.disposal = "2025-03-00"}, Kind::kBadDate, "2025-03-00", 10},
+      {{.updated = "2023-13-01"}, Kind::kNoSuchDate, "2023-13-01", 9},
+      {{.disposal = "2025-03-00"}, Kind::kNoSuchDate, "2025-03-00", 10},
       {{.expire = "20250331"}, Kind::kBadDate, "20250331", 11},
+      // Dates of days the calendar does not have.
+      {{.process = "03", .expire = "2024-02-30"}, Kind::kNoSuchDate, "2024-02-30", 11},
+      {{.registered = "2023-02-29"}, Kind::kNoSuchDate, "2023-02-29", 8},
+      {{.registered = "2100-02-29"}, Kind::kNoSuchDate, "2100-02-29", 8},
+      {{.updated = "2024-04-31"}, Kind::kNoSuchDate, "2024-04-31", 9},
+      {{.updated = "0000-01-01"}, Kind::kNoSuchDate, "0000-01-01", 9},
+      // A date the row's process calls for, missing: the column, and the
+      // process as written.
+      {{.registered = ""}, Kind::kMissingDate, "01", 8},
+      {{.process = "02", .registered = ""}, Kind::kMissingDate, "02", 8},
+      {{.process = "03", .registered = "", .expire = "2024-06-30"}, Kind::kMissingDate, "03", 8},
+      {{.process = "03"}, Kind::kMissingDate, "03", 11},
+      {{.process = "03", .disposal = "2024-06-30"}, Kind::kMissingDate, "03", 11},
+      {{.process = "04"}, Kind::kMissingDate, "04", 10},
+      {{.process = "04", .expire = "2024-06-30"}, Kind::kMissingDate, "04", 10},
+      {{.updated = ""}, Kind::kMissingDate, "01", 9},
+      {{.process = "99", .updated = ""}, Kind::kMissingDate, "99", 9},
       {{.process = "05"}, Kind::kBadCode, "05", 3},
       {{.process = ""}, Kind::kBadCode, "", 3},
       {{.correct = "2"}, Kind::kBadCode, "2", 4},
@@ -181,6 +203,11 @@ TEST(KindOfHead, SendsAFileToTheRegisterItsFirstRowsNumberBelongsTo) {
       {cut + "\r\n", RegisterKind::kInvoiceIssuers},  // its reader says how many columns are missing
       {CorporateRow(), RegisterKind::kCorporations},
       {"1,7123456789012,01\r\n", RegisterKind::kCorporations},
+      // Its T lost: its reader says so, rather than count its columns.
+      {InvoiceRowText{.number = "7123456789012"}.Csv(), RegisterKind::kInvoiceIssuers},
+      {InvoiceRowText{.number = "7123456789012", .quoted = false}.Csv(), RegisterKind::kInvoiceIssuers},
+      {InvoiceRowText{.number = "712345678901"}.Csv(), RegisterKind::kCorporations},
+      {cut.substr(0, cut.find("T7123456789012")) + "7123456789012\"\r\n", RegisterKind::kCorporations},
       {"", RegisterKind::kCorporations},
   };
   for (const auto& c : cases) {

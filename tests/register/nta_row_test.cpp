@@ -26,6 +26,14 @@ std::string Row(const std::string& number, const std::string& process = "01", co
   return row.Csv();
 }
 
+// A row updated on `updated`, as written.
+std::string Updated(const std::string& updated) {
+  NtaRowText row;
+  row.number = "7123456789012";
+  row.updated = updated;
+  return row.Csv();
+}
+
 // A row's fields kept beyond the next row.
 struct HeldRow {
   NtaRow codes;
@@ -54,14 +62,16 @@ std::vector<std::pair<bool, RowProblem>> ReadRows(const std::string& text, Encod
 TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
   const std::string text = Row("7123456789012") +
                            Row("5835678256246", "71", "2024-03-31,11", "7123456789012", "有限会社テスト, 本店") +
-                           Row("9010401012345", "01", ",", "", "株式会社\"\"引用\"\"ｶﾅ");
+                           Row("9010401012345", "01", ",", "", "株式会社\"\"引用\"\"ｶﾅ") +
+                           // revived, and a leap day
+                           Row("5835678256246", "22", ",") + Row("5835678256246", "21", "2024-02-29,01");
   std::string sjis;
   ASSERT_TRUE(EncodeText(Encoding::kCp932, text, sjis));
   for (const auto& [encoding, bytes] : {std::pair{Encoding::kUtf8, text}, std::pair{Encoding::kCp932, sjis}}) {
     SCOPED_TRACE(std::string(NameOf(encoding)));
     std::vector<HeldRow> rows;
     const auto results = ReadRows(bytes, encoding, rows);
-    ASSERT_EQ(rows.size(), 3u) << static_cast<int>(results[0].second.kind);
+    ASSERT_EQ(rows.size(), 5u) << static_cast<int>(results[0].second.kind);
     EXPECT_EQ(rows[0].codes.number, 7123456789012u);
     EXPECT_EQ(rows[0].codes.process, 1);
     EXPECT_EQ(rows[0].codes.update_date, 20240401u);
@@ -77,6 +87,9 @@ TEST(NtaRow, ReadsEveryFieldInBothEncodings) {
     EXPECT_EQ(rows[1].codes.close_cause, 11);
     EXPECT_EQ(rows[1].codes.successor, 7123456789012u);
     EXPECT_EQ(rows[2].name, "株式会社\"引用\"ｶﾅ");
+    EXPECT_EQ(rows[3].codes.process, 22);
+    EXPECT_EQ(rows[3].codes.close_date, 0u);
+    EXPECT_EQ(rows[4].codes.close_date, 20240229u);
   }
 }
 
@@ -97,6 +110,18 @@ TEST(NtaRow, RefusesBrokenRowsWithAReason) {
       {Row("7123456789012", "01", ",", "", "\xFF"), Kind::kBadBytes, "", 7, 0},
       {Row("7123456789012", "1x"), Kind::kBadCode, "1x", 3, 0},
       {Row("7123456789012", "01", "2024-03-31,abc"), Kind::kBadCode, "abc", 20, 0},
+      // A day the calendar does not have.
+      {Row("7123456789012", "21", "2024-02-30,01"), Kind::kNoSuchDate, "2024-02-30", 19, 0},
+      {Row("7123456789012", "21", "2025-02-29,01"), Kind::kNoSuchDate, "2025-02-29", 19, 0},
+      {Row("7123456789012", "21", "2024-06-31,01"), Kind::kNoSuchDate, "2024-06-31", 19, 0},
+      // A date the row's process calls for, missing: the column, and the
+      // process as written. Without its close date a closed corporation
+      // would read as active.
+      {Row("7123456789012", "21", ",01"), Kind::kMissingDate, "21", 19, 0},
+      {Row("7123456789012", "21", ","), Kind::kMissingDate, "21", 19, 0},
+      {Row("7123456789012", "71", ",11", "5835678256246"), Kind::kMissingDate, "71", 19, 0},
+      {Updated(""), Kind::kMissingDate, "01", 5, 0},
+      {Updated("2024-13-01"), Kind::kNoSuchDate, "2024-13-01", 5, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
+#include "invoice_rows.h"
+#include "memory_source.h"
 #include "nta_rows.h"
+#include "register/file_kind.h"
 #include "register/register_import.h"
+#include "register/row_fields.h"
 #include "zip_maker.h"
 #include "test_temporary_path.h"
 
@@ -91,6 +96,133 @@ TEST(RegisterImport, ReadsFilesThatExistOnlyInMemory) {
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[2].kind, ImportProblem::Kind::kDamagedArchive);
   EXPECT_EQ(problems[2].archive.damage, ZipDamage::kNoEndOfDirectory);
+}
+
+// `count` rows of the invoice issuers' CSV, each of its own number, all
+// updated on `updated`; `last` changes the last one.
+std::string InvoiceRows(std::uint64_t first_base, std::uint64_t count, const std::string& updated,
+                        const std::function<void(InvoiceRowText&)>& last = nullptr) {
+  std::string csv;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    InvoiceRowText row;
+    row.sequence = i + 1;
+    row.number = RegistrationNumberText(NumberOfBase(first_base + i));
+    row.updated = updated;
+    if (i + 1 == count && last) last(row);
+    csv += row.Csv();
+  }
+  return csv;
+}
+
+// A builder for each register, never committed.
+class Builders {
+ public:
+  Builders() {
+    for (const RegisterKind kind : {RegisterKind::kCorporations, RegisterKind::kInvoiceIssuers}) {
+      std::string error;
+      files_.push_back(NewFile::Create(
+          (TestTemporaryPath("pelinor-import-test-" + std::to_string(files_.size())) += ".new").string(), error));
+      EXPECT_TRUE(files_.back()) << error;
+      builders_.push_back(std::make_unique<RegisterBuilder>(*files_.back(), 0, kind));
+    }
+  }
+  RegisterBuilder* For(RegisterKind kind) { return builders_[kind == RegisterKind::kInvoiceIssuers ? 1 : 0].get(); }
+
+ private:
+  std::vector<std::unique_ptr<NewFile>> files_;
+  std::vector<std::unique_ptr<RegisterBuilder>> builders_;
+};
+
+// An entry whose CRC-32 alone is wrong is damage to the archive, said as
+// such, whether the reader finds it inside a row or at a line's end.
+TEST(RegisterImport, AnEntryWhoseCrcAloneIsWrongIsADamagedArchive) {
+  const struct {
+    std::string rows;
+    bool deflated;
+  } cases[] = {
+      // Read whole as the file's head, or past the reader's first block.
+      {Rows(100000000000, 3), false},
+      {Rows(100000000000, 3), true},
+      {Rows(100000000000, 20000), false},
+      {Rows(100000000000, 20000), true},
+      {InvoiceRows(100000000000, 3, "2026-12-01"), true},
+      {InvoiceRows(100000000000, 20000, "2026-12-01"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows.size()) + (c.deflated ? " deflated" : " stored"));
+    MemoryFiles memory;
+    std::string zip = MakeZip({{"13_tokyo_all_20261130.csv", c.rows, c.deflated}});
+    const std::size_t directory = zip.rfind("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    zip[directory + 16] = static_cast<char>(zip[directory + 16] ^ 1);
+    memory.files["00_all_20261130.zip"] = zip;
+    Builders builders;
+    std::vector<ImportProblem> problems;
+    ImportIo io{[&](const ImportProblem& problem) { problems.push_back(problem); }, nullptr, nullptr};
+    RegisterImport import([&](RegisterKind kind) { return builders.For(kind); }, io, memory);
+    std::vector<RegisterSource> sources;
+    EXPECT_FALSE(import.ReadFile("00_all_20261130.zip", "import", sources));
+    ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? -1 : static_cast<int>(problems.back().kind));
+    EXPECT_EQ(problems[0].kind, ImportProblem::Kind::kDamagedArchive);
+    EXPECT_EQ(problems[0].archive.damage, ZipDamage::kWrongCrcOrSize);
+    EXPECT_EQ(problems[0].archive.entry, "13_tokyo_all_20261130.csv");
+  }
+}
+
+// Where a file's name does not say which command it is for, its rows may:
+// a corporation's past state or an invoice issuer's deletion only in a
+// difference file, rows updated years apart only in a full file; a file
+// whose rows tell neither (a small full file updated on one day) fits
+// either command.
+TEST(RegisterImport, RowsTellADifferenceFileWhereTheNameDoesNot) {
+  NtaRowText past;
+  past.number = std::to_string(NumberOfBase(300000000000));
+  past.latest = "0";
+  const auto deleted = [](InvoiceRowText& row) { row.process = "99"; };
+  const auto past_period = [](InvoiceRowText& row) {
+    row.latest = "0", row.process = "04", row.disposal = "2024-03-31", row.updated = "2024-03-31";
+  };
+  const struct {
+    std::string what, rows;
+    FileKind kind;
+  } cases[] = {
+      {"an invoice difference file with a deletion", InvoiceRows(100000000000, 40, "2026-12-01", deleted),
+       FileKind::kDifference},
+      {"an invoice difference file without one", InvoiceRows(100000000000, 40, "2026-12-01"), FileKind::kEither},
+      {"a small invoice full file updated on one day",
+       InvoiceRows(100000000000, 3, "2026-11-20", [](InvoiceRowText& row) { row.process = "04", row.disposal = "2026-11-20"; }),
+       FileKind::kEither},
+      {"an invoice full file with a past period", InvoiceRows(100000000000, 40, "2026-11-20", past_period),
+       FileKind::kFull},
+      {"a large invoice difference file, its deletion in the half the second thread reads",
+       InvoiceRows(200000000000, 25000, "2026-12-01", deleted), FileKind::kDifference},
+      {"a corporate difference file", Rows(100000000000, 5) + past.Csv(), FileKind::kDifference},
+      {"a corporate full file", Rows(100000000000, 5), FileKind::kEither},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.what.starts_with("a large")) {
+      ASSERT_GE(c.rows.size(), RegisterImport::kSplitBytes);
+    }
+    MemoryFiles memory;
+    memory.files["sabun.csv"] = c.rows;
+    Builders builders;
+    std::vector<ImportProblem> problems;
+    // A file too small to split is read as a stream.
+    const FileOpener open = [&](const std::string& name, std::string&) {
+      return std::make_unique<MemorySource>(memory.files.at(name));
+    };
+    ImportIo io{[&](const ImportProblem& problem) { problems.push_back(problem); }, open, nullptr};
+    RegisterImport import([&](RegisterKind kind) { return builders.For(kind); }, io, memory);
+    std::vector<RegisterSource> sources;
+    ASSERT_TRUE(import.ReadFile("sabun.csv", "import", sources));
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(KindOf("sabun.csv", sources[0]), c.kind);
+    // The name, where it says, decides.
+    EXPECT_EQ(KindOf("h_all_20261130_001.csv", sources[0]), FileKind::kFull);
+    EXPECT_EQ(KindOf("diff_20261201.csv", sources[0]), FileKind::kDifference);
+  }
 }
 
 }  // namespace

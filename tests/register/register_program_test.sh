@@ -172,7 +172,7 @@ echo "ok: leftovers and replaced index files removed"
 # Where --register names something other than a folder, the message says so.
 ln -s nowhere dangling
 cli lookup --register "$(index_of order)" "$A" >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -qF "$(index_of order) is a file, not a folder: --register names the folder that holds the register" err.txt ||
+[[ $status == 2 ]] && grep -qF "$(index_of order) is a file, not a folder: --register-dir names the folder that holds the register" err.txt ||
   fail "an index file as the folder: status $status, $(cat err.txt)"
 cli register import --register dangling 13_tokyo_all_20261130.csv >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -qF "dangling $([[ -n $runner ]] && echo "is not a folder" || echo "is a link to nowhere, which does not exist")" err.txt || fail "a dangling link as the folder: status $status, $(cat err.txt)"
@@ -228,12 +228,19 @@ wait $reader
 echo "ok: a reader during an import"
 
 # A bad input leaves the register as it was: cut off inside a row, a damaged
-# zip, a file that is not the NTA's.
+# zip, one whose entry's CRC-32 alone is wrong, a file that is not the NTA's.
 cp "$(index_of reg)" before.idx
 row 1 "$G" 01 1 "株式会社途中" 2026-12-03 | head -c 100 >cut.csv
 cp 00_all_20261130.zip damaged.zip
 $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[60] ^= 0xFF; open(p, "wb").write(b)' damaged.zip
-for input in cut.csv damaged.zip suppliers.csv; do
+gen --rows 20000 >13_large_all_20261130.csv  # larger than the reader's first block
+zip_of crc.zip 13_large_all_20261130.csv || fail "making crc.zip"
+$python - <<'PY' || fail "damaging crc.zip"
+b = bytearray(open("crc.zip", "rb").read())
+b[b.index(b"PK\x01\x02") + 16] ^= 1  # the first entry's CRC-32 in the directory
+open("crc.zip", "wb").write(b)
+PY
+for input in cut.csv damaged.zip crc.zip suppliers.csv; do
   cli register import --register reg "$input" >out.txt 2>err.txt; status=$?
   [[ $status == 2 ]] && grep -q "the register is unchanged" err.txt && cmp -s before.idx "$(index_of reg)" ||
     fail "a bad input ($input): status $status, $(cat err.txt)"
@@ -243,6 +250,9 @@ cli register import --register reg cut.csv >out.txt 2>&1
 grep -q "cut.csv:1: the file ends inside a row" out.txt || fail "a cut-off file is not named: $(cat out.txt)"
 cli register import --register reg damaged.zip >out.txt 2>&1
 grep -q "^pelinor-cli: damaged.zip:.*damaged archive: " out.txt || fail "a damaged zip is not named: $(cat out.txt)"
+cli register import --register reg crc.zip >out.txt 2>&1
+grep -qF "crc.zip:13_large_all_20261130.csv: damaged archive: 13_large_all_20261130.csv is damaged: its CRC-32 or size does not match" out.txt &&
+  ! grep -q "ends inside a row" out.txt || fail "a wrong CRC-32 is not said as damage: $(cat out.txt)"
 echo "ok: bad inputs leave the register unchanged"
 
 # A damaged or foreign index is refused, never believed.
