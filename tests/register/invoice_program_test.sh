@@ -4,7 +4,7 @@
 # differences, alone and mixed with the corporations' files in one import;
 # each register left alone by an import of the other; every number of the
 # answer key judged on each of its boundary days; bad input leaving both
-# registers as they were.
+# registers as they were; a damaged index refused.
 # Usage: invoice_program_test.sh <pelinor-cli> <invoice_generator> <nta_generator> [wine-run]
 set -uo pipefail
 program=$(realpath "$1")
@@ -94,6 +94,34 @@ cli register import --register-dir corp_only corp_all_20261130.csv >/dev/null 2>
 cli register update --register-dir corp_only data/diff_20261202.csv >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "no invoice register in corp_only" err.txt || fail "an update without an invoice register: $status $(cat err.txt)"
 echo "ok: bad input leaves both registers as they were"
+
+# A damaged invoice index stops lookup and check with one line naming it and
+# how to make it again: one bit flipped in the number of a block's first
+# record, the number then asked.
+cp -r reg broken
+index=$(index_of broken invoice)
+number=$(/usr/bin/python3 - "$index" <<'PY'
+import struct, sys
+p = sys.argv[1]
+b = bytearray(open(p, "rb").read())
+count, size = struct.unpack_from("<QQ", b, 16)
+records_at, = struct.unpack_from("<Q", b, 72)
+at = records_at + 128 * ((size - records_at) // count)
+key, = struct.unpack_from("<Q", b, at)
+b[at + 2] ^= 0x10  # bit 20: the number's lowest bit
+open(p, "wb").write(b)
+print("T%013d" % (key >> 20))
+PY
+) || fail "damaging the index"
+printf 'number,date\n%s,2026-12-01\n' "$number" >asked.csv
+for command in lookup check; do
+  if [[ $command == lookup ]]; then cli lookup --register-dir broken "$number" >out.txt 2>err.txt; status=$?
+  else cli check --register --register-dir broken --csv number --date-column date --all asked.csv >out.txt 2>err.txt; status=$?; fi
+  [[ $status == 2 && $(grep -c "cannot be used" err.txt) == 1 ]] &&
+    grep -qF "$(basename "$index") cannot be used (its checksum does not match); import it again with 'pelinor-cli register import --register-dir broken FILE'" err.txt &&
+    ! grep -q "$number" out.txt || fail "$command of a damaged invoice index: status $status, $(cat out.txt err.txt)"
+done
+echo "ok: a damaged invoice index stops lookup and check"
 
 [[ -n $runner ]] && { # Under Wine: both registers in the user's local application data.
   cli register import data/k_all_20261130.csv >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"
