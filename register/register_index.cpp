@@ -55,6 +55,7 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   index->kind_ = kind;
   index->checksum_ = checksum;
   index->count_ = header.count;
+  index->record_size_ = RecordSizeOf(header.version);
   index->withdrawn_ = header.withdrawn;
   index->block_count_ = header.block_count;
   index->blocks_ = data + header.blocks_at;
@@ -71,7 +72,7 @@ bool RegisterIndex::BlockIntact(std::uint64_t block) const {
   if (checked_[block] == 0) {
     const std::uint64_t first = block * kBlockRecords;
     const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
-    const std::uint32_t sum = checksum_(0, records_ + first * kRecordSize, records * kRecordSize);
+    const std::uint32_t sum = checksum_(0, RecordAt(first), records * record_size_);
     checked_[block] = sum == BlockChecksum(blocks_ + block * kBlockEntrySize) && KeysFitTable(block) ? 1 : 2;
   }
   return checked_[block] == 1;
@@ -95,7 +96,7 @@ bool RegisterIndex::KeyAt(std::uint64_t index, std::uint64_t& key) const {
 }
 
 bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const {
-  DecodeRecord(records_ + index * kRecordSize, entry);
+  DecodeRecord(RecordAt(index), entry, record_size_);
   return !with_text || ReadText(entry);
 }
 
@@ -123,7 +124,7 @@ RegisterIndex::Found RegisterIndex::LowerBound(std::uint64_t key, std::uint64_t&
   std::uint64_t first = low * kBlockRecords, last = std::min<std::uint64_t>(first + kBlockRecords, count_);
   while (first < last) {
     const std::uint64_t middle = first + (last - first) / 2;
-    if (Load<std::uint64_t>(records_ + middle * kRecordSize) < key) first = middle + 1;
+    if (Load<std::uint64_t>(RecordAt(middle)) < key) first = middle + 1;
     else last = middle;
   }
   index = first;

@@ -44,7 +44,8 @@ class RegisterIndex {
   // where there are none, kDamaged where a block they lie in is damaged.
   // A corporate record's key is its number.
   Found FindRange(std::uint64_t first, std::uint64_t end, std::uint64_t& from, std::uint64_t& to) const;
-  const char* RecordAt(std::uint64_t index) const { return records_ + index * register_format::kRecordSize; }
+  const char* RecordAt(std::uint64_t index) const { return records_ + index * record_size_; }
+  std::size_t record_size() const { return record_size_; }  // by the format's version
   // Whether a block's records match its checksum and the block table's
   // keys (checked once).
   bool BlockIntact(std::uint64_t block) const;
@@ -77,6 +78,7 @@ class RegisterIndex {
   register_format::RegisterKind kind_ = register_format::RegisterKind::kCorporations;
   register_format::ChecksumFunction checksum_ = nullptr;  // by the format's version
   std::uint64_t count_ = 0, block_count_ = 0, withdrawn_ = 0;
+  std::size_t record_size_ = register_format::kRecordSize;
   const char* blocks_ = nullptr;
   const char* records_ = nullptr;
   const char* text_ = nullptr;

@@ -61,6 +61,29 @@ cli lookup --register-dir reg --history $numbers >after.txt 2>&1
 [[ -s before.txt ]] && cmp -s before.txt after.txt || fail "an older difference file changed the register: $(diff before.txt after.txt | head -5)"
 echo "ok: updates apply to their own register, older ones change nothing"
 
+# Rows of one update date in two difference files: the later-dated file's
+# row is the state, in one run, in date order, and in the other order too.
+mkdir tie-files
+changed() {  # changed LINE PROCESS UPDATED CANCELLED: a row of the full file, changed
+  sed -n "$1p" data/j_all_20261130.csv | awk -F, -v OFS=, -v p="$2" -v u="$3" -v c="$4" '{ $3 = p; $7 = 1; $9 = u; $10 = c; print }'
+}
+tied=$(sed -n 1p data/j_all_20261130.csv | cut -d, -f2 | tr -d '"')
+changed 1 02 2026-12-05 "" >tie-files/diff_20261205.csv
+{ changed 1 04 2026-12-05 2026-12-04; changed 2 02 2026-12-06 ""; } >tie-files/diff_20261206.csv
+printf 'number,date\n%s,2026-12-31\n' "$tied" >tied.csv
+for runs in "tie-files/diff_20261205.csv tie-files/diff_20261206.csv" "tie-files/diff_20261205.csv,tie-files/diff_20261206.csv" \
+            "tie-files/diff_20261206.csv,tie-files/diff_20261205.csv"; do
+  rm -rf tie && cp -r reg tie
+  IFS=',' read -r -a each <<<"$runs"
+  for files in "${each[@]}"; do
+    cli register update --register-dir tie $files >out.txt 2>err.txt || fail "update $files: $(cat err.txt)"
+  done
+  cli check --register --register-dir tie --csv number --date-column date --all tied.csv >checked.csv 2>err.txt
+  [[ $(tr -d '\r' <checked.csv | awk -F, 'NR == 2 { print $NF }') == cancelled ]] ||
+    fail "one date in two files ($runs): $(cat checked.csv err.txt)"
+done
+echo "ok: of one update date, the later file's row, whatever the order of the runs"
+
 # Every number of the answer key, on each of its days: registered is ok;
 # a deleted number is no issuer.
 { echo "number,date"; awk -F'\t' '{ print $1 "," $2 }' data/expected.tsv; } >invoices.csv

@@ -25,3 +25,7 @@ bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<st
                 std::string& error);
 bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<RegisterEntry>>& groups,
                 std::string& error);
+
+// The same index in the layout of formats 1 and 2, whose records lack their
+// file's date, checksummed (blocks, texts, header) by `version`'s function.
+std::string InOlderFormat(const std::string& index, std::uint32_t version);
