@@ -177,7 +177,7 @@ void RegisterBuilder::Part::Sort() {
   sorted_ = true;
 }
 
-char* RegisterBuilder::Held(std::uint64_t place) const {
+char* RegisterBuilder::Held(std::uint64_t place) {
   Part& part = *parts_[(place >> kPartShift) & kPartMask];
   return part.held_.data() + ((place >> kRowShift) & kRowMask) * kHeldSize;
 }

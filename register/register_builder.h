@@ -104,7 +104,7 @@ class RegisterBuilder {
 
  private:
   class TextWriter;
-  char* Held(std::uint64_t place) const;
+  char* Held(std::uint64_t place);
   bool WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                     std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at, char* blocks);
 
