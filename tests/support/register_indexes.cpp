@@ -23,12 +23,12 @@ InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::
   return entry;
 }
 
-RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uint32_t updated) {
+RegisterEntry ActiveCorporation(std::uint64_t number, std::string_view name, std::uint32_t updated) {
   RegisterEntry entry;
   entry.number = number;
   entry.update_date = updated;
   entry.process = 1;
-  entry.name = std::move(name);
+  entry.name = name;
   return entry;
 }
 
