@@ -450,6 +450,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     const std::size_t first_group = write.old ? 1 : 0;
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
       write.builder->SetGroupRank(order[rank] + first_group, static_cast<std::uint32_t>(rank + first_group));
+      write.builder->SetGroupDate(order[rank] + first_group, sources[write.first_new + order[rank]].latest_date);
       by_date.push_back(sources[write.first_new + order[rank]]);
     }
     if (!write.builder->Finish(by_date, written[w])) {

@@ -51,11 +51,12 @@ IndexHeader DecodeHeader(const char* from) {
 }
 
 bool RegionsFit(const IndexHeader& h, std::uint64_t size) {
+  const std::uint64_t record_size = RecordSizeOf(h.version);
   return h.text_size <= size && h.sources_at == kHeaderSize + h.text_size && h.sources_size <= size &&
-         h.blocks_at == h.sources_at + h.sources_size && h.count <= size / kRecordSize &&
+         h.blocks_at == h.sources_at + h.sources_size && h.count <= size / record_size &&
          h.block_count == (h.count + kBlockRecords - 1) / kBlockRecords &&
          h.records_at == h.blocks_at + h.block_count * kBlockEntrySize && h.records_at <= size &&
-         h.records_at + h.count * kRecordSize == size && h.withdrawn <= h.count;
+         h.records_at + h.count * record_size == size && h.withdrawn <= h.count;
 }
 
 ChecksumFunction ChecksumOf(std::uint32_t version) { return version == 1 ? &checksum::Crc32 : &checksum::Crc32c; }
@@ -91,7 +92,7 @@ bool GetVarint(const char*& at, const char* end, std::uint64_t& value) {
   }
 }
 
-void DecodeRecord(const char* at, RegisterEntry& entry) {
+void DecodeRecord(const char* at, RegisterEntry& entry, std::size_t record_size) {
   entry.number = Load<std::uint64_t>(at + kNumberAt);
   entry.successor = Load<std::uint64_t>(at + kSuccessorAt);
   entry.close_date = Load<std::uint32_t>(at + kCloseDateAt);
@@ -103,6 +104,9 @@ void DecodeRecord(const char* at, RegisterEntry& entry) {
   entry.text_offset = LoadTextOffset(at);
   entry.text_length = Load<std::uint16_t>(at + kTextLengthAt);
   entry.text_crc = Load<std::uint32_t>(at + kTextCrcAt);
+  const bool dated = record_size >= kRecordSize;
+  entry.file_date = dated ? Load<std::uint32_t>(at + kFileDateAt) : 0;
+  entry.latest = !dated || (Load<std::uint8_t>(at + kMarksAt) & kMarkedLatest) != 0;
 }
 
 void AppendText(std::initializer_list<std::string_view> fields, std::string& to) {
@@ -185,7 +189,7 @@ std::uint32_t DayOf(std::uint32_t date) {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(days, 0, (std::int64_t{1} << kDayBits) - 1));
 }
 
-void DecodeRecord(const char* at, InvoiceEntry& entry) {
+void DecodeRecord(const char* at, InvoiceEntry& entry, std::size_t record_size) {
   using register_format::Load;
   entry = {};
   entry.number = NumberOfKey(Load<std::uint64_t>(at + kKeyAt));
@@ -202,6 +206,7 @@ void DecodeRecord(const char* at, InvoiceEntry& entry) {
   entry.text_offset = register_format::LoadTextOffset(at);
   entry.text_length = Load<std::uint16_t>(at + register_format::kTextLengthAt);
   entry.text_crc = Load<std::uint32_t>(at + register_format::kTextCrcAt);
+  if (record_size >= register_format::kRecordSize) entry.file_date = Load<std::uint32_t>(at + register_format::kFileDateAt);
 }
 
 bool DecodeText(const char* at, const char* end, InvoiceEntry& entry) {

@@ -15,11 +15,16 @@
 
 namespace register_format {
 inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'R', 'E', 'G'};
-// Format 2 added withdrawn records and their count, and took CRC-32C for
-// CRC-32; format 1 had neither, and reads the same otherwise.
-inline constexpr std::uint32_t kVersion = 2, kOldestVersion = 1;
+// Format 3 added to each record the date of the file its row came from and
+// (corporations) its latest mark, so that a later run compares rows of one
+// update date as one run does. Format 2 added withdrawn records and their
+// count, and took CRC-32C for CRC-32; format 1 had neither, and reads the
+// same otherwise.
+inline constexpr std::uint32_t kVersion = 3, kOldestVersion = 1;
 inline constexpr std::size_t kHeaderSize = 128;
-inline constexpr std::size_t kRecordSize = 40;
+inline constexpr std::size_t kRecordSize = 48;
+inline constexpr std::size_t kRecordSizeBefore3 = 40;  // formats 1 and 2: the fields up to the file date
+inline constexpr std::size_t RecordSizeOf(std::uint32_t version) { return version >= 3 ? kRecordSize : kRecordSizeBefore3; }
 inline constexpr std::size_t kBlockRecords = 128;
 inline constexpr std::size_t kBlockEntrySize = 16;
 inline constexpr std::size_t kMostRecordText = 0xFFFF;  // bytes of text a record may have
@@ -32,6 +37,10 @@ inline constexpr std::uint8_t kWithdrawnProcess = 99;
 // The text's offset takes 6 bytes, its length 2.
 inline constexpr std::size_t kNumberAt = 0, kSuccessorAt = 8, kTextOffsetAt = 16, kTextLengthAt = 22, kTextCrcAt = 24,
                              kCloseDateAt = 28, kUpdateDateAt = 32, kKindAt = 36, kProcessAt = 38, kCauseAt = 39;
+// Since format 3, in both registers: the date of the file the record's row
+// came from (YYYYMMDD, as the sources give it), and its marks.
+inline constexpr std::size_t kFileDateAt = 40, kMarksAt = 44;
+inline constexpr std::uint8_t kMarkedLatest = 1;  // a corporate row marked latest (最新履歴 1)
 
 // Little-endian, as both platforms are: a whole value is one load; a
 // shorter one (the 6-byte text offset) goes byte by byte.
@@ -72,8 +81,8 @@ struct IndexHeader {
 };
 void EncodeHeader(const IndexHeader& header, char* to);  // kHeaderSize bytes
 IndexHeader DecodeHeader(const char* from);
-// Whether the regions lie in order, sized by the counts, and fill a file of
-// `file_size` bytes.
+// Whether the regions lie in order, sized by the counts (records of the
+// header's version's size), and fill a file of `file_size` bytes.
 bool RegionsFit(const IndexHeader& header, std::uint64_t file_size);
 // The index's checksum function, by the format's version: zlib's CRC-32
 // for format 1, CRC-32C since.
@@ -110,6 +119,10 @@ struct RegisterEntry {
   std::uint64_t text_offset = 0;
   std::uint16_t text_length = 0;
   std::uint32_t text_crc = 0;
+  // The date of the file its row came from, and whether the row was marked
+  // latest; 0 and true in a record of format 2 or before, which holds neither.
+  std::uint32_t file_date = 0;
+  bool latest = true;
 
   bool closed() const { return close_date != 0 || close_cause != 0; }
 };
@@ -139,8 +152,9 @@ void EncodeCodes(const Fields& fields, char* record) {
   Store<std::uint8_t>(record + kProcessAt, fields.process);
   Store<std::uint8_t>(record + kCauseAt, fields.close_cause);
 }
-// A whole record, its text left unread.
-void DecodeRecord(const char* record, RegisterEntry& entry);
+// A whole record of `record_size` bytes (by the index's version), its text
+// left unread.
+void DecodeRecord(const char* record, RegisterEntry& entry, std::size_t record_size = kRecordSize);
 
 // A record's text: its fields, each as its length and its bytes.
 void AppendText(std::initializer_list<std::string_view> fields, std::string& to);
@@ -194,6 +208,7 @@ struct InvoiceEntry {
   std::uint64_t text_offset = 0;
   std::uint16_t text_length = 0;
   std::uint32_t text_crc = 0;
+  std::uint32_t file_date = 0;  // the date of the file its row came from; 0 before format 3
 };
 
 namespace invoice_format {
@@ -211,6 +226,6 @@ void EncodeCodes(const Fields& fields, char* record) {
   Store<std::uint8_t>(record + kFlagsAt, static_cast<std::uint8_t>((fields.latest ? kLatestFlag : 0) |
                                                                     (fields.correction ? kCorrectionFlag : 0)));
 }
-void DecodeRecord(const char* record, InvoiceEntry& entry);
+void DecodeRecord(const char* record, InvoiceEntry& entry, std::size_t record_size = register_format::kRecordSize);
 bool DecodeText(const char* at, const char* end, InvoiceEntry& entry);
 }  // namespace invoice_format

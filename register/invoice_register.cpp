@@ -20,7 +20,7 @@ RegisterIndex::Found InvoiceRegister::History(std::uint64_t number, std::vector<
   if (found != RegisterIndex::Found::kYes) return found;
   for (std::uint64_t i = from; i < to; ++i) {
     InvoiceEntry& entry = periods.emplace_back();
-    DecodeRecord(index_->RecordAt(i), entry);
+    DecodeRecord(index_->RecordAt(i), entry, index_->record_size());
     if (!with_text) continue;
     const char* const text = index_->TextAt(entry.text_offset, entry.text_length, entry.text_crc);
     if (text == nullptr || !DecodeText(text, text + entry.text_length, entry)) return RegisterIndex::Found::kDamaged;
@@ -32,7 +32,7 @@ bool ForEachPeriod(const RegisterIndex& index, const std::function<void(const In
   InvoiceEntry entry;
   for (std::uint64_t i = 0; i < index.count(); ++i) {
     if (i % register_format::kBlockRecords == 0 && !index.BlockIntact(i / register_format::kBlockRecords)) return false;
-    DecodeRecord(index.RecordAt(i), entry);
+    DecodeRecord(index.RecordAt(i), entry, index.record_size());
     const char* const text = index.TextAt(entry.text_offset, entry.text_length, entry.text_crc);
     if (text == nullptr || !DecodeText(text, text + entry.text_length, entry)) return false;
     visit(entry);

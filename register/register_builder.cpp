@@ -1,6 +1,7 @@
 #include "register_builder.h"
 
 #include "checksum.h"
+#include "state_choice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -146,9 +147,14 @@ RegisterBuilder::RegisterBuilder(NewFile& file, std::uint64_t expected_rows, Reg
 
 RegisterBuilder::~RegisterBuilder() = default;
 
-void RegisterBuilder::StartGroup() { group_ranks_.push_back(static_cast<std::uint32_t>(group_ranks_.size())); }
+void RegisterBuilder::StartGroup() {
+  group_ranks_.push_back(static_cast<std::uint32_t>(group_ranks_.size()));
+  group_dates_.push_back(0);
+}
 
 void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { group_ranks_.at(group) = rank; }
+
+void RegisterBuilder::SetGroupDate(std::size_t group, std::uint32_t date) { group_dates_.at(group) = date; }
 
 RegisterBuilder::Part* RegisterBuilder::ExtraPart() {
   if (parts_.size() == kMostParts) return nullptr;
@@ -171,8 +177,8 @@ void RegisterBuilder::Part::Sort() {
   sorted_ = true;
 }
 
-const char* RegisterBuilder::Held(std::uint64_t place) const {
-  const Part& part = *parts_[(place >> kPartShift) & kPartMask];
+char* RegisterBuilder::Held(std::uint64_t place) {
+  Part& part = *parts_[(place >> kPartShift) & kPartMask];
   return part.held_.data() + ((place >> kRowShift) & kRowMask) * kHeldSize;
 }
 
@@ -206,30 +212,45 @@ void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, 
   sorted_ = false;
 }
 
+namespace {
+// An entry of an index brings the date of the file its row came from, where
+// its format kept it (a row of a file gets its file's at the end).
+template <class Row>
+void StoreFileDate(const Row& row, char* record) {
+  if constexpr (requires { row.file_date; }) Store<std::uint32_t>(record + kFileDateAt, row.file_date);
+}
+// An entry of an index of format 2 or before holds no mark: it counts as
+// marked latest, as it always did.
+template <class Entry>
+bool StoredLatest(const Entry& entry) { return entry.file_date == 0 || entry.latest; }
+}  // namespace
+
 // A row of a file and an entry of an index have the same fields.
 template <class Row>
 void RegisterBuilder::Part::AddFields(const Row& row, bool latest) {
   char record[kRecordSize] = {};
   EncodeCodes(row, record);
+  StoreFileDate(row, record);
   AddRecord(row.number, record, latest,
             {row.name, row.furigana, row.prefecture, row.city, row.street, row.address_outside});
 }
 
 void RegisterBuilder::Part::Add(const NtaRow& row) { AddFields(row, row.latest); }
 
-void RegisterBuilder::Part::Add(const RegisterEntry& entry) { AddFields(entry, true); }
+void RegisterBuilder::Part::Add(const RegisterEntry& entry) { AddFields(entry, StoredLatest(entry)); }
 
 template <class Row>
 void RegisterBuilder::Part::AddPeriod(const Row& row, bool latest) {
   char record[kRecordSize] = {};
   invoice_format::EncodeCodes(row, record);
+  StoreFileDate(row, record);
   AddRecord(invoice_format::PeriodKey(row.number, row.registration_date), record, latest,
             {row.name, row.kana, row.trade_name, row.popular_name, row.address, row.address_request, row.address_inside});
 }
 
 void RegisterBuilder::Part::Add(const InvoiceRow& row) { AddPeriod(row, row.latest); }
 
-void RegisterBuilder::Part::Add(const InvoiceEntry& entry) { AddPeriod(entry, true); }
+void RegisterBuilder::Part::Add(const InvoiceEntry& entry) { AddPeriod(entry, StoredLatest(entry)); }
 
 bool RegisterBuilder::WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                                    std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at,
@@ -311,33 +332,36 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   // One key per number, its current state, in place.
   const auto update_date = [&](const Key& key) { return Load<std::uint32_t>(Held(key.place) + kUpdateDateAt - 8); };
   const auto stored = [&](const Key& key) { return stored_group_ && key.place >> kGroupShift == *stored_group_; };
+  // A stored record brings its file's date; a row of a file has its group's.
+  const auto file_date = [&](const Key& key) {
+    return stored(key) ? Load<std::uint32_t>(Held(key.place) + kFileDateAt - 8) : group_dates_[key.place >> kGroupShift];
+  };
+  std::vector<StateCandidate> rows;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t end = i + 1;
     while (end < keys.size() && keys[end].number == keys[i].number) ++end;
     std::size_t winner = i;
     if (end - i > 1) {
-      std::uint32_t newest = 0, stored_date = 0;
+      std::uint32_t stored_date = 0;
       bool has_stored = false;
+      rows.clear();
       for (std::size_t j = i; j < end; ++j) {
-        newest = std::max(newest, update_date(keys[j]));
+        rows.push_back({update_date(keys[j]), file_date(keys[j]), (keys[j].place & 1) != 0});
         if (stored(keys[j])) has_stored = true, stored_date = update_date(keys[j]);
       }
       if (has_stored) {
         for (std::size_t j = i; j < end; ++j) written.skipped_older += !stored(keys[j]) && update_date(keys[j]) < stored_date;
       }
-      // Among the newest, the last marked latest, else the last.
-      winner = end;
-      for (std::size_t j = end; j-- > i;) {
-        if (update_date(keys[j]) != newest) continue;
-        if (winner == end) winner = j;
-        if ((keys[j].place & 1) != 0) {
-          winner = j;
-          break;
-        }
-      }
+      winner = i + ChooseState(rows);
     }
-    if (Load<std::uint8_t>(Held(keys[winner].place) + kProcessAt - 8) == kProcessWithdrawn) ++written.withdrawn;
+    // The record keeps what a later run's choice needs.
+    char* const held = Held(keys[winner].place);
+    Store<std::uint32_t>(held + kFileDateAt - 8, file_date(keys[winner]));
+    if (kind_ == RegisterKind::kCorporations) {
+      Store<std::uint8_t>(held + kMarksAt - 8, (keys[winner].place & 1) != 0 ? kMarkedLatest : 0);
+    }
+    if (Load<std::uint8_t>(held + kProcessAt - 8) == kProcessWithdrawn) ++written.withdrawn;
     keys[kept++] = keys[winner];
     i = end;
   }

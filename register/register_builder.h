@@ -2,7 +2,7 @@
 
 // Builds a register index from rows in any order. Each row's text goes to
 // the new file as it comes, a buffer at a time; only the row's fixed part
-// and sort key stay in memory (48 bytes a row). At the end the keys are
+// and sort key stay in memory (56 bytes a row). At the end the keys are
 // sorted by number, each number's current state is kept, and the records
 // are written. Extra parts let other threads add rows at the same time.
 
@@ -34,6 +34,10 @@ class RegisterBuilder {
   // lower one.
   void StartGroup();
   void SetGroupRank(std::size_t group, std::uint32_t rank);
+  // The date of a group's file (the latest update date among its rows), by
+  // which rows of one update date are told apart, in this run and in later
+  // ones: each record keeps its file's. 0 (unset) leaves it unknown.
+  void SetGroupDate(std::size_t group, std::uint32_t date);
 
   // Rows added by one thread, in the current group.
   class Part {
@@ -91,16 +95,16 @@ class RegisterBuilder {
     std::uint64_t skipped_older = 0;  // rows older than the stored state of their number
   };
   // Of the rows of one number (in the invoice issuers' register, of one
-  // registration period), the current state wins: the one updated
-  // last; among those of that date, the highest ranked group's, within it
-  // the last marked latest, else the last. A withdrawal is kept as such and
+  // registration period), the current state wins, as ChooseState
+  // (state_choice.h) has it, the groups taken in order of rank, each
+  // record keeping its file's date. A withdrawal is kept as such and
   // answers as no corporation. Finishes the file; false where writing
   // failed.
   bool Finish(const std::vector<RegisterSource>& sources, Written& written);
 
  private:
   class TextWriter;
-  const char* Held(std::uint64_t place) const;
+  char* Held(std::uint64_t place);
   bool WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                     std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at, char* blocks);
 
@@ -108,6 +112,7 @@ class RegisterBuilder {
   register_format::RegisterKind kind_;
   std::unique_ptr<TextWriter> text_;
   std::vector<std::uint32_t> group_ranks_;
+  std::vector<std::uint32_t> group_dates_;  // YYYYMMDD; 0: not known
   std::optional<std::uint64_t> stored_group_;
   std::vector<std::unique_ptr<Part>> parts_;  // the main part first
   std::unique_ptr<Part> extra_;

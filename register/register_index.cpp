@@ -40,11 +40,22 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
     problem = IndexProblem::kDamaged;
     return nullptr;
   }
+  // The block table's keys, which the searches rely on, rise from block to
+  // block; each block's own records are checked against them when the
+  // block is first read (BlockIntact).
+  const char* const blocks = data + header.blocks_at;
+  for (std::uint64_t block = 1; block < header.block_count; ++block) {
+    if (BlockFirstNumber(blocks + block * kBlockEntrySize) <= BlockFirstNumber(blocks + (block - 1) * kBlockEntrySize)) {
+      problem = IndexProblem::kDamaged;
+      return nullptr;
+    }
+  }
   std::unique_ptr<RegisterIndex> index(new RegisterIndex(std::move(file)));
   index->path_ = path;
   index->kind_ = kind;
   index->checksum_ = checksum;
   index->count_ = header.count;
+  index->record_size_ = RecordSizeOf(header.version);
   index->withdrawn_ = header.withdrawn;
   index->block_count_ = header.block_count;
   index->blocks_ = data + header.blocks_at;
@@ -61,14 +72,31 @@ bool RegisterIndex::BlockIntact(std::uint64_t block) const {
   if (checked_[block] == 0) {
     const std::uint64_t first = block * kBlockRecords;
     const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
-    const std::uint32_t sum = checksum_(0, records_ + first * kRecordSize, records * kRecordSize);
-    checked_[block] = sum == BlockChecksum(blocks_ + block * kBlockEntrySize) ? 1 : 2;
+    const std::uint32_t sum = checksum_(0, RecordAt(first), records * record_size_);
+    checked_[block] = sum == BlockChecksum(blocks_ + block * kBlockEntrySize) && KeysFitTable(block) ? 1 : 2;
   }
   return checked_[block] == 1;
 }
 
+bool RegisterIndex::KeysFitTable(std::uint64_t block) const {
+  const std::uint64_t first = block * kBlockRecords;
+  const std::uint64_t last = std::min<std::uint64_t>(first + kBlockRecords, count_);
+  if (Load<std::uint64_t>(RecordAt(first)) != BlockFirstNumber(blocks_ + block * kBlockEntrySize)) return false;
+  for (std::uint64_t i = first + 1; i < last; ++i) {
+    if (Load<std::uint64_t>(RecordAt(i)) <= Load<std::uint64_t>(RecordAt(i - 1))) return false;
+  }
+  return block + 1 == block_count_ ||
+         Load<std::uint64_t>(RecordAt(last - 1)) < BlockFirstNumber(blocks_ + (block + 1) * kBlockEntrySize);
+}
+
+bool RegisterIndex::KeyAt(std::uint64_t index, std::uint64_t& key) const {
+  if (!BlockIntact(index / kBlockRecords)) return false;
+  key = Load<std::uint64_t>(RecordAt(index));
+  return true;
+}
+
 bool RegisterIndex::EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const {
-  DecodeRecord(records_ + index * kRecordSize, entry);
+  DecodeRecord(RecordAt(index), entry, record_size_);
   return !with_text || ReadText(entry);
 }
 
@@ -96,7 +124,7 @@ RegisterIndex::Found RegisterIndex::LowerBound(std::uint64_t key, std::uint64_t&
   std::uint64_t first = low * kBlockRecords, last = std::min<std::uint64_t>(first + kBlockRecords, count_);
   while (first < last) {
     const std::uint64_t middle = first + (last - first) / 2;
-    if (Load<std::uint64_t>(records_ + middle * kRecordSize) < key) first = middle + 1;
+    if (Load<std::uint64_t>(RecordAt(middle)) < key) first = middle + 1;
     else last = middle;
   }
   index = first;
@@ -106,26 +134,24 @@ RegisterIndex::Found RegisterIndex::LowerBound(std::uint64_t key, std::uint64_t&
 RegisterIndex::Found RegisterIndex::Find(std::uint64_t number, RegisterEntry& entry, bool with_text) const {
   std::uint64_t first = 0;
   if (const Found found = LowerBound(number, first); found != Found::kYes) return found;
-  // Past the searched block, the record is the next block's first, not yet
-  // checked: the block table (checked) holds its key.
-  const std::uint64_t key = first % kBlockRecords == 0 && first < count_
-                                ? BlockFirstNumber(blocks_ + first / kBlockRecords * kBlockEntrySize)
-                                : first < count_ ? Load<std::uint64_t>(RecordAt(first)) : 0;
-  if (first == count_ || key != number ||
-      Load<std::uint8_t>(RecordAt(first) + kProcessAt) == kWithdrawnProcess) {
-    return Found::kNo;
-  }
+  if (first == count_) return Found::kNo;
+  // Past the searched block, the record is the next block's first, checked
+  // before it is read.
+  std::uint64_t key = 0;
+  if (!KeyAt(first, key)) return Found::kDamaged;
+  if (key != number || Load<std::uint8_t>(RecordAt(first) + kProcessAt) == kWithdrawnProcess) return Found::kNo;
   return EntryAt(first, entry, with_text) ? Found::kYes : Found::kDamaged;
 }
 
 RegisterIndex::Found RegisterIndex::FindRange(std::uint64_t first, std::uint64_t end, std::uint64_t& from,
                                               std::uint64_t& to) const {
   if (const Found found = LowerBound(first, from); found != Found::kYes) return found;
-  // The range may run on into the blocks after, each checked as it is reached.
-  to = from;
-  while (to < count_ && Load<std::uint64_t>(RecordAt(to)) < end) {
-    if (to % kBlockRecords == 0 && !BlockIntact(to / kBlockRecords)) return Found::kDamaged;
-    ++to;
+  // The range may run on into the blocks after, each checked before its
+  // first key is read.
+  for (to = from; to < count_; ++to) {
+    std::uint64_t key = 0;
+    if (!KeyAt(to, key)) return Found::kDamaged;
+    if (key >= end) break;
   }
   return from == to ? Found::kNo : Found::kYes;
 }

@@ -5,7 +5,8 @@
 //
 // A lookup searches the blocks (a few pages, soon cached), then one block
 // of records, then reads its text: a cold lookup reads a few pages. A block
-// or a record's text is checked against its checksum the first time it is
+// is checked (its checksum, and its keys against the block table's) before
+// any of its records is read, once, and a record's text whenever it is
 // read, so that a damaged index is refused rather than believed, without
 // reading it all first.
 
@@ -43,8 +44,10 @@ class RegisterIndex {
   // where there are none, kDamaged where a block they lie in is damaged.
   // A corporate record's key is its number.
   Found FindRange(std::uint64_t first, std::uint64_t end, std::uint64_t& from, std::uint64_t& to) const;
-  const char* RecordAt(std::uint64_t index) const { return records_ + index * register_format::kRecordSize; }
-  // Whether a block's records match its checksum (checked once).
+  const char* RecordAt(std::uint64_t index) const { return records_ + index * record_size_; }
+  std::size_t record_size() const { return record_size_; }  // by the format's version
+  // Whether a block's records match its checksum and the block table's
+  // keys (checked once).
   bool BlockIntact(std::uint64_t block) const;
   // A record's text, checked against its checksum; null where it is damaged.
   const char* TextAt(std::uint64_t offset, std::uint64_t length, std::uint32_t crc) const;
@@ -64,12 +67,18 @@ class RegisterIndex {
   // first key is at most it (count_ where none); kDamaged where that block is.
   Found LowerBound(std::uint64_t key, std::uint64_t& index) const;
   bool EntryAt(std::uint64_t index, RegisterEntry& entry, bool with_text) const;
+  // Whether a block's keys rise, its first is the block table's, and its
+  // last lies below the next block's.
+  bool KeysFitTable(std::uint64_t block) const;
+  // A record's key, its block checked first; false where it is damaged.
+  bool KeyAt(std::uint64_t index, std::uint64_t& key) const;
 
   std::unique_ptr<MappedFile> file_;
   std::string path_;
   register_format::RegisterKind kind_ = register_format::RegisterKind::kCorporations;
   register_format::ChecksumFunction checksum_ = nullptr;  // by the format's version
   std::uint64_t count_ = 0, block_count_ = 0, withdrawn_ = 0;
+  std::size_t record_size_ = register_format::kRecordSize;
   const char* blocks_ = nullptr;
   const char* records_ = nullptr;
   const char* text_ = nullptr;

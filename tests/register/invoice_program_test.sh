@@ -4,7 +4,7 @@
 # differences, alone and mixed with the corporations' files in one import;
 # each register left alone by an import of the other; every number of the
 # answer key judged on each of its boundary days; bad input leaving both
-# registers as they were.
+# registers as they were; a damaged index refused.
 # Usage: invoice_program_test.sh <pelinor-cli> <invoice_generator> <nta_generator> [wine-run]
 set -uo pipefail
 program=$(realpath "$1")
@@ -80,6 +80,29 @@ head -5 data/j_all_20261130.csv | awk -F, -v OFS=, '{ $9 = "2026-11-20"; print }
 cli register import --register-dir zenken-reg zenken.csv >out.txt 2>err.txt || fail "a small full file of one day: $(cat err.txt)"
 grep -q "invoice register: 5 registration periods" err.txt || fail "a small full file of one day: $(cat err.txt)"
 echo "ok: a difference file under another name is refused by import, a small full file of one day taken"
+
+# Rows of one update date in two difference files: the later-dated file's
+# row is the state, in one run, in date order, and in the other order too.
+mkdir tie-files
+changed() {  # changed LINE PROCESS UPDATED CANCELLED: a row of the full file, changed
+  sed -n "$1p" data/j_all_20261130.csv | awk -F, -v OFS=, -v p="$2" -v u="$3" -v c="$4" '{ $3 = p; $7 = 1; $9 = u; $10 = c; print }'
+}
+tied=$(sed -n 1p data/j_all_20261130.csv | cut -d, -f2 | tr -d '"')
+changed 1 02 2026-12-05 "" >tie-files/diff_20261205.csv
+{ changed 1 04 2026-12-05 2026-12-04; changed 2 02 2026-12-06 ""; } >tie-files/diff_20261206.csv
+printf 'number,date\n%s,2026-12-31\n' "$tied" >tied.csv
+for runs in "tie-files/diff_20261205.csv tie-files/diff_20261206.csv" "tie-files/diff_20261205.csv,tie-files/diff_20261206.csv" \
+            "tie-files/diff_20261206.csv,tie-files/diff_20261205.csv"; do
+  rm -rf tie && cp -r reg tie
+  IFS=',' read -r -a each <<<"$runs"
+  for files in "${each[@]}"; do
+    cli register update --register-dir tie $files >out.txt 2>err.txt || fail "update $files: $(cat err.txt)"
+  done
+  cli check --register --register-dir tie --csv number --date-column date --all tied.csv >checked.csv 2>err.txt
+  [[ $(tr -d '\r' <checked.csv | awk -F, 'NR == 2 { print $NF }') == cancelled ]] ||
+    fail "one date in two files ($runs): $(cat checked.csv err.txt)"
+done
+echo "ok: of one update date, the later file's row, whatever the order of the runs"
 
 # Every number of the answer key, on each of its days: registered is ok;
 # a deleted number is no issuer.
@@ -195,6 +218,34 @@ cli lookup --register-dir killed $asked >new.txt 2>&1
 cli register import --register-dir live corp_all_20261130.csv >out.txt 2>&1 || fail "the writer after the reader: $(cat out.txt)"
 only_files live || fail "files left after the reader had gone: $(ls live)"
 echo "ok: a reader keeps both registers it opened while imports replace them"
+
+# A damaged invoice index stops lookup and check with one line naming it and
+# how to make it again: one bit flipped in the number of a block's first
+# record, the number then asked.
+cp -r reg broken
+index=$(index_of broken invoice)
+number=$(/usr/bin/python3 - "$index" <<'PY'
+import struct, sys
+p = sys.argv[1]
+b = bytearray(open(p, "rb").read())
+count, size = struct.unpack_from("<QQ", b, 16)
+records_at, = struct.unpack_from("<Q", b, 72)
+at = records_at + 128 * ((size - records_at) // count)
+key, = struct.unpack_from("<Q", b, at)
+b[at + 2] ^= 0x10  # bit 20: the number's lowest bit
+open(p, "wb").write(b)
+print("T%013d" % (key >> 20))
+PY
+) || fail "damaging the index"
+printf 'number,date\n%s,2026-12-01\n' "$number" >asked.csv
+for command in lookup check; do
+  if [[ $command == lookup ]]; then cli lookup --register-dir broken "$number" >out.txt 2>err.txt; status=$?
+  else cli check --register --register-dir broken --csv number --date-column date --all asked.csv >out.txt 2>err.txt; status=$?; fi
+  [[ $status == 2 && $(grep -c "cannot be used" err.txt) == 1 ]] &&
+    grep -qF "$(basename "$index") cannot be used (its checksum does not match); import it again with 'pelinor-cli register import --register-dir broken FILE'" err.txt &&
+    ! grep -q "$number" out.txt || fail "$command of a damaged invoice index: status $status, $(cat out.txt err.txt)"
+done
+echo "ok: a damaged invoice index stops lookup and check"
 
 [[ -n $runner ]] && { # Under Wine: both registers in the user's local application data.
   cli register import data/k_all_20261130.csv >/dev/null 2>err.txt || fail "import to the default place: $(cat err.txt)"

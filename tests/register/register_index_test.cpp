@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "nta_rows.h"
+#include "register_indexes.h"
 #include "register/register_builder.h"
 #include "register/register_index.h"
 #include "test_temporary_path.h"
@@ -236,8 +237,8 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
   namespace format = register_format;
   // The header rewritten, its checksum made again (by the version's own
   // function) where `resum`.
-  const auto with_header = [&](auto change, bool resum) {
-    std::string bytes = good;
+  const auto with_header = [&](auto change, bool resum, const std::string& from = {}) {
+    std::string bytes = from.empty() ? good : from;
     format::IndexHeader header = format::DecodeHeader(bytes.data());
     change(header);
     format::EncodeHeader(header, bytes.data());
@@ -262,14 +263,25 @@ TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
       {"a later version", with_header([](auto& h) { h.version = format::kVersion + 1; }, true), IndexProblem::kOtherVersion},
       {"a count changed", with_header([](auto& h) { h.count ^= 1; }, false), IndexProblem::kDamaged},
       {"regions out of order", with_header([](auto& h) { h.blocks_at += 16; }, true), IndexProblem::kDamaged},
-      // The format before withdrawals were kept reads as it did: the same
-      // layout, zlib's CRC-32.
-      {"format 1", with_header([](auto& h) { h.version = 1; }, true), IndexProblem::kNone},
+      // The formats before records kept their file's date read as they
+      // did: records of 40 bytes; format 1 before withdrawals were kept,
+      // with zlib's CRC-32.
+      {"format 1", InOlderFormat(good, 1), IndexProblem::kNone},
+      {"format 2", InOlderFormat(good, 2), IndexProblem::kNone},
+      {"format 2 read as 3", with_header([](auto& h) { h.version = 3; }, true, InOlderFormat(good, 2)), IndexProblem::kDamaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetBytes(c.bytes);
-    EXPECT_EQ(Open(c.expected) != nullptr, c.expected == IndexProblem::kNone);
+    const auto index = Open(c.expected);
+    EXPECT_EQ(index != nullptr, c.expected == IndexProblem::kNone);
+    if (!index) continue;
+    RegisterEntry entry;
+    EXPECT_EQ(index->Find(kNumbers[0] + 299 * 1000000, entry), RegisterIndex::Found::kYes);
+    EXPECT_EQ(entry.name, "会社");
+    std::uint64_t read = 0;
+    EXPECT_TRUE(index->ForEach([&](const RegisterEntry&) { ++read; }));
+    EXPECT_EQ(read, 300u);
   }
   fs::remove(path_);
   EXPECT_FALSE(Open(IndexProblem::kMissing));

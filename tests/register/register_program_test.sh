@@ -69,6 +69,21 @@ cli register import --register golden-built 00_fixture_all_20261130.csv >out.txt
 cmp golden-built/register.1.idx "$golden/register.1.idx" || fail "the index made from the golden rows differs from the committed one"
 echo "ok: the committed index read, and made again byte for byte"
 
+# An index of format 2, before each record kept its file's date, reads as it
+# did; an update writes the register again in the current format, its
+# records' states as they were.
+mkdir golden-2 golden-diff && cp "$golden/register-format-2.idx" golden-2/register.1.idx
+cli lookup --register golden-2 $(cut -f1 "$golden/lookup.tsv") | tr -d '\r' >out.txt
+cmp -s out.txt "$golden/lookup.tsv" || fail "an index of format 2 reads otherwise: $(diff out.txt "$golden/lookup.tsv")"
+renamed=$(head -1 "$golden/lookup.tsv" | cut -f1)
+row 1 "$renamed" 11 1 "株式会社改名済" 2026-12-01 >golden-diff/diff_20261201.csv
+cli register update --register golden-2 golden-diff/diff_20261201.csv >out.txt 2>err.txt || fail "updating format 2: $(cat err.txt)"
+[[ $(od -An -tu4 -j8 -N4 "$(index_of golden-2)" | tr -d ' ') == 3 ]] || fail "an update of format 2 wrote format $(od -An -tu4 -j8 -N4 "$(index_of golden-2)")"
+cli lookup --register golden-2 $(cut -f1 "$golden/lookup.tsv") | tr -d '\r' >out.txt
+diff <(sed 1d out.txt) <(sed 1d "$golden/lookup.tsv") >/dev/null && [[ $(head -1 out.txt | cut -f2,3) == "active	株式会社改名済" ]] ||
+  fail "format 2 updated: $(diff out.txt "$golden/lookup.tsv")"
+echo "ok: an index of format 2 read, and updated into the current format"
+
 # lookup: every status, TSV and JSON, numbers as arguments and in a file.
 cli lookup --register reg "$A" "$B" "$C" "$F" >out.txt 2>err.txt; status=$?
 expected="$A	active	株式会社サンプル	サンプル	301	東京都千代田区丸の内１丁目１－１			
@@ -145,6 +160,21 @@ cli register update --register order diff_20261203.csv >out.txt 2>err.txt; statu
 [[ $(cli lookup --register order "$A" "$E" "$B" | cut -f1-3 | tr -d '\r' | tr '\n' ' ') == "$A	active	株式会社改名後 $E	not-registered	 $B	active	有限会社復活 " ]] ||
   fail "an older file rolled the register back: $(cli lookup --register order "$A" "$E" "$B")"
 echo "ok: an older difference file applied later changes nothing newer"
+
+# Rows of one update date in two difference files: the later-dated file's
+# row is the state, in one run, in date order, and in the other order too.
+{ row 1 "$D" 11 1 "株式会社Ｔ＆Ｍ，本店" 2026-12-05; } >diff_20261205.csv
+{ row 1 "$D" 71 1 "株式会社Ｔ＆Ｍ，本店" 2026-12-05 2026-12-05 11 "$A"; row 2 "$G" 01 1 "株式会社日付用" 2026-12-06; } >diff_20261206.csv
+for runs in "diff_20261205.csv diff_20261206.csv" "diff_20261205.csv,diff_20261206.csv" "diff_20261206.csv,diff_20261205.csv"; do
+  rm -rf tie && cp -r reg tie
+  IFS=',' read -r -a each <<<"$runs"
+  for files in "${each[@]}"; do
+    cli register update --register tie $files >out.txt 2>err.txt || fail "update $files: $(cat err.txt)"
+  done
+  [[ $(cli lookup --register tie "$D" | cut -f2 | tr -d '\r') == closed ]] ||
+    fail "one date in two files ($runs): $(cli lookup --register tie "$D")"
+done
+echo "ok: of one update date, the later file's row, whatever the order of the runs"
 
 # Each command takes its own kind of file, told by the name or by the rows;
 # the other kind leaves the register as it was.
@@ -264,7 +294,7 @@ for damage in truncate append flip version; do
     append) printf 'x' >>"$index"; why="it has bytes after its end" ;;
     flip) $python -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[-3] ^= 0x55; open(p, "wb").write(b)' "$index"
       why="its checksum does not match" ;;
-    version) printf '\x09' | dd of="$index" bs=1 seek=8 conv=notrunc status=none; why="written in format 9, this version reads formats 1 to 2" ;;
+    version) printf '\x09' | dd of="$index" bs=1 seek=8 conv=notrunc status=none; why="written in format 9, this version reads formats 1 to 3" ;;
   esac
   cli register info --register reg >out.txt 2>err.txt; status=$?
   [[ $status == 2 ]] && grep -qF "($why); import it again with 'pelinor-cli register import --register-dir reg FILE'" err.txt ||

@@ -1,5 +1,6 @@
 #include "register_indexes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "register/register_builder.h"
@@ -22,12 +23,12 @@ InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::
   return entry;
 }
 
-RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uint32_t updated) {
+RegisterEntry ActiveCorporation(std::uint64_t number, std::string_view name, std::uint32_t updated) {
   RegisterEntry entry;
   entry.number = number;
   entry.update_date = updated;
   entry.process = 1;
-  entry.name = std::move(name);
+  entry.name = name;
   return entry;
 }
 
@@ -67,4 +68,33 @@ bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<st
 bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<RegisterEntry>>& groups,
                 std::string& error) {
   return Write(path, kind, groups, error);
+}
+
+std::string InOlderFormat(const std::string& index, std::uint32_t version) {
+  namespace format = register_format;
+  format::IndexHeader header = format::DecodeHeader(index.data());
+  std::string older = index.substr(0, header.records_at);
+  const format::ChecksumFunction checksum = format::ChecksumOf(version);
+  for (std::uint64_t i = 0; i < header.count; ++i) {
+    older.append(index, header.records_at + i * format::kRecordSize, format::kRecordSizeBefore3);
+    char* const record = older.data() + older.size() - format::kRecordSizeBefore3;
+    const char* const text = older.data() + format::kHeaderSize + format::LoadTextOffset(record);
+    format::Store<std::uint32_t>(record + format::kTextCrcAt,
+                                 checksum(0, text, format::Load<std::uint16_t>(record + format::kTextLengthAt)));
+  }
+  for (std::uint64_t block = 0; block < header.block_count; ++block) {
+    const std::uint64_t first = block * format::kBlockRecords;
+    const std::uint64_t records = std::min<std::uint64_t>(format::kBlockRecords, header.count - first);
+    char* const entry = older.data() + header.blocks_at + block * format::kBlockEntrySize;
+    format::EncodeBlock(entry, format::BlockFirstNumber(entry),
+                        checksum(0, older.data() + header.records_at + first * format::kRecordSizeBefore3,
+                                 records * format::kRecordSizeBefore3));
+  }
+  header.version = version;
+  header.file_size = older.size();
+  format::EncodeHeader(header, older.data());
+  header.checksum = format::HeaderChecksum(older.data(), older.data() + header.sources_at,
+                                           header.records_at - header.sources_at, checksum);
+  format::EncodeHeader(header, older.data());
+  return older;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "register/index_format.h"
@@ -15,8 +16,8 @@ InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::
                            std::uint8_t process = 1, std::uint32_t cancelled = 0, std::uint32_t expired = 0);
 
 // A corporation as the corporations' register keeps it: active, named,
-// updated on `updated`.
-RegisterEntry ActiveCorporation(std::uint64_t number, std::string name, std::uint32_t updated);
+// updated on `updated`. The entry views `name`, which must outlive it.
+RegisterEntry ActiveCorporation(std::uint64_t number, std::string_view name, std::uint32_t updated);
 
 // Writes the index file `path` of register `kind` from `groups` of entries,
 // each a group (a file) of its own, later ones ranking higher; false with
@@ -26,3 +27,7 @@ bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<st
                 std::string& error);
 bool WriteIndex(const std::string& path, RegisterKind kind, const std::vector<std::vector<RegisterEntry>>& groups,
                 std::string& error);
+
+// The same index in the layout of formats 1 and 2, whose records lack their
+// file's date, checksummed (blocks, texts, header) by `version`'s function.
+std::string InOlderFormat(const std::string& index, std::uint32_t version);
