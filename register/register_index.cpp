@@ -63,19 +63,21 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   index->text_ = data + kHeaderSize;
   index->text_size_ = header.text_size;
   index->sources_ = DecodeSources(std::string_view(data + header.sources_at, header.sources_size));
-  index->checked_.assign(header.block_count, 0);
+  index->checked_ = std::make_unique<std::atomic<std::uint8_t>[]>(header.block_count);
   problem = IndexProblem::kNone;
   return index;
 }
 
 bool RegisterIndex::BlockIntact(std::uint64_t block) const {
-  if (checked_[block] == 0) {
+  std::uint8_t state = checked_[block].load(std::memory_order_relaxed);
+  if (state == 0) {
     const std::uint64_t first = block * kBlockRecords;
     const std::uint64_t records = std::min<std::uint64_t>(kBlockRecords, count_ - first);
     const std::uint32_t sum = checksum_(0, RecordAt(first), records * record_size_);
-    checked_[block] = sum == BlockChecksum(blocks_ + block * kBlockEntrySize) && KeysFitTable(block) ? 1 : 2;
+    state = sum == BlockChecksum(blocks_ + block * kBlockEntrySize) && KeysFitTable(block) ? 1 : 2;
+    checked_[block].store(state, std::memory_order_relaxed);
   }
-  return checked_[block] == 1;
+  return state == 1;
 }
 
 bool RegisterIndex::KeysFitTable(std::uint64_t block) const {

@@ -10,6 +10,7 @@
 // read, so that a damaged index is refused rather than believed, without
 // reading it all first.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,5 +85,7 @@ class RegisterIndex {
   const char* text_ = nullptr;
   std::uint64_t text_size_ = 0;
   std::vector<RegisterSource> sources_;
-  mutable std::vector<std::uint8_t> checked_;  // per block: 0 not yet checked, 1 intact, 2 damaged
+  // Per block: 0 not yet checked, 1 intact, 2 damaged. Atomic so that readers on
+  // several threads may share one index; checking a block twice is harmless.
+  std::unique_ptr<std::atomic<std::uint8_t>[]> checked_;
 };
