@@ -13,6 +13,7 @@
 #include "csv_scan.h"
 #include "core/text.h"
 #include "encoding.h"
+#include "text_check.h"
 
 namespace {
 
@@ -37,6 +38,81 @@ TEST(FastPaths, TextChecksAgreeWithTheDecoders) {
       const bool decodes = Decode(encoding, text, [](char32_t) {});
       ASSERT_EQ(IsValidText(encoding, text), decodes) << NameOf(encoding) << ": " << testing::PrintToString(text);
     }
+  }
+}
+
+bool Utf8Agrees(const std::string& text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  return text_check::ValidUtf8(at, at + text.size()) == text_check::ValidUtf8Plain(at, at + text.size());
+}
+
+bool Cp932Agrees(const std::string& text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  return text_check::ValidCp932(at, at + text.size()) == text_check::ValidCp932Plain(at, at + text.size());
+}
+
+// The sixteen-byte UTF-8 kernel against its plain loop: every byte pair,
+// and three- and four-byte sequences of every lead with second bytes of
+// every value, each placed so that it straddles a block's edge; then
+// random text of every length around the blocks.
+TEST(FastPaths, Utf8KernelAgreesWithThePlainLoop) {
+  const std::string ascii(40, 'a');
+  const std::vector<unsigned char> thirds = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xE3, 0xF4, 0xFF};
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
+      for (const std::size_t offset : {0, 14, 15, 16, 30}) {
+        ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair)) << first << " " << second << " at " << offset;
+        ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair + ascii)) << first << " " << second << " at " << offset;
+      }
+      if (first < 0xC0) continue;
+      for (const unsigned char third : thirds) {
+        for (const unsigned char fourth : {0x41, 0x80, 0xBF, 0xC3}) {
+          const std::string sequence = pair + static_cast<char>(third) + static_cast<char>(fourth);
+          for (const std::size_t offset : {0, 13, 14, 15}) {
+            ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence + "あ")) << first << " " << second << " " << +third;
+            ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence.substr(0, 3))) << first << " " << second << " " << +third;
+          }
+        }
+      }
+    }
+  }
+  std::mt19937 random(11);
+  const std::vector<std::string> pieces = {"a", "0", ",", "\"", "\n", "あ", "漢", "é", "😀", "\xE3\x81", "\x81", "\xC0\xAF",
+                                           "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\x9F\xBF", "\xF0\x8F\xBF\xBF",
+                                           "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xFF",
+                                           std::string(15, 'x'), std::string(16, 'y')};
+  std::size_t valid = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string text = RandomText(random, pieces, random() % (i % 2 == 0 ? 8 : 40));
+    ASSERT_TRUE(Utf8Agrees(text)) << testing::PrintToString(text);
+    valid += text_check::ValidUtf8Plain(reinterpret_cast<const unsigned char*>(text.data()),
+                                        reinterpret_cast<const unsigned char*>(text.data() + text.size()));
+  }
+  EXPECT_GT(valid, 1000u);  // both answers were asked for often
+  EXPECT_LT(valid, 39000u);
+}
+
+// The code page's bitmap against its table: every pair at a block's edge,
+// after ASCII, half-width katakana or another pair, cut off at the end too;
+// then random text.
+TEST(FastPaths, Cp932KernelAgreesWithThePlainLoop) {
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
+      for (const std::string before : {"", "abc", "\xB1", "\x82\xA0", "\x82"}) {
+        ASSERT_TRUE(Cp932Agrees(before + pair)) << first << " " << second << " after " << testing::PrintToString(before);
+        ASSERT_TRUE(Cp932Agrees(before + pair + "z")) << first << " " << second;
+        ASSERT_TRUE(Cp932Agrees(before + pair.substr(0, 1))) << first;
+      }
+    }
+  }
+  std::mt19937 random(13);
+  const std::vector<std::string> pieces = {"a", "0", "\x82\xA0", "\x88\x9F", "\xB1", "\x81", "\x85\x40", "\xFD", "\xA0", "\x80",
+                                           "\x87\x40", "\xED\x40", "\xFC\x4B", "\xEF\x40", std::string(16, 'z'), "\x82"};
+  for (int i = 0; i < 40000; ++i) {
+    const std::string text = RandomText(random, pieces, random() % 30);
+    ASSERT_TRUE(Cp932Agrees(text)) << testing::PrintToString(text);
   }
 }
 
