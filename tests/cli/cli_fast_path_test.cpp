@@ -5,6 +5,7 @@
 // takes the lane). One test build compiles the plain paths alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,6 +177,38 @@ TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
       for (std::size_t at; (at = other_err.find("in16.txt")) != std::string::npos;) other_err.replace(at, 8, "in.txt");
       ASSERT_EQ(lane_err, other_err) << command << ": " << testing::PrintToString(input);
     }
+  }
+}
+
+// The CSV reader takes fields ending in a separator whole where units are
+// bytes; in UTF-16 it goes unit by unit. Random CSV, quotes in and out of
+// place, line breaks inside quotes and every line ending, must read alike.
+TEST(FastPaths, WholeCsvFieldsAgreeWithTheUnitLoop) {
+  std::mt19937 random(17);
+  const std::vector<std::string> pieces = {"a", "7123456789012", "\"7123456789012\"", ",", ",", ";", "\"", "\"\"", "\"a,b\"",
+                                           "\"\n\"", "\"x\ny\"", "\r\n", "\n", "\r", "あ", "\"株式会社\"", " ", "\t",
+                                           std::string(15, 'b'), std::string(17, 'c'), "\"" + std::string(20, 'd') + "\""};
+  for (int i = 0; i < 600; ++i) {
+    std::string input = RandomText(random, pieces, random() % 40);
+    if (random() % 3 == 0) input.erase(std::remove(input.begin(), input.end(), '\r'), input.end());  // no lone CR: the fast reader's case
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
+    const std::string column = std::to_string(1 + random() % 3);
+    const std::string delimiter = random() % 4 == 0 ? ";" : ",";
+    CliHarness cli;
+    cli.files["in.csv"] = input;
+    cli.files["in16.csv"] = "\xFF\xFE" + utf16;
+    const CliRun bytes = cli.Run({"check", "--all", "--csv", column, "--no-header", "--delimiter", delimiter, "in.csv"});
+    const CliRun units = cli.Run({"check", "--all", "--csv", column, "--no-header", "--delimiter", delimiter, "in16.csv"});
+    std::u16string text;  // after its BOM
+    for (std::size_t at = 2; at + 1 < units.out.size(); at += 2) {
+      text += static_cast<char16_t>(static_cast<unsigned char>(units.out[at]) | static_cast<unsigned char>(units.out[at + 1]) << 8);
+    }
+    ASSERT_EQ(bytes.status, units.status) << testing::PrintToString(input);
+    ASSERT_EQ(bytes.out, ToUtf8(text)) << testing::PrintToString(input);
+    std::string units_err = units.err;
+    for (std::size_t at; (at = units_err.find("in16.csv")) != std::string::npos;) units_err.replace(at, 8, "in.csv");
+    ASSERT_EQ(bytes.err, units_err) << testing::PrintToString(input);
   }
 }
 
