@@ -115,6 +115,20 @@ TEST(FastPaths, Cp932KernelAgreesWithThePlainLoop) {
     const std::string text = RandomText(random, pieces, random() % 30);
     ASSERT_TRUE(Cp932Agrees(text)) << testing::PrintToString(text);
   }
+  // Long runs of bytes that may lead a pair, whose pairing carries from one
+  // block of the kernel to the next, and a rare fault somewhere in them.
+  const std::vector<std::string> leads = {"\x82\xA0", "\x88\x9F", "\x81\x81", "\xE0\xE0", "\x9F\xFC", "\x83\x40", "\xB1",
+                                          "\x81", "a", "\xEA\xA4", "\x81\xAD", "\xFC\xFC", "\x80", "\xFD"};
+  std::size_t valid = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = RandomText(random, {leads.begin(), leads.begin() + 6}, random() % 120);
+    if (random() % 2 == 0) text.insert(random() % (text.size() + 1), leads[random() % leads.size()]);
+    ASSERT_TRUE(Cp932Agrees(text)) << testing::PrintToString(text);
+    valid += text_check::ValidCp932Plain(reinterpret_cast<const unsigned char*>(text.data()),
+                                         reinterpret_cast<const unsigned char*>(text.data() + text.size()));
+  }
+  EXPECT_GT(valid, 2000u);  // both answers were asked for often
+  EXPECT_LT(valid, 18000u);
 }
 
 TEST(FastPaths, CsvScanAgreesWithThePlainLoops) {
@@ -187,8 +201,10 @@ TEST(FastPaths, WholeCsvFieldsAgreeWithTheUnitLoop) {
   std::mt19937 random(17);
   const std::vector<std::string> pieces = {"a", "7123456789012", "\"7123456789012\"", ",", ",", ";", "\"", "\"\"", "\"a,b\"",
                                            "\"\n\"", "\"x\ny\"", "\r\n", "\n", "\r", "あ", "\"株式会社\"", " ", "\t",
-                                           std::string(15, 'b'), std::string(17, 'c'), "\"" + std::string(20, 'd') + "\""};
-  for (int i = 0; i < 600; ++i) {
+                                           std::string(15, 'b'), std::string(17, 'c'), "\"" + std::string(20, 'd') + "\"",
+                                           "\"" + std::string(14, 'e') + "\n" + std::string(14, 'f') + "\"\r\n", "\"g\"\"h\"\"\"",
+                                           "\"\"", std::string(31, 'k') + ","};
+  for (int i = 0; i < 2000; ++i) {
     std::string input = RandomText(random, pieces, random() % 40);
     if (random() % 3 == 0) input.erase(std::remove(input.begin(), input.end(), '\r'), input.end());  // no lone CR: the fast reader's case
     std::string utf16;
