@@ -170,6 +170,72 @@ __attribute__((target("ssse3"))) bool ValidUtf8Ssse3(const unsigned char* at, co
   return _mm_movemask_epi8(_mm_cmpeq_epi8(faults, _mm_setzero_si128())) == 0xFFFF;
 }
 
+#ifndef _WIN32
+// The same thirty-two bytes at a time. Not on Windows, whose compilers
+// here do not align the stack for 32-byte values they spill.
+#define PELINOR_AVX2_UTF8 1
+
+struct Utf8Tables256 {
+  __m256i byte1_high, byte1_low, byte2_high, incomplete_limit;
+};
+
+struct Utf8Scan256 {
+  __m256i previous, faults, incomplete;
+};
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i Faults256(const Utf8Tables256& t, __m256i block,
+                                                                                __m256i previous) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  // The 32 bytes that end where `block` starts, and before: what alignr
+  // shifts in, lane by lane.
+  const __m256i straddle = _mm256_permute2x128_si256(previous, block, 0x21);
+  const __m256i prev1 = _mm256_alignr_epi8(block, straddle, 15);
+  const __m256i high1 = _mm256_shuffle_epi8(t.byte1_high, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+  const __m256i low1 = _mm256_shuffle_epi8(t.byte1_low, _mm256_and_si256(prev1, nibble));
+  const __m256i high2 = _mm256_shuffle_epi8(t.byte2_high, _mm256_and_si256(_mm256_srli_epi16(block, 4), nibble));
+  const __m256i special = _mm256_and_si256(_mm256_and_si256(high1, low1), high2);
+  const __m256i prev2 = _mm256_alignr_epi8(block, straddle, 14);
+  const __m256i prev3 = _mm256_alignr_epi8(block, straddle, 13);
+  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+  const __m256i must_continue = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(must_continue, special);
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void Take256(const Utf8Tables256& tables, Utf8Scan256& scan,
+                                                                           __m256i block) {
+  if (_mm256_movemask_epi8(block) == 0) {
+    scan.faults = _mm256_or_si256(scan.faults, scan.incomplete);
+    scan.incomplete = _mm256_setzero_si256();
+  } else {
+    scan.faults = _mm256_or_si256(scan.faults, Faults256(tables, block, scan.previous));
+    scan.incomplete = _mm256_subs_epu8(block, tables.incomplete_limit);
+  }
+  scan.previous = block;
+}
+
+__attribute__((target("avx2"))) bool ValidUtf8Avx2(const unsigned char* at, const unsigned char* end) {
+  const Utf8Tables t = MakeTables();
+  const Utf8Tables256 tables{_mm256_broadcastsi128_si256(t.byte1_high), _mm256_broadcastsi128_si256(t.byte1_low),
+                             _mm256_broadcastsi128_si256(t.byte2_high),
+                             _mm256_inserti128_si256(_mm256_set1_epi8(static_cast<char>(0xFF)), t.incomplete_limit, 1)};
+  Utf8Scan256 scan{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+  for (; end - at >= 32; at += 32) Take256(tables, scan, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+  if (at < end) {
+    alignas(32) unsigned char tail[32] = {};
+    std::memcpy(tail, at, static_cast<std::size_t>(end - at));
+    Take256(tables, scan, _mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
+  }
+  const __m256i faults = _mm256_or_si256(scan.faults, scan.incomplete);
+  return _mm256_testz_si256(faults, faults) != 0;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -178,15 +244,33 @@ bool HasSsse3() {
 }  // namespace
 #endif
 
-bool Utf8KernelInUse() {
+bool Available(Utf8Kernel kernel) {
+  switch (kernel) {
 #ifdef PELINOR_SSSE3_UTF8
-  return HasSsse3();
-#else
-  return false;
+    case Utf8Kernel::kSsse3: return HasSsse3();
 #endif
+#ifdef PELINOR_AVX2_UTF8
+    case Utf8Kernel::kAvx2: return HasAvx2();
+#endif
+    default: return false;
+  }
+}
+
+bool ValidUtf8By(Utf8Kernel kernel, const unsigned char* at, const unsigned char* end) {
+  if (!Available(kernel)) return ValidUtf8Plain(at, end);
+#ifdef PELINOR_AVX2_UTF8
+  if (kernel == Utf8Kernel::kAvx2) return ValidUtf8Avx2(at, end);
+#endif
+#ifdef PELINOR_SSSE3_UTF8
+  if (kernel == Utf8Kernel::kSsse3) return ValidUtf8Ssse3(at, end);
+#endif
+  return ValidUtf8Plain(at, end);
 }
 
 bool ValidUtf8(const unsigned char* at, const unsigned char* end) {
+#ifdef PELINOR_AVX2_UTF8
+  if (HasAvx2()) return ValidUtf8Avx2(at, end);
+#endif
 #ifdef PELINOR_SSSE3_UTF8
   if (HasSsse3()) return ValidUtf8Ssse3(at, end);
 #endif

@@ -12,17 +12,20 @@ namespace text_check {
 // Byte at a time (ASCII skipped a word at a time): the reference.
 bool ValidUtf8Plain(const unsigned char* at, const unsigned char* end);
 // Sixteen bytes at a time with SSSE3 table lookups (the lookup method of
-// Keiser and Lemire), where the processor has them; else the plain loop.
+// Keiser and Lemire), or thirty-two with AVX2, as the processor has them;
+// else the plain loop.
 bool ValidUtf8(const unsigned char* at, const unsigned char* end);
+
+// Each kernel by name, for the tests; false from Available where this
+// build or processor has not got it.
+enum class Utf8Kernel { kSsse3, kAvx2 };
+bool Available(Utf8Kernel kernel);
+bool ValidUtf8By(Utf8Kernel kernel, const unsigned char* at, const unsigned char* end);
 
 // Each pair decoded through the code page's table: the reference.
 bool ValidCp932Plain(const unsigned char* at, const unsigned char* end);
 // Each byte classed by one table and each pair looked up in a bitmap of the
 // code page's characters (8 KiB, which stays in the cache).
 bool ValidCp932(const unsigned char* at, const unsigned char* end);
-
-// Whether this build and processor use the SIMD UTF-8 kernel (for the tests
-// to say what they compared).
-bool Utf8KernelInUse();
 
 }  // namespace text_check

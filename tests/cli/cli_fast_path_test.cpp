@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,9 +43,14 @@ TEST(FastPaths, TextChecksAgreeWithTheDecoders) {
   }
 }
 
+// Every UTF-8 kernel this processor has, and the one IsValidText uses,
+// against the plain loop.
 bool Utf8Agrees(const std::string& text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  return text_check::ValidUtf8(at, at + text.size()) == text_check::ValidUtf8Plain(at, at + text.size());
+  const bool plain = text_check::ValidUtf8Plain(at, at + text.size());
+  return text_check::ValidUtf8(at, at + text.size()) == plain &&
+         text_check::ValidUtf8By(text_check::Utf8Kernel::kSsse3, at, at + text.size()) == plain &&
+         text_check::ValidUtf8By(text_check::Utf8Kernel::kAvx2, at, at + text.size()) == plain;
 }
 
 bool Cp932Agrees(const std::string& text) {
@@ -52,17 +58,20 @@ bool Cp932Agrees(const std::string& text) {
   return text_check::ValidCp932(at, at + text.size()) == text_check::ValidCp932Plain(at, at + text.size());
 }
 
-// The sixteen-byte UTF-8 kernel against its plain loop: every byte pair,
-// and three- and four-byte sequences of every lead with second bytes of
-// every value, each placed so that it straddles a block's edge; then
+// The UTF-8 kernels against their plain loop: every byte pair, and three-
+// and four-byte sequences of every lead with second bytes of every value,
+// each placed so that it straddles a block's edge (16 or 32 bytes); then
 // random text of every length around the blocks.
 TEST(FastPaths, Utf8KernelAgreesWithThePlainLoop) {
+  for (const auto kernel : {text_check::Utf8Kernel::kSsse3, text_check::Utf8Kernel::kAvx2}) {
+    if (!text_check::Available(kernel)) std::cout << "this processor or build lacks UTF-8 kernel " << static_cast<int>(kernel) << "\n";
+  }
   const std::string ascii(40, 'a');
   const std::vector<unsigned char> thirds = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xE3, 0xF4, 0xFF};
   for (unsigned first = 0; first < 256; ++first) {
     for (unsigned second = 0; second < 256; ++second) {
       const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
-      for (const std::size_t offset : {0, 14, 15, 16, 30}) {
+      for (const std::size_t offset : {0, 14, 15, 16, 30, 31, 32}) {
         ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair)) << first << " " << second << " at " << offset;
         ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair + ascii)) << first << " " << second << " at " << offset;
       }
@@ -70,7 +79,7 @@ TEST(FastPaths, Utf8KernelAgreesWithThePlainLoop) {
       for (const unsigned char third : thirds) {
         for (const unsigned char fourth : {0x41, 0x80, 0xBF, 0xC3}) {
           const std::string sequence = pair + static_cast<char>(third) + static_cast<char>(fourth);
-          for (const std::size_t offset : {0, 13, 14, 15}) {
+          for (const std::size_t offset : {0, 13, 14, 15, 29, 30, 31}) {
             ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence + "あ")) << first << " " << second << " " << +third;
             ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence.substr(0, 3))) << first << " " << second << " " << +third;
           }
@@ -85,7 +94,7 @@ TEST(FastPaths, Utf8KernelAgreesWithThePlainLoop) {
                                            std::string(15, 'x'), std::string(16, 'y')};
   std::size_t valid = 0;
   for (int i = 0; i < 40000; ++i) {
-    const std::string text = RandomText(random, pieces, random() % (i % 2 == 0 ? 8 : 40));
+    const std::string text = RandomText(random, pieces, random() % (i % 2 == 0 ? 8 : 60));
     ASSERT_TRUE(Utf8Agrees(text)) << testing::PrintToString(text);
     valid += text_check::ValidUtf8Plain(reinterpret_cast<const unsigned char*>(text.data()),
                                         reinterpret_cast<const unsigned char*>(text.data() + text.size()));
