@@ -171,31 +171,47 @@ TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
       if (random() % 2 == 0) {  // random digits: bases, and numbers whose check digit is right one time in nine
         line = random() % 2 == 0 ? "" : "T";
         for (std::size_t d = 12 + random() % 2; d-- > 0;) line += static_cast<char>('0' + random() % 10);
+      } else if (i % 2 == 0) {  // runs of valid numbers, as most lists are
+        std::string base;
+        int sum = 0;
+        for (int d = 0; d < 12; ++d) {
+          base += static_cast<char>('0' + random() % 10);
+          sum += (base.back() - '0') * (d % 2 == 0 ? 2 : 1);  // weights 2, 1, ... from the left of twelve
+        }
+        line = static_cast<char>('0' + 9 - sum % 9) + base;
       }
       input += line + (random() % 3 == 0 ? "\r\n" : "\n");
     }
     if (random() % 4 == 0 && !input.empty()) input.pop_back();  // no ending on the last line
     std::string utf16;
     ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
-    for (const char* command : {"complete", "check"}) {
+    // check writes only the lines it reports unless --all: its lane then
+    // writes nothing for a good line.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"complete"}, std::vector<std::string>{"check", "--all"},
+                                                 std::vector<std::string>{"check"}}) {
+      const std::string& command = args[0];
       CliHarness cli;
       cli.files["in.txt"] = input;
       cli.files["in16.txt"] = "\xFF\xFE" + utf16;
-      const std::vector<std::string> args = command == std::string("check")
-                                                ? std::vector<std::string>{command, "--all"}
-                                                : std::vector<std::string>{command};
       std::vector<std::string> fast = args, general = args;
       fast.push_back("in.txt");
       general.push_back("in16.txt");
       const CliRun lane = cli.Run(fast), other = cli.Run(general);
-      std::u16string units;  // after its BOM
-      for (std::size_t at = 2; at + 1 < other.out.size(); at += 2) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(other.out[at]) | static_cast<unsigned char>(other.out[at + 1]) << 8);
+      // Records come back in the input's encoding; reports (check alone
+      // writes nothing else) in UTF-8, naming the file.
+      std::string other_out;
+      if (args.size() == 1 && command == "check") {
+        other_out = other.out;
+      } else {
+        std::u16string units;  // after its BOM
+        for (std::size_t at = 2; at + 1 < other.out.size(); at += 2) {
+          units += static_cast<char16_t>(static_cast<unsigned char>(other.out[at]) | static_cast<unsigned char>(other.out[at + 1]) << 8);
+        }
+        other_out = ToUtf8(units);
       }
-      const std::string other_out = ToUtf8(units);
+      for (std::size_t at; (at = other_out.find("in16.txt")) != std::string::npos;) other_out.replace(at, 8, "in.txt");
       ASSERT_EQ(lane.status, other.status) << command << ": " << testing::PrintToString(input);
       ASSERT_EQ(lane.out, other_out) << command << ": " << testing::PrintToString(input);
-      // Reports name the file; the rest must agree.
       std::string other_err = other.err, lane_err = lane.err;
       for (std::size_t at; (at = other_err.find("in16.txt")) != std::string::npos;) other_err.replace(at, 8, "in.txt");
       ASSERT_EQ(lane_err, other_err) << command << ": " << testing::PrintToString(input);
