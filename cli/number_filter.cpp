@@ -231,6 +231,36 @@ const char* TakeNumberLinesSse2(const char* at, const char* end, std::uint64_t& 
   taken += count;
   return at;
 }
+
+// The same for complete, on lines of a base number and LF: the check digit
+// and the line's sixteen bytes written in one store, the room not needed
+// given back.
+const char* TakeBaseLinesSse2(const char* at, const char* end, OutputBuffer& out, std::uint64_t& taken,
+                              std::size_t& last_ending) {
+  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9), lf = _mm_set1_epi8('\n');
+  // The base's digits are bytes 0-11; bytes 0, 2, ... 10 weigh two.
+  const __m128i base = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0);
+  const __m128i doubled = _mm_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0, 0, 0, 0);
+  std::uint64_t count = 0;
+  while (end - at >= 16) {
+    const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i values = _mm_sub_epi8(line, zeros);
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, nines), values)));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, lf)));
+    if ((digits & 0xFFF) != 0xFFF || (ends & 0x1000) == 0) break;
+    const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
+    const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
+    char* to = out.Extend(17);
+    to[0] = static_cast<char>('0' + CheckDigitOfSum(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), line);
+    out.Trim(3);
+    ++count;
+    at += 13;
+  }
+  if (count > 0) last_ending = 1;
+  taken += count;
+  return at;
+}
 #endif
 
 template <bool kChecking>
@@ -241,6 +271,8 @@ const char* TakeSimpleLines(const char* at, const char* end, bool all, OutputBuf
 #ifdef PELINOR_SSE2_LINES
     if constexpr (kChecking) {
       if (!all) at = TakeNumberLinesSse2(at, end, taken, last_ending);
+    } else {
+      at = TakeBaseLinesSse2(at, end, out, taken, last_ending);
     }
 #endif
     const char* digits = at;
