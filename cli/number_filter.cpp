@@ -241,7 +241,11 @@ const char* TakeBaseLinesSse2(const char* at, const char* end, OutputBuffer& out
   // The base's digits are bytes 0-11; bytes 0, 2, ... 10 weigh two.
   const __m128i base = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0);
   const __m128i doubled = _mm_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0, 0, 0, 0);
-  std::uint64_t count = 0;
+  // Room for every line that may follow, taken once: the buffer's size
+  // then stays out of the loop.
+  const std::size_t room = static_cast<std::size_t>(end - at) / 13 * 14 + 17;
+  char* const first = out.Extend(room);
+  char* to = first;
   while (end - at >= 16) {
     const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i values = _mm_sub_epi8(line, zeros);
@@ -250,13 +254,13 @@ const char* TakeBaseLinesSse2(const char* at, const char* end, OutputBuffer& out
     if ((digits & 0xFFF) != 0xFFF || (ends & 0x1000) == 0) break;
     const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
     const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
-    char* to = out.Extend(17);
     to[0] = static_cast<char>('0' + CheckDigitOfSum(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), line);
-    out.Trim(3);
-    ++count;
+    to += 14;
     at += 13;
   }
+  out.Trim(room - static_cast<std::size_t>(to - first));
+  const auto count = static_cast<std::uint64_t>(to - first) / 14;
   if (count > 0) last_ending = 1;
   taken += count;
   return at;
