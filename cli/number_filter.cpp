@@ -204,6 +204,15 @@ namespace {
 // (a corporate number, with or without T, for check; a base number for
 // complete), up to the first other line; returns where it stopped.
 #ifdef PELINOR_SSE2_LINES
+// The check digit of each weighted sum twelve digits can make (at most six
+// times 18 and six times 9), as an ASCII digit: a load instead of a division.
+constexpr std::array<char, 6 * 18 + 6 * 9 + 1> MakeCheckDigits() {
+  std::array<char, 6 * 18 + 6 * 9 + 1> digits{};
+  for (int sum = 0; sum < static_cast<int>(digits.size()); ++sum) digits[sum] = static_cast<char>('0' + CheckDigitOfSum(sum));
+  return digits;
+}
+constexpr std::array<char, 6 * 18 + 6 * 9 + 1> kCheckDigits = MakeCheckDigits();
+
 // Lines of a valid corporate number and LF, nothing written for them (check
 // without --all), sixteen bytes a line: the thirteen digits checked at once
 // and weighted (every second digit of the base doubled) and summed by one
@@ -223,7 +232,7 @@ const char* TakeNumberLinesSse2(const char* at, const char* end, std::uint64_t& 
     const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
     const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
     const int sum = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    if (at[0] - '0' != CheckDigitOfSum(sum)) break;
+    if (at[0] != kCheckDigits[sum]) break;
     ++count;
     at += 14;
   }
@@ -254,7 +263,7 @@ const char* TakeBaseLinesSse2(const char* at, const char* end, OutputBuffer& out
     if ((digits & 0xFFF) != 0xFFF || (ends & 0x1000) == 0) break;
     const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
     const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
-    to[0] = static_cast<char>('0' + CheckDigitOfSum(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)));
+    to[0] = kCheckDigits[_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), line);
     to += 14;
     at += 13;
