@@ -39,7 +39,36 @@ measure() {
   }'
 }
 
+# Instructions an item by callgrind, which no load on the machine moves:
+# a run on a sample less a run on an empty file (the program's start).
+instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*refs: *//p' | tr -d ,; }
+count() {
+  local label=$1 items=$2 sample=$3 empty=$4
+  shift 4
+  local full none
+  full=$(instructions "$cli" "$@" "$sample")
+  none=$(instructions "$cli" "$@" "$empty")
+  awk -v label="$label" -v full="$full" -v none="$none" -v n="$items" 'BEGIN {
+    printf "%-54s %7.0f instructions each (callgrind, %d of them)\n", label, (full - none) / n, n }'
+}
+
 measure "check, 5,000,000 ASCII numbers" 2 check numbers.txt
 measure "complete, 5,000,000 ASCII base numbers" 2 complete base.txt
 measure "check --csv 3, a supplier list, 1,000,000 rows, UTF-8" 4 check --csv 3 suppliers.csv
 measure "check --csv 3, the same in Shift_JIS" 5 check --csv 3 suppliers-sjis.csv
+
+if command -v valgrind >/dev/null; then
+  head -n 1000000 numbers.txt >numbers-sample.txt
+  head -n 1000000 base.txt >base-sample.txt
+  awk -v rows=100000 -f "$here/supplier_list.awk" >suppliers-sample.csv
+  iconv -f UTF-8 -t CP932 suppliers-sample.csv >suppliers-sample-sjis.csv
+  head -n 1 suppliers-sample.csv >header.csv
+  head -n 1 suppliers-sample-sjis.csv >header-sjis.csv
+  : >empty.txt
+  count "check, a line of a number" 1000000 numbers-sample.txt empty.txt check
+  count "complete, a line of a base number" 1000000 base-sample.txt empty.txt complete
+  count "check --csv 3, a row of the supplier list, UTF-8" 100000 suppliers-sample.csv header.csv check --csv 3
+  count "check --csv 3, a row of it in Shift_JIS" 100000 suppliers-sample-sjis.csv header-sjis.csv check --csv 3
+else
+  echo "valgrind is not installed: no instruction counts"
+fi
