@@ -3,7 +3,7 @@
 # in the NTA's shape (individuals, corporations in several files,
 # associations; cancelled, expired, re-registered and deleted numbers) and
 # its difference files: import against the shell's floor for extracting and
-# sorting the numbers, resident memory against the index's size, a million
+# sorting the numbers, measured in turn (bench_lib.sh), resident memory against the index's size, a million
 # T-numbers with dates checked a second, and a 10,000-row invoice list with
 # dates and names from a cold start. Prints ratios, beside the corporate
 # register's (register_bench.sh).
@@ -25,12 +25,12 @@ cat data/*_all_*.csv >all.csv
 rows=$(wc -l <all.csv)
 
 floor() { cut -d, -f2 all.csv | LC_ALL=C sort >/dev/null; }
+import_all() { "$cli" register import --register-dir reg data/k_all_*.csv data/h_all_*.csv data/j_all_*.csv; }
 
-theirs=$(best_of_three floor)
-ours=$(best_of_three "$cli" register import --register-dir reg data/k_all_*.csv data/h_all_*.csv data/j_all_*.csv)
-ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
-printf '%-44s %7s s  cut|sort %7s s  ratio %5sx (target 1x) %s\n' "invoice import, $rows rows" "$ours" "$theirs" \
-  "$ratio" "$(verdict "$ratio" 1)"
+print_load
+in_turn import_all floor : "${BENCH_IMPORT_PAIRS:-5}"
+printf '%-44s %7s s  cut|sort %7s s  ratio %5.2fx (pairs %.2f-%.2f, target 1x) %s\n' "invoice import, $rows rows" "$turn_ours" \
+  "$turn_floor" "$turn_ratio" "$turn_low" "$turn_high" "$(verdict "$turn_ratio" 1)"
 seconds=$(best_of_three "$cli" register update --register-dir reg data/diff_*.csv)
 printf '%-44s %7s s\n' "invoice update, 30 difference files" "$seconds"
 
@@ -49,11 +49,11 @@ cut -d, -f2 all.csv | tr -d '"' | awk 'BEGIN { srand(3) } { d = 2023 + int(rand(
   sort -R --random-source=all.csv | head -n 1000000 >dated.csv
 sed -i '1i number,date' dated.csv
 count=$(($(wc -l <dated.csv) - 1))
-seconds=$(best_of_three "$cli" check --register --register-dir reg --csv number --date-column date dated.csv)
-awk -v n="$count" -v s="$seconds" 'BEGIN {
+seconds=$(median_time "$cli" check --register --register-dir reg --csv number --date-column date dated.csv)
+awk -v n="$count" -v s="$seconds" -v runs="$bench_pairs" -v issuers="$issuers" 'BEGIN {
   rate = n / s
-  printf "%-44s %7.3f s  %9.0f numbers/s  ratio %5.2fx (target 1x a million a second) %s\n",
-    "check of " n " T-numbers with dates, warm", s, rate, rate / 1e6, (rate >= 1e6 ? "met" : "MISSED")
+  printf "%-44s %7.3f s  %9.0f numbers/s  ratio %5.2fx (target 1x a million a second) %s, median of %d runs, %d issuers\n",
+    "check of " n " T-numbers with dates, warm", s, rate, rate / 1e6, (rate >= 1e6 ? "met" : "MISSED"), runs, issuers
 }'
 
 # A 10,000-row invoice list with dates and names, the page cache dropped

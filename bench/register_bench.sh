@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The register on a generated national file of 5.8 million rows in the NTA's
 # format: import against the shell's floor for extracting and sorting the
-# numbers (`cut -d, -f2 | LC_ALL=C sort`), its resident memory against the
-# index's size, the index's bytes a record, lookups a second, and a
-# 10,000-line supplier list checked from a cold start. Prints ratios.
+# numbers (`cut -d, -f2 | LC_ALL=C sort`), measured in turn (bench_lib.sh),
+# its resident memory against the index's size, the index's bytes a record,
+# lookups a second (the median of several runs), and a 10,000-line supplier
+# list checked from a cold start. Prints ratios.
 # Usage: register_bench.sh <pelinor-cli> <nta_generator> [rows]
 set -uo pipefail
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
@@ -19,22 +20,25 @@ echo "generating $rows rows in $work ..."
 "$generator" --rows "$rows" --expect expected.tsv >national.csv
 "$generator" --rows "$rows" --encoding cp932 >national-sjis.csv
 
-floor() { cut -d, -f2 "$1" | LC_ALL=C sort >/dev/null; }
-# An import into a new folder, and one replacing the register it made
-# (which also frees the old file's pages).
+floor() { cut -d, -f2 "$import_file" | LC_ALL=C sort >/dev/null; }
+# An import into a new folder (the last one removed before it, untimed),
+# and one replacing the register it made (which also frees the old file's
+# pages).
 fresh_count=0
-fresh_import() { fresh_count=$((fresh_count + 1)); "$cli" register import --register "fresh$fresh_count" "$1"; }
+new_folder() { rm -rf fresh*; fresh_count=$((fresh_count + 1)); }
+import_new() { "$cli" register import --register "fresh$fresh_count" "$import_file"; }
+import_replacing() { "$cli" register import --register reg "$import_file"; }
+import_pairs=${BENCH_IMPORT_PAIRS:-5}
 
-for file in national.csv national-sjis.csv; do
+print_load
+for import_file in national.csv national-sjis.csv; do
   target=1.0
-  [[ $file == *sjis* ]] && target=1.5
-  theirs=$(best_of_three floor "$file")
+  [[ $import_file == *sjis* ]] && target=1.5
   for kind in new replacing; do
-    if [[ $kind == new ]]; then ours=$(best_of_three fresh_import "$file"); rm -rf fresh*
-    else ours=$(best_of_three "$cli" register import --register reg "$file"); fi
-    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
-    printf '%-44s %7s s  cut|sort %7s s  ratio %5sx (target %sx) %s\n' "register import, $file, $kind" "$ours" "$theirs" \
-      "$ratio" "$target" "$(verdict "$ratio" "$target")"
+    if [[ $kind == new ]]; then in_turn import_new floor new_folder "$import_pairs"; rm -rf fresh*
+    else in_turn import_replacing floor : "$import_pairs"; fi
+    printf '%-44s %7s s  cut|sort %7s s  ratio %5.2fx (pairs %.2f-%.2f, target %sx) %s\n' "register import, $import_file, $kind" \
+      "$turn_ours" "$turn_floor" "$turn_ratio" "$turn_low" "$turn_high" "$target" "$(verdict "$turn_ratio" "$target")"
   done
 done
 
@@ -60,11 +64,11 @@ for command in lookup check; do
   extra=()
   [[ $command == check ]] && extra=(--register=reg)
   [[ $command == lookup ]] && extra=(--register reg)
-  seconds=$(best_of_three "$cli" "$command" "${extra[@]}" numbers.txt)
-  awk -v n="$count" -v s="$seconds" -v c="$command" 'BEGIN {
+  seconds=$(median_time "$cli" "$command" "${extra[@]}" numbers.txt)
+  awk -v n="$count" -v s="$seconds" -v c="$command" -v runs="$bench_pairs" 'BEGIN {
     rate = n / s
-    printf "%-44s %7.3f s  %9.0f numbers/s  ratio %5.2fx (target 1x a million a second) %s\n",
-      c " of " n " numbers, warm", s, rate, rate / 1e6, (rate >= 1e6 ? "met" : "MISSED")
+    printf "%-44s %7.3f s  %9.0f numbers/s  ratio %5.2fx (target 1x a million a second) %s, median of %d runs\n",
+      c " of " n " numbers, warm", s, rate, rate / 1e6, (rate >= 1e6 ? "met" : "MISSED"), runs
   }'
 done
 

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
+#include <emmintrin.h>
+#define PELINOR_SSE2_LINES 1
+#endif
+
 #include "check_registers.h"
 #include "fast_paths.h"
 #include "number_text.h"
@@ -198,11 +203,91 @@ namespace {
 // Takes the lines from `at` on that are just the digits of a valid number
 // (a corporate number, with or without T, for check; a base number for
 // complete), up to the first other line; returns where it stopped.
+#ifdef PELINOR_SSE2_LINES
+// The check digit of each weighted sum twelve digits can make (at most six
+// times 18 and six times 9), as an ASCII digit: a load instead of a division.
+constexpr std::array<char, 6 * 18 + 6 * 9 + 1> MakeCheckDigits() {
+  std::array<char, 6 * 18 + 6 * 9 + 1> digits{};
+  for (int sum = 0; sum < static_cast<int>(digits.size()); ++sum) digits[sum] = static_cast<char>('0' + CheckDigitOfSum(sum));
+  return digits;
+}
+constexpr std::array<char, 6 * 18 + 6 * 9 + 1> kCheckDigits = MakeCheckDigits();
+
+// Lines of a valid corporate number and LF, nothing written for them (check
+// without --all), sixteen bytes a line: the thirteen digits checked at once
+// and weighted (every second digit of the base doubled) and summed by one
+// sum of absolute differences. Stops at the first other line.
+const char* TakeNumberLinesSse2(const char* at, const char* end, std::uint64_t& taken, std::size_t& last_ending) {
+  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9), lf = _mm_set1_epi8('\n');
+  // The base's digits are bytes 1-12; bytes 1, 3, ... 11 weigh two.
+  const __m128i base = _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0);
+  const __m128i doubled = _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0, 0, 0);
+  std::uint64_t count = 0;
+  while (end - at >= 16) {
+    const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i values = _mm_sub_epi8(line, zeros);
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, nines), values)));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, lf)));
+    if ((digits & 0x1FFF) != 0x1FFF || (ends & 0x2000) == 0) break;
+    const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
+    const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
+    const int sum = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    if (at[0] != kCheckDigits[sum]) break;
+    ++count;
+    at += 14;
+  }
+  if (count > 0) last_ending = 1;
+  taken += count;
+  return at;
+}
+
+// The same for complete, on lines of a base number and LF: the check digit
+// and the line's sixteen bytes written in one store, the room not needed
+// given back.
+const char* TakeBaseLinesSse2(const char* at, const char* end, OutputBuffer& out, std::uint64_t& taken,
+                              std::size_t& last_ending) {
+  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9), lf = _mm_set1_epi8('\n');
+  // The base's digits are bytes 0-11; bytes 0, 2, ... 10 weigh two.
+  const __m128i base = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0);
+  const __m128i doubled = _mm_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 0, 0, 0, 0);
+  // Room for every line that may follow, taken once: the buffer's size
+  // then stays out of the loop.
+  const std::size_t room = static_cast<std::size_t>(end - at) / 13 * 14 + 17;
+  char* const first = out.Extend(room);
+  char* to = first;
+  while (end - at >= 16) {
+    const __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i values = _mm_sub_epi8(line, zeros);
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, nines), values)));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, lf)));
+    if ((digits & 0xFFF) != 0xFFF || (ends & 0x1000) == 0) break;
+    const __m128i weighed = _mm_add_epi8(_mm_and_si128(values, base), _mm_and_si128(values, doubled));
+    const __m128i sums = _mm_sad_epu8(weighed, _mm_setzero_si128());
+    to[0] = kCheckDigits[_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), line);
+    to += 14;
+    at += 13;
+  }
+  out.Trim(room - static_cast<std::size_t>(to - first));
+  const auto count = static_cast<std::uint64_t>(to - first) / 14;
+  if (count > 0) last_ending = 1;
+  taken += count;
+  return at;
+}
+#endif
+
 template <bool kChecking>
 const char* TakeSimpleLines(const char* at, const char* end, bool all, OutputBuffer& out, std::uint64_t& taken,
                             std::size_t& last_ending) {
   constexpr std::ptrdiff_t kDigits = kChecking ? 13 : 12;
   for (;;) {
+#ifdef PELINOR_SSE2_LINES
+    if constexpr (kChecking) {
+      if (!all) at = TakeNumberLinesSse2(at, end, taken, last_ending);
+    } else {
+      at = TakeBaseLinesSse2(at, end, out, taken, last_ending);
+    }
+#endif
     const char* digits = at;
     if constexpr (kChecking) digits += *at == 'T';
     if (end - digits <= kDigits || !EightDigits(digits) || !EightDigits(digits + kDigits - 8)) return at;

@@ -4,9 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
-#include <emmintrin.h>
-#endif
+
+#include "text_check.h"
 
 std::string_view NameOf(Encoding encoding) {
   switch (encoding) {
@@ -181,91 +180,11 @@ bool EncodeText(Encoding encoding, std::string_view utf8, std::string& out) {
   return ok;
 }
 
-namespace {
-
-// Skips ASCII eight bytes at a time.
-[[gnu::always_inline]] inline const unsigned char* SkipAscii(const unsigned char* at, const unsigned char* end) {
-#if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
-  for (; end - at >= 16; at += 16) {
-    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));
-  }
-#endif
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if ((word & 0x8080808080808080) != 0) break;
-  }
-  while (at < end && *at < 0x80) ++at;
-  return at;
-}
-
-// Per lead byte: the sequence's length (0: not a lead byte) and the range
-// of the byte after it, which rules out overlong forms, surrogates and
-// values past U+10FFFF.
-struct Utf8Lead {
-  std::uint8_t length, low, high;
-};
-
-constexpr std::array<Utf8Lead, 256> MakeUtf8Leads() {
-  std::array<Utf8Lead, 256> leads{};
-  for (unsigned b = 0; b < 256; ++b) {
-    Utf8Lead lead{0, 0x80, 0xBF};
-    if (b >= 0xC2 && b <= 0xDF) lead.length = 2;
-    if (b >= 0xE0 && b <= 0xEF) lead.length = 3;
-    if (b >= 0xF0 && b <= 0xF4) lead.length = 4;
-    if (b == 0xE0) lead.low = 0xA0;
-    if (b == 0xED) lead.high = 0x9F;
-    if (b == 0xF0) lead.low = 0x90;
-    if (b == 0xF4) lead.high = 0x8F;
-    leads[b] = lead;
-  }
-  return leads;
-}
-
-constexpr std::array<Utf8Lead, 256> kUtf8Leads = MakeUtf8Leads();
-
-bool ValidUtf8(const unsigned char* at, const unsigned char* end) {
-  while ((at = SkipAscii(at, end)) < end) {
-    // Runs of non-ASCII text (Japanese) stay in this inner loop.
-    do {
-      // Most CJK text is three-byte sequences: this path adds a constant,
-      // so the next character's checks need not wait for this one's.
-      const unsigned char first = *at;
-      if (first >= 0xE1 && first <= 0xEF && first != 0xED && end - at >= 3 && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80) {
-        at += 3;
-        continue;
-      }
-      const Utf8Lead lead = kUtf8Leads[first];
-      if (lead.length == 0 || end - at < lead.length || at[1] < lead.low || at[1] > lead.high) return false;
-      if (lead.length >= 3 && (at[2] & 0xC0) != 0x80) return false;
-      if (lead.length == 4 && (at[3] & 0xC0) != 0x80) return false;
-      at += lead.length;
-    } while (at < end && *at >= 0x80);
-  }
-  return true;
-}
-
-bool ValidCp932(const unsigned char* at, const unsigned char* end) {
-  while ((at = SkipAscii(at, end)) < end) {
-    // Runs of Japanese text stay in this inner loop.
-    do {
-      char16_t unit = 0;
-      const std::size_t length = cp932::DecodeAt(at, end, unit);
-      if (length == 0) return false;
-      at += length;
-    } while (at < end && *at >= 0x80);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool IsValidText(Encoding encoding, std::string_view bytes) {
   const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (encoding) {
-    case Encoding::kUtf8: return ValidUtf8(at, at + bytes.size());
-    case Encoding::kCp932: return ValidCp932(at, at + bytes.size());
+    case Encoding::kUtf8: return text_check::ValidUtf8(at, at + bytes.size());
+    case Encoding::kCp932: return text_check::ValidCp932(at, at + bytes.size());
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be: return Decode(encoding, bytes, [](char32_t) {});
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "csv_scan.h"
+#include "fast_paths.h"
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
@@ -112,8 +113,62 @@ std::size_t RecordReader::ScanCsv(Record& record) {
   };
   const unsigned delimiter = delimiter_;
   const char cr = lone_cr_ ? '\r' : '\n';
+  // Fields that end in a separator are taken whole, quoted or not; what
+  // they do not cover (a line end, a quote out of place, a lone CR, the
+  // buffer's end) the unit-by-unit loop below takes on.
+  const bool whole_fields = kFastPaths && kWidth == 1 && !lone_cr_;
+  const auto take_fields = [&] {
+    const char separator = static_cast<char>(delimiter);
+    while (at < end) {
+      const char* stop;
+      if (*at == '"') {
+        stop = at + 1;
+        for (;;) {
+          stop = csv_scan::NextQuotedSpecial(stop, end);
+          if (stop == end) {
+            state = CsvState::kQuoted;
+            at = stop;
+            return;
+          }
+          if (*stop == '\n') {
+            ++newlines;
+            ++stop;
+            continue;
+          }
+          if (stop + 1 == end) {  // the closing quote, or the first of two
+            state = CsvState::kQuoteInQuoted;
+            at = end;
+            return;
+          }
+          if (stop[1] != '"') break;
+          stop += 2;
+        }
+        at = stop + 1;
+        if (*at != separator) {
+          state = CsvState::kQuoteInQuoted;
+          return;
+        }
+      } else {
+        stop = csv_scan::NextSpecial(at, end, separator, '\n');
+        if (stop == end || *stop != separator) {
+          state = stop == at ? CsvState::kFieldStart : CsvState::kUnquoted;
+          at = stop;
+          return;
+        }
+        at = stop;
+      }
+      const auto offset = static_cast<std::uint32_t>(at - base - begin_);
+      if (!draining_) record.fields.emplace_back(field_start, offset);
+      field_start = offset + 1;
+      ++at;
+    }
+  };
   for (; at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
+      if (whole_fields && state == CsvState::kFieldStart) {
+        take_fields();
+        if (at == end) break;
+      }
       if (state == CsvState::kQuoted) {
         at = csv_scan::NextQuotedSpecial(at, end);
         if (at == end) break;

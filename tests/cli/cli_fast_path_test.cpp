@@ -5,6 +5,8 @@
 // takes the lane). One test build compiles the plain paths alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "csv_scan.h"
 #include "core/text.h"
 #include "encoding.h"
+#include "text_check.h"
 
 namespace {
 
@@ -38,6 +41,103 @@ TEST(FastPaths, TextChecksAgreeWithTheDecoders) {
       ASSERT_EQ(IsValidText(encoding, text), decodes) << NameOf(encoding) << ": " << testing::PrintToString(text);
     }
   }
+}
+
+// Every UTF-8 kernel this processor has, and the one IsValidText uses,
+// against the plain loop.
+bool Utf8Agrees(const std::string& text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const bool plain = text_check::ValidUtf8Plain(at, at + text.size());
+  return text_check::ValidUtf8(at, at + text.size()) == plain &&
+         text_check::ValidUtf8By(text_check::Utf8Kernel::kSsse3, at, at + text.size()) == plain &&
+         text_check::ValidUtf8By(text_check::Utf8Kernel::kAvx2, at, at + text.size()) == plain;
+}
+
+bool Cp932Agrees(const std::string& text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  return text_check::ValidCp932(at, at + text.size()) == text_check::ValidCp932Plain(at, at + text.size());
+}
+
+// The UTF-8 kernels against their plain loop: every byte pair, and three-
+// and four-byte sequences of every lead with second bytes of every value,
+// each placed so that it straddles a block's edge (16 or 32 bytes); then
+// random text of every length around the blocks.
+TEST(FastPaths, Utf8KernelAgreesWithThePlainLoop) {
+  for (const auto kernel : {text_check::Utf8Kernel::kSsse3, text_check::Utf8Kernel::kAvx2}) {
+    if (!text_check::Available(kernel)) std::cout << "this processor or build lacks UTF-8 kernel " << static_cast<int>(kernel) << "\n";
+  }
+  const std::string ascii(40, 'a');
+  const std::vector<unsigned char> thirds = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xE3, 0xF4, 0xFF};
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
+      for (const std::size_t offset : {0, 14, 15, 16, 30, 31, 32}) {
+        ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair)) << first << " " << second << " at " << offset;
+        ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + pair + ascii)) << first << " " << second << " at " << offset;
+      }
+      if (first < 0xC0) continue;
+      for (const unsigned char third : thirds) {
+        for (const unsigned char fourth : {0x41, 0x80, 0xBF, 0xC3}) {
+          const std::string sequence = pair + static_cast<char>(third) + static_cast<char>(fourth);
+          for (const std::size_t offset : {0, 13, 14, 15, 29, 30, 31}) {
+            ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence + "あ")) << first << " " << second << " " << +third;
+            ASSERT_TRUE(Utf8Agrees(ascii.substr(0, offset) + sequence.substr(0, 3))) << first << " " << second << " " << +third;
+          }
+        }
+      }
+    }
+  }
+  std::mt19937 random(11);
+  const std::vector<std::string> pieces = {"a", "0", ",", "\"", "\n", "あ", "漢", "é", "😀", "\xE3\x81", "\x81", "\xC0\xAF",
+                                           "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\x9F\xBF", "\xF0\x8F\xBF\xBF",
+                                           "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF5\x80\x80\x80", "\xFF",
+                                           std::string(15, 'x'), std::string(16, 'y')};
+  std::size_t valid = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string text = RandomText(random, pieces, random() % (i % 2 == 0 ? 8 : 60));
+    ASSERT_TRUE(Utf8Agrees(text)) << testing::PrintToString(text);
+    valid += text_check::ValidUtf8Plain(reinterpret_cast<const unsigned char*>(text.data()),
+                                        reinterpret_cast<const unsigned char*>(text.data() + text.size()));
+  }
+  EXPECT_GT(valid, 1000u);  // both answers were asked for often
+  EXPECT_LT(valid, 39000u);
+}
+
+// The code page's bitmap against its table: every pair at a block's edge,
+// after ASCII, half-width katakana or another pair, cut off at the end too;
+// then random text.
+TEST(FastPaths, Cp932KernelAgreesWithThePlainLoop) {
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
+      for (const std::string before : {"", "abc", "\xB1", "\x82\xA0", "\x82"}) {
+        ASSERT_TRUE(Cp932Agrees(before + pair)) << first << " " << second << " after " << testing::PrintToString(before);
+        ASSERT_TRUE(Cp932Agrees(before + pair + "z")) << first << " " << second;
+        ASSERT_TRUE(Cp932Agrees(before + pair.substr(0, 1))) << first;
+      }
+    }
+  }
+  std::mt19937 random(13);
+  const std::vector<std::string> pieces = {"a", "0", "\x82\xA0", "\x88\x9F", "\xB1", "\x81", "\x85\x40", "\xFD", "\xA0", "\x80",
+                                           "\x87\x40", "\xED\x40", "\xFC\x4B", "\xEF\x40", std::string(16, 'z'), "\x82"};
+  for (int i = 0; i < 40000; ++i) {
+    const std::string text = RandomText(random, pieces, random() % 30);
+    ASSERT_TRUE(Cp932Agrees(text)) << testing::PrintToString(text);
+  }
+  // Long runs of bytes that may lead a pair, whose pairing carries from one
+  // block of the kernel to the next, and a rare fault somewhere in them.
+  const std::vector<std::string> leads = {"\x82\xA0", "\x88\x9F", "\x81\x81", "\xE0\xE0", "\x9F\xFC", "\x83\x40", "\xB1",
+                                          "\x81", "a", "\xEA\xA4", "\x81\xAD", "\xFC\xFC", "\x80", "\xFD"};
+  std::size_t valid = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = RandomText(random, {leads.begin(), leads.begin() + 6}, random() % 120);
+    if (random() % 2 == 0) text.insert(random() % (text.size() + 1), leads[random() % leads.size()]);
+    ASSERT_TRUE(Cp932Agrees(text)) << testing::PrintToString(text);
+    valid += text_check::ValidCp932Plain(reinterpret_cast<const unsigned char*>(text.data()),
+                                         reinterpret_cast<const unsigned char*>(text.data() + text.size()));
+  }
+  EXPECT_GT(valid, 2000u);  // both answers were asked for often
+  EXPECT_LT(valid, 18000u);
 }
 
 TEST(FastPaths, CsvScanAgreesWithThePlainLoops) {
@@ -71,35 +171,85 @@ TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
       if (random() % 2 == 0) {  // random digits: bases, and numbers whose check digit is right one time in nine
         line = random() % 2 == 0 ? "" : "T";
         for (std::size_t d = 12 + random() % 2; d-- > 0;) line += static_cast<char>('0' + random() % 10);
+      } else if (i % 2 == 0) {  // runs of valid numbers, as most lists are
+        std::string base;
+        int sum = 0;
+        for (int d = 0; d < 12; ++d) {
+          base += static_cast<char>('0' + random() % 10);
+          sum += (base.back() - '0') * (d % 2 == 0 ? 2 : 1);  // weights 2, 1, ... from the left of twelve
+        }
+        line = static_cast<char>('0' + 9 - sum % 9) + base;
       }
       input += line + (random() % 3 == 0 ? "\r\n" : "\n");
     }
     if (random() % 4 == 0 && !input.empty()) input.pop_back();  // no ending on the last line
     std::string utf16;
     ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
-    for (const char* command : {"complete", "check"}) {
+    // check writes only the lines it reports unless --all: its lane then
+    // writes nothing for a good line.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"complete"}, std::vector<std::string>{"check", "--all"},
+                                                 std::vector<std::string>{"check"}}) {
+      const std::string& command = args[0];
       CliHarness cli;
       cli.files["in.txt"] = input;
       cli.files["in16.txt"] = "\xFF\xFE" + utf16;
-      const std::vector<std::string> args = command == std::string("check")
-                                                ? std::vector<std::string>{command, "--all"}
-                                                : std::vector<std::string>{command};
       std::vector<std::string> fast = args, general = args;
       fast.push_back("in.txt");
       general.push_back("in16.txt");
       const CliRun lane = cli.Run(fast), other = cli.Run(general);
-      std::u16string units;  // after its BOM
-      for (std::size_t at = 2; at + 1 < other.out.size(); at += 2) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(other.out[at]) | static_cast<unsigned char>(other.out[at + 1]) << 8);
+      // Records come back in the input's encoding; reports (check alone
+      // writes nothing else) in UTF-8, naming the file.
+      std::string other_out;
+      if (args.size() == 1 && command == "check") {
+        other_out = other.out;
+      } else {
+        std::u16string units;  // after its BOM
+        for (std::size_t at = 2; at + 1 < other.out.size(); at += 2) {
+          units += static_cast<char16_t>(static_cast<unsigned char>(other.out[at]) | static_cast<unsigned char>(other.out[at + 1]) << 8);
+        }
+        other_out = ToUtf8(units);
       }
-      const std::string other_out = ToUtf8(units);
+      for (std::size_t at; (at = other_out.find("in16.txt")) != std::string::npos;) other_out.replace(at, 8, "in.txt");
       ASSERT_EQ(lane.status, other.status) << command << ": " << testing::PrintToString(input);
       ASSERT_EQ(lane.out, other_out) << command << ": " << testing::PrintToString(input);
-      // Reports name the file; the rest must agree.
       std::string other_err = other.err, lane_err = lane.err;
       for (std::size_t at; (at = other_err.find("in16.txt")) != std::string::npos;) other_err.replace(at, 8, "in.txt");
       ASSERT_EQ(lane_err, other_err) << command << ": " << testing::PrintToString(input);
     }
+  }
+}
+
+// The CSV reader takes fields ending in a separator whole where units are
+// bytes; in UTF-16 it goes unit by unit. Random CSV, quotes in and out of
+// place, line breaks inside quotes and every line ending, must read alike.
+TEST(FastPaths, WholeCsvFieldsAgreeWithTheUnitLoop) {
+  std::mt19937 random(17);
+  const std::vector<std::string> pieces = {"a", "7123456789012", "\"7123456789012\"", ",", ",", ";", "\"", "\"\"", "\"a,b\"",
+                                           "\"\n\"", "\"x\ny\"", "\r\n", "\n", "\r", "あ", "\"株式会社\"", " ", "\t",
+                                           std::string(15, 'b'), std::string(17, 'c'), "\"" + std::string(20, 'd') + "\"",
+                                           "\"" + std::string(14, 'e') + "\n" + std::string(14, 'f') + "\"\r\n", "\"g\"\"h\"\"\"",
+                                           "\"\"", std::string(31, 'k') + ","};
+  for (int i = 0; i < 2000; ++i) {
+    std::string input = RandomText(random, pieces, random() % 40);
+    if (random() % 3 == 0) input.erase(std::remove(input.begin(), input.end(), '\r'), input.end());  // no lone CR: the fast reader's case
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
+    const std::string column = std::to_string(1 + random() % 3);
+    const std::string delimiter = random() % 4 == 0 ? ";" : ",";
+    CliHarness cli;
+    cli.files["in.csv"] = input;
+    cli.files["in16.csv"] = "\xFF\xFE" + utf16;
+    const CliRun bytes = cli.Run({"check", "--all", "--csv", column, "--no-header", "--delimiter", delimiter, "in.csv"});
+    const CliRun units = cli.Run({"check", "--all", "--csv", column, "--no-header", "--delimiter", delimiter, "in16.csv"});
+    std::u16string text;  // after its BOM
+    for (std::size_t at = 2; at + 1 < units.out.size(); at += 2) {
+      text += static_cast<char16_t>(static_cast<unsigned char>(units.out[at]) | static_cast<unsigned char>(units.out[at + 1]) << 8);
+    }
+    ASSERT_EQ(bytes.status, units.status) << testing::PrintToString(input);
+    ASSERT_EQ(bytes.out, ToUtf8(text)) << testing::PrintToString(input);
+    std::string units_err = units.err;
+    for (std::size_t at; (at = units_err.find("in16.csv")) != std::string::npos;) units_err.replace(at, 8, "in.csv");
+    ASSERT_EQ(bytes.err, units_err) << testing::PrintToString(input);
   }
 }
 
