@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -137,6 +138,9 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       auto* edit = new LimitedLineEdit(this);
       edit->setFrame(control.style & win::kWS_BORDER);
       edit->setReadOnly(control.style & win::kES_READONLY);
+      const int id = control.id;
+      connect(edit, &QLineEdit::textChanged, this, [this, id] { m_events.Command(id, win::kEN_CHANGE); });
+      edit->OnFocusLost([this, id] { m_events.Command(id, win::kEN_KILLFOCUS); });
       return edit;
     }
     case ControlKind::PushButton: {
@@ -296,6 +300,13 @@ Text TemplateDialog::ShowFileDialog(const platform::FileDialogRequest& request) 
 }
 
 void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL, win::kBN_CLICKED); }
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  m_events.Close();
+  // Closed only where the dialog ended itself.
+  if (isVisible()) event->ignore();
+  else event->accept();
+}
 
 platform::ComboBox* TemplateDialog::ComboBoxItem(int id) { return dynamic_cast<DialogComboBox*>(Item(id)); }
 

@@ -54,6 +54,8 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   // Esc and the window manager's close request arrive here; the dialog's
   // cancel command decides whether it closes.
   void reject() override;
+  // The window manager's close request goes to the dialog's OnClose.
+  void closeEvent(QCloseEvent* event) override;
   // Local files only, as a file manager drags them.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

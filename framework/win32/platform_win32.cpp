@@ -30,7 +30,8 @@ static_assert(win::kBS_AUTOCHECKBOX == BS_AUTOCHECKBOX && win::kBS_GROUPBOX == B
               win::kNM_DBLCLK == NM_DBLCLK && win::kBST_CHECKED == BST_CHECKED && win::kWM_APP == WM_APP &&
               win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT &&
               win::kLVNI_SELECTED == LVNI_SELECTED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
-              win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
+              win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST &&
+              win::kEN_CHANGE == EN_CHANGE && win::kEN_KILLFOCUS == EN_KILLFOCUS && win::kWM_CLOSE == WM_CLOSE);
 
 namespace {
 
@@ -120,6 +121,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       // (IDCANCEL), combo boxes; what the dialog has no use for (an edit's
       // notifications, say) is left to the dialog manager.
       return modal->events.Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_CLOSE:
+      // The title bar's close or Alt+F4: the dialog's OnClose, which
+      // cancels unless the dialog says otherwise.
+      modal->events.Close();
+      return TRUE;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       wchar_t name[64] = {};

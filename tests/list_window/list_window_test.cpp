@@ -76,6 +76,20 @@ class ListWindow : public testing::Test {
                                  "丁社,abc,2026-04-04\n");
   }
 
+  // Rows enough that a run is still reading when the test acts on it:
+  // millions of valid numbers, written a million at a time.
+  fs::path LongList(int millions) {
+    const std::string line = Valid(u"234567890123") + "\n";
+    std::string block;
+    block.reserve(line.size() * 1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) block += line;
+    const fs::path path = m_folder / "long.csv";
+    std::ofstream out(path, std::ios::binary);
+    out << "法人番号\n";
+    for (int i = 0; i < millions; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return path;
+  }
+
   fs::path m_folder;
 };
 
@@ -161,6 +175,143 @@ TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TEXT(boxes[0].text, TextFromUtf8(JapaneseMessages().list_nothing_to_save));
     EXPECT_TRUE(window.TakeFileDialogs().empty());
+  });
+}
+
+// Esc stops a run as 「中止」 does and leaves the window open; 「閉じる」
+// and the title bar's close ask first, and close only on Yes.
+TEST_F(ListWindow, EscStopsARunAndClosingDuringOneAsksFirst) {
+  const fs::path file = LongList(6);
+  const std::u16string question = u"チェックの途中です。中止して閉じますか？";
+  const auto startRun = [](DialogDriver& window) {
+    window.Click(IDOK);
+    return window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000);
+  };
+  const DialogRun run = RunListWindow(file, [&](DialogDriver& window) {
+    EXPECT_TEXT(window.ItemText(IDC_STOP), u"中止(&A)");
+    ASSERT_TRUE(startRun(window));
+    window.Press(Key::Escape);
+    ASSERT_TRUE(window.WaitUntil([&] { return !window.IsEnabled(IDC_STOP); }, 20000));
+    EXPECT_TRUE(window.IsOpen()) << "Esc stops the run, not the window";
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
+    EXPECT_TRUE(window.TakeMessageBoxes().empty());
+
+    // Each way of closing, answered No: the run goes on.
+    ASSERT_TRUE(startRun(window));
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"「閉じる」 clicked", [&] { window.Click(IDC_CLOSE); }},
+        {"the title bar's close", [&] { window.RequestClose(); }},
+    };
+    window.AnswerMessageBoxesWith({Key::Tab, Key::Return});
+    for (const auto& [what, close] : closings) {
+      close();
+      const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << what;
+      EXPECT_TEXT(boxes[0].text, question);
+      EXPECT_TRUE(window.IsOpen()) << what;
+      EXPECT_TRUE(window.IsEnabled(IDC_STOP)) << what << ": still running";
+      EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"チェックしています…");
+    }
+    // Yes, the default: closed.
+    window.AnswerMessageBoxesWith({});
+    window.Click(IDC_CLOSE);
+    EXPECT_EQ(window.TakeMessageBoxes().size(), 1u);
+    EXPECT_FALSE(window.IsOpen());
+  });
+  EXPECT_TRUE(run.closedDuringScenario);
+  EXPECT_EQ(run.result, IDCANCEL);
+
+  // Without a run, 「閉じる」 and Esc close at once.
+  for (const bool escape : {false, true}) {
+    const DialogRun idle = RunListWindow(SmallList(), [&](DialogDriver& window) {
+      if (escape) window.Press(Key::Escape);
+      else window.Click(IDC_CLOSE);
+      EXPECT_TRUE(window.TakeMessageBoxes().empty());
+    });
+    EXPECT_TRUE(idle.closedDuringScenario) << escape;
+    EXPECT_EQ(idle.result, IDCANCEL) << escape;
+  }
+}
+
+// A result is kept only for the file and choices it was checked with:
+// another file typed in, or any choice changed, clears it, and 「保存」
+// has nothing to save until the next check; a choice changed during a run
+// leaves its result shown as the earlier choices', never saved.
+TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
+  const fs::path first = SmallList();
+  const fs::path second = Write("suppliers.csv", "番号,取引先\n" + Valid(u"456789012345") + ",戊社\n12,己社\n");
+  const auto nothingToSave = [](DialogDriver& window) {
+    window.Click(IDC_SAVE);
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    const bool fileDialog = !window.TakeFileDialogs().empty();
+    return boxes.size() == 1 && boxes[0].text == TextFromUtf8(JapaneseMessages().list_nothing_to_save) && !fileDialog;
+  };
+  RunListWindow(first, [&](DialogDriver& window) {
+    // Each change, made after a check with the focus on 「チェック」.
+    const struct {
+      const char* what;
+      std::function<void()> change;
+    } changes[] = {
+        {"another number column",
+         [&] {
+           for (int i = 0; i < 2; ++i) window.Press(Key::BackTab);
+           ASSERT_EQ(window.FocusedItem(), IDC_NUMBER_COLUMN);
+           window.Press(Key::Down);
+         }},
+        {"back to the first", [&] { window.Press(Key::BackTab); window.Press(Key::BackTab); window.Press(Key::Up); }},
+        {"no header row", [&] { window.Click(IDC_NO_HEADER); }},
+        {"a header row again", [&] { window.Click(IDC_NO_HEADER); }},
+        {"completing 12-digit bases",
+         [&] {
+           for (int i = 0; i < 3; ++i) window.Press(Key::BackTab);
+           ASSERT_EQ(window.FocusedItem(), IDC_TASK);
+           window.Press(Key::Down);
+         }},
+        {"checking again", [&] { for (int i = 0; i < 3; ++i) window.Press(Key::BackTab); window.Press(Key::Up); }},
+        {"checking against the registers", [&] { window.Click(IDC_USE_REGISTER); }},
+    };
+    for (const auto& step : changes) {
+      window.Click(IDOK);
+      ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000))
+          << step.what;
+      ASSERT_GT(window.ListRowCount(IDC_PROBLEMS), 0) << step.what;
+      ASSERT_EQ(window.FocusedItem(), IDOK) << step.what;
+      step.change();
+      EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"") << step.what;
+      EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0) << step.what;
+      EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0) << step.what;
+      EXPECT_TRUE(nothingToSave(window)) << step.what;
+    }
+    window.Click(IDC_USE_REGISTER);
+
+    // Another file pasted into the field and left with Tab: its columns.
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    for (int i = 0; i < 6; ++i) window.Press(Key::BackTab);
+    ASSERT_EQ(window.FocusedItem(), IDC_INPUT_FILE);
+    window.Paste(TextFromUtf8(second.string()));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"") << "the old file's counts";
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    window.Press(Key::Tab);
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"1: 番号");
+    EXPECT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"2: 取引先");
+    EXPECT_TRUE(nothingToSave(window));
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　wrong-length 1");
+  });
+
+  // Changed while it ran.
+  RunListWindow(LongList(30), [&](DialogDriver& window) {
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000));
+    window.Click(IDC_NO_HEADER);
+    ASSERT_TRUE(window.IsEnabled(IDC_STOP)) << "changed while it runs";
+    ASSERT_TRUE(window.WaitUntil([&] { return !window.IsEnabled(IDC_STOP); }, 120'000));
+    const Text summary = window.ItemText(IDC_SUMMARY);
+    EXPECT_TRUE(summary.starts_with(u"チェックの間に設定が変わりました。")) << Utf8(summary);
+    EXPECT_NE(summary.find(u"件数 30000000"), Text::npos) << Utf8(summary);
+    EXPECT_TRUE(nothingToSave(window));
   });
 }
 
