@@ -93,7 +93,9 @@ BOOL CListCheckDlg::OnInitDialog() {
   m_task.AddString(u"番号をチェック");
   m_task.AddString(u"12桁から法人番号を作成");
   m_task.SetCurSel(kTaskCheck);
-  m_problems.InsertColumn(0, u"行", LVCFMT_RIGHT, 60);
+  // Rows as a spreadsheet numbers them, the header row 1: a quoted field's
+  // line breaks make no rows of their own.
+  m_problems.InsertColumn(0, u"行（Excel の行番号）", LVCFMT_RIGHT, 100);
   m_problems.InsertColumn(1, u"判定", LVCFMT_LEFT, 140);
   m_problems.InsertColumn(2, u"番号（記載のまま）", LVCFMT_LEFT, 160);
   m_problems.InsertColumn(3, u"詳細", LVCFMT_LEFT, 260);
@@ -302,6 +304,7 @@ void CListCheckDlg::OnOK() {
 
   ClearResults();
   m_checkedWith = ChoicesShown();
+  m_headerRow = settings->header;
   SetDlgItemText(IDC_SUMMARY, u"チェックしています…");
   auto outcome = std::make_shared<WorkerResult<std::unique_ptr<ListResult>>>();
   m_outcome = outcome;
@@ -408,7 +411,7 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   m_problems.SetItemCount(static_cast<int>(shown));
   int row = 0;
   for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
-    m_problems.InsertItem(row, DecimalText(record.line));
+    m_problems.InsertItem(row, DecimalText(record.record + (m_headerRow ? 1 : 0)));
     m_problems.SetItemText(row, 1, TextFromUtf8(KeywordOf(record.verdict)));
     m_problems.SetItemText(row, 2, TextFromUtf8(record.number));
     m_problems.SetItemText(row, 3, TextFromUtf8(record.detail));

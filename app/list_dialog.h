@@ -105,5 +105,6 @@ class CListCheckDlg : public CDialogEx {
   std::shared_ptr<WorkerResult<std::unique_ptr<ListResult>>> m_outcome;  // what the run hands back
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
   std::optional<Choices> m_checkedWith;  // what the run going or shown was started with
+  bool m_headerRow = true;               // whether that run's file began with a header row
   CWorkerThread m_worker;                // last: stopped and joined first
 };

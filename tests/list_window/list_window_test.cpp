@@ -144,6 +144,40 @@ TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
   });
 }
 
+// 行 is the row a spreadsheet shows, the header row 1: an address typed
+// with Alt+Enter (a line break inside quotes) makes no row of its own.
+TEST_F(ListWindow, RowsAreNumberedAsASpreadsheetNumbersThem) {
+  const std::string wrong = WrongCheckDigit(u"345678901234");
+  const std::string rows = "\"甲社\n本店\"," + wrong + "\n乙社,abc\n\"丙社\r\n東京都\r\n千代田区\",12345\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool noHeader;
+    std::vector<std::u16string> shown;
+  } files[] = {
+      {"under a header", "取引先,法人番号\n" + rows, false, {u"2", u"3", u"4"}},
+      {"without one", rows, true, {u"1", u"2", u"3"}},
+  };
+  for (const auto& file : files) {
+    RunListWindow(Write("addresses.csv", file.bytes), [&](DialogDriver& window) {
+      if (window.IsChecked(IDC_NO_HEADER) != file.noHeader) window.Click(IDC_NO_HEADER);
+      ASSERT_EQ(window.IsChecked(IDC_NO_HEADER), file.noHeader);
+      // Tab on to the number column; Down to the second where it is not.
+      for (int i = 0; i < 4; ++i) window.Press(Key::Tab);
+      ASSERT_EQ(window.FocusedItem(), IDC_NUMBER_COLUMN);
+      if (window.ItemText(IDC_NUMBER_COLUMN).starts_with(u"1")) window.Press(Key::Down);
+      ASSERT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), file.noHeader ? u"2列目" : u"2: 法人番号");
+      window.Click(IDOK);
+      ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+      ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 3) << file.what;
+      for (int row = 0; row < 3; ++row) {
+        EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, row, 0), file.shown[static_cast<std::size_t>(row)]) << file.what;
+      }
+      EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 2), TextFromUtf8(wrong)) << file.what;
+    });
+  }
+}
+
 TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   // Long enough that 「中止」 comes while it is still being read.
   std::string rows = "法人番号\n";
