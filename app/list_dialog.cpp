@@ -95,7 +95,7 @@ BOOL CListCheckDlg::OnInitDialog() {
   m_task.SetCurSel(kTaskCheck);
   // Rows as a spreadsheet numbers them, the header row 1: a quoted field's
   // line breaks make no rows of their own.
-  m_problems.InsertColumn(0, u"行（Excel の行番号）", LVCFMT_RIGHT, 100);
+  m_problems.InsertColumn(0, u"行（Excel の行番号）", LVCFMT_RIGHT, 130);
   m_problems.InsertColumn(1, u"判定", LVCFMT_LEFT, 140);
   m_problems.InsertColumn(2, u"番号（記載のまま）", LVCFMT_LEFT, 160);
   m_problems.InsertColumn(3, u"詳細", LVCFMT_LEFT, 260);

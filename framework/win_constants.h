@@ -28,7 +28,7 @@
   X(WS_MAXIMIZEBOX, 0x00010000) X(WS_EX_APPWINDOW, 0x00040000)                                                     \
   /* dialog and control styles */                                                                                  \
   X(DS_SETFONT, 0x40) X(DS_MODALFRAME, 0x80) X(DS_CENTER, 0x800)                                                   \
-  X(SS_LEFT, 0x0) X(SS_NOPREFIX, 0x80) X(ES_LEFT, 0x0) X(ES_AUTOHSCROLL, 0x80) X(ES_READONLY, 0x800)              \
+  X(SS_LEFT, 0x0) X(SS_NOPREFIX, 0x80) X(ES_LEFT, 0x0) X(ES_MULTILINE, 0x4) X(ES_AUTOHSCROLL, 0x80) X(ES_READONLY, 0x800)              \
   X(ES_NUMBER, 0x2000)                                                                                             \
   X(BS_PUSHBUTTON, 0x0) X(BS_DEFPUSHBUTTON, 0x1) X(BS_CHECKBOX, 0x2) X(BS_AUTOCHECKBOX, 0x3) X(BS_GROUPBOX, 0x7)   \
   X(BS_TYPEMASK, 0xF) X(WS_VSCROLL, 0x00200000) X(WS_HSCROLL, 0x00100000) X(WS_EX_CLIENTEDGE, 0x200)               \

@@ -68,7 +68,8 @@ QString WithoutMnemonic(const QString& text) {
 // relation, which screen readers there speak.
 void NameAfterLabel(const QLabel& label) {
   QWidget* control = label.buddy();
-  const bool captionless = qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr ||
+  const bool captionless = qobject_cast<QLineEdit*>(control) != nullptr ||
+                           qobject_cast<QPlainTextEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr ||
                            qobject_cast<QProgressBar*>(control) != nullptr ||
                            qobject_cast<QAbstractItemView*>(control) != nullptr;
   if (captionless) control->setAccessibleName(WithoutMnemonic(label.text()));
@@ -135,6 +136,20 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       return label;
     }
     case ControlKind::Edit: {
+      if (control.style & win::kES_MULTILINE) {
+        // As a multi-line edit: lines wrapped at the width, a scroll bar
+        // for those below; Tab goes on to the next control.
+        auto* text = new QPlainTextEdit(this);
+        text->setReadOnly(control.style & win::kES_READONLY);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setVerticalScrollBarPolicy((control.style & win::kWS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                            : Qt::ScrollBarAlwaysOff);
+        text->setTabChangesFocus(true);
+        if (!(control.style & win::kWS_BORDER)) text->setFrameShape(QFrame::NoFrame);
+        return text;
+      }
       auto* edit = new LimitedLineEdit(this);
       edit->setFrame(control.style & win::kWS_BORDER);
       edit->setReadOnly(control.style & win::kES_READONLY);
@@ -243,6 +258,8 @@ void TemplateDialog::SetItemText(int id, const Text& text) {
   QWidget* item = Item(id);
   if (auto* edit = dynamic_cast<LimitedLineEdit*>(item)) {
     edit->SetTextAsProgram(ToQString(text));
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(item)) {
+    lines->setPlainText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
     NameAfterLabel(*label);

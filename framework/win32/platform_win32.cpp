@@ -31,7 +31,7 @@ static_assert(win::kBS_AUTOCHECKBOX == BS_AUTOCHECKBOX && win::kBS_GROUPBOX == B
               win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT &&
               win::kLVNI_SELECTED == LVNI_SELECTED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
               win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST &&
-              win::kEN_CHANGE == EN_CHANGE && win::kEN_KILLFOCUS == EN_KILLFOCUS && win::kWM_CLOSE == WM_CLOSE);
+              win::kEN_CHANGE == EN_CHANGE && win::kES_MULTILINE == ES_MULTILINE && win::kEN_KILLFOCUS == EN_KILLFOCUS && win::kWM_CLOSE == WM_CLOSE);
 
 namespace {
 

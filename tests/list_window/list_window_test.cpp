@@ -26,6 +26,7 @@
 #include "register_variable.h"
 #include "save_checked_file.h"
 #include "tests/dialog/dialog_driver.h"
+#include "verdict.h"
 
 namespace {
 
@@ -513,6 +514,75 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　not-registered 1");
     EXPECT_EQ(problems(window), "3 not-registered;");
     EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION)) << "as the user left it";
+  });
+  SetRegisterVariable("");
+}
+
+// Every verdict a check against the registers can give, at once, with
+// counts of four digits and the note that the list holds only the first
+// rows: the counts are all there to read, wrapped and scrolled to, none cut.
+TEST_F(ListWindow, TheCountsOfEveryVerdictAtOnceAreAllDrawn) {
+  const auto number = [](const char16_t* base) { return std::stoull(Valid(base)); };
+  const std::uint64_t active = number(u"100000000011"), closed = number(u"100000000012"),
+                      cancelled = number(u"100000000013"), later = number(u"100000000014"),
+                      expired = number(u"100000000015");
+  const fs::path registers = m_folder / "registers";
+  fs::create_directories(registers);
+  // Names from literals: the entries hold views of them.
+  RegisterEntry open = ActiveCorporation(active, "", 20231001);
+  open.name = "甲社";
+  RegisterEntry shut = ActiveCorporation(closed, "", 20231001);
+  shut.name = "乙社";
+  shut.close_date = 20240301;
+  std::string error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
+                         {{open, shut}}, error))
+      << error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kInvoiceIssuers),
+                         RegisterKind::kInvoiceIssuers,
+                         {{InvoicePeriod(active, 20231001, 20231001), InvoicePeriod(cancelled, 20231001, 20240531, 4, 20240531),
+                           InvoicePeriod(later, 20270101, 20261201), InvoicePeriod(expired, 20231001, 20250101, 3, 0, 20241231)}},
+                         error))
+      << error;
+  SetRegisterVariable(registers.string());
+  const std::string a = std::to_string(active);
+  const std::vector<std::string> rows = {
+      "甲社," + a + ",2026-04-01",                                    // ok
+      "甲社,12345,2026-04-01",                                        // wrong-length
+      "甲社,abc,2026-04-01",                                          // not-a-number
+      "甲社," + WrongCheckDigit(u"100000000011") + ",2026-04-01",      // wrong-check-digit
+      "甲社,,2026-04-01",                                             // empty
+      "丙社," + Valid(u"100000000016") + ",2026-04-01",                // not-registered
+      "乙社," + std::to_string(closed) + ",2026-04-01",                // closed
+      "別の会社," + a + ",2026-04-01",                                 // name-mismatch
+      "甲社,T" + Valid(u"100000000017") + ",2026-04-01",               // not-an-issuer
+      "甲社,T" + std::to_string(later) + ",2026-04-01",                // not-yet-registered
+      "甲社,T" + std::to_string(cancelled) + ",2026-04-01",            // cancelled
+      "甲社,T" + std::to_string(expired) + ",2026-04-01",              // expired
+      "甲社,T" + a + ",2026-02-30",                                   // bad-date
+      "甲社,\"" + a + "\"9,2026-04-01",                               // bad-csv
+  };
+  std::string csv = "取引先,法人番号,請求日\n";
+  for (const std::string& row : rows) {
+    for (int i = 0; i < 1000; ++i) csv += row + "\n";
+  }
+  for (int i = 0; i < 1000; ++i) csv += "甲社,\xff\xfe,2026-04-01\n";  // bad-encoding, after the head
+  RunListWindow(Write("everything.csv", csv), [&](DialogDriver& window) {
+    window.Click(IDC_USE_REGISTER);
+    ASSERT_TEXT(window.ItemText(IDC_DATE_COLUMN), u"3: 請求日");
+    ASSERT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"1: 取引先");
+    ASSERT_TRUE(CheckAndWait(window, 120'000));
+    const Text summary = window.ItemText(IDC_SUMMARY);
+    for (const Verdict verdict :
+         {Verdict::kOk, Verdict::kWrongLength, Verdict::kNotANumber, Verdict::kWrongCheckDigit, Verdict::kEmpty,
+          Verdict::kBadEncoding, Verdict::kBadCsv, Verdict::kNotRegistered, Verdict::kClosed, Verdict::kNameMismatch,
+          Verdict::kNotAnIssuer, Verdict::kNotYetRegistered, Verdict::kCancelled, Verdict::kExpired, Verdict::kBadDate}) {
+      const Text count = TextFromUtf8(std::string(KeywordOf(verdict)) + " 1000");
+      EXPECT_NE(summary.find(count), Text::npos) << KeywordOf(verdict) << " in " << Utf8(summary);
+    }
+    EXPECT_NE(summary.find(u"（一覧は先頭 10000 件、すべては保存するファイルに）"), Text::npos) << Utf8(summary);
+    EXPECT_TEXT(window.ShownText(IDC_SUMMARY), summary);
+    EXPECT_TRUE(window.TextFits(IDC_SUMMARY)) << Utf8(summary);
   });
   SetRegisterVariable("");
 }

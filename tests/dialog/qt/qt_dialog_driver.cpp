@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +115,8 @@ class QtDialogDriver final : public DialogDriver {
   Text ItemText(int controlId) override { return WidgetText(Item(controlId)); }
 
   Text ShownText(int controlId) override {
+    // A multi-line edit draws its text as it is.
+    if (const auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) return lines->toPlainText().toStdU16String();
     // Drawn as a label that takes its text literally (one without a buddy,
     // which alone makes Qt read '&' as a mnemonic), or with its mnemonics.
     auto* label = qobject_cast<QLabel*>(Item(controlId));
@@ -133,6 +137,15 @@ class QtDialogDriver final : public DialogDriver {
   }
 
   bool TextFits(int controlId) override {
+    // A multi-line edit: every line wrapped inside its width, and those
+    // below reached by its scroll bar.
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) {
+      Settle();  // its scroll bars are shown once the new text is laid out
+      const QScrollBar* across = lines->horizontalScrollBar();
+      const QScrollBar* down = lines->verticalScrollBar();
+      const bool wrapped = lines->lineWrapMode() != QPlainTextEdit::NoWrap && across->maximum() == 0;
+      return wrapped && (down->maximum() == 0 || down->isVisible());
+    }
     // The rectangle the label's text takes, laid out as the label draws it.
     auto* label = qobject_cast<QLabel*>(Item(controlId));
     const QRect place = label->contentsRect();
