@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -83,6 +84,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   // else: no system menu, close, minimise or maximise box, no sizing border.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (dialogTemplate.style & win::kWS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  const bool resizable = dialogTemplate.style & win::kWS_THICKFRAME;
+  if (resizable && (dialogTemplate.style & win::kWS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   setWindowTitle(ToQString(dialogTemplate.caption));
   setFont(DialogFont(dialogTemplate.font));
@@ -90,7 +93,16 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   setAcceptDrops(dialogTemplate.exStyle & win::kWS_EX_ACCEPTFILES);
 
   const DialogUnits units(font());
-  setFixedSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
+  // A sizing border (WS_THICKFRAME) lets the user make it larger than the
+  // template, never smaller; without one the size is the template's.
+  m_templateSize = QSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
+  if (resizable) {
+    setMinimumSize(m_templateSize);
+    resize(m_templateSize);
+    setSizeGripEnabled(false);
+  } else {
+    setFixedSize(m_templateSize);
+  }
 
   QLabel* previousLabel = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
@@ -100,6 +112,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     // closed box is as high as its font makes it.
     if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
     widget->setGeometry(place);
+    if (resizable) m_laidOut.push_back({widget, place, control.layout});
     widget->setProperty("controlId", control.id);
     if (control.id != -1) m_items.emplace(control.id, widget);
     if (control.style & win::kWS_TABSTOP) {
@@ -317,6 +330,17 @@ Text TemplateDialog::ShowFileDialog(const platform::FileDialogRequest& request) 
 }
 
 void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL, win::kBN_CLICKED); }
+
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int dx = width() - m_templateSize.width();
+  const int dy = height() - m_templateSize.height();
+  for (const LaidOut& control : m_laidOut) {
+    const QRect& at = control.place;
+    const layout::Place place = layout::Placed({at.x(), at.y(), at.width(), at.height()}, control.layout, dx, dy);
+    control.widget->setGeometry(place.x, place.y, place.width, place.height);
+  }
+}
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
   m_events.Close();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -585,6 +586,54 @@ TEST_F(ListWindow, TheCountsOfEveryVerdictAtOnceAreAllDrawn) {
     EXPECT_TRUE(window.TextFits(IDC_SUMMARY)) << Utf8(summary);
   });
   SetRegisterVariable("");
+}
+
+// The window is resized and maximised as a dialog with anchored controls
+// is: the problem list grows both ways and shows more rows, the fields and
+// bars widen, the buttons keep to their corners, the rest stays; never
+// smaller than it opened.
+TEST_F(ListWindow, GrowsWithItsWindowTheProblemListMost) {
+  std::string rows = "法人番号\n";
+  for (int i = 0; i < 200; ++i) rows += "abc\n";
+  RunListWindow(Write("many.csv", rows), [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    const ItemPlace opened = window.ClientSize();
+    const int rowsOpened = window.ListRowsShown(IDC_PROBLEMS);
+    const int ids[] = {IDC_INPUT_FILE, IDC_BROWSE, IDC_TASK,    IDC_NUMBER_COLUMN, IDOK,  IDC_STOP,
+                       IDC_PROGRESS,   IDC_SUMMARY, IDC_PROBLEMS, IDC_SAVE,          IDC_REGISTERS, IDC_CLOSE};
+    std::map<int, ItemPlace> before;
+    for (const int id : ids) before[id] = window.PlaceOf(id);
+
+    window.ResizeClientTo(opened.width / 2, opened.height / 2);
+    EXPECT_EQ(window.ClientSize(), opened) << "no smaller than the template";
+
+    window.Maximise();
+    const ItemPlace grown = window.ClientSize();
+    const int dx = grown.width - opened.width, dy = grown.height - opened.height;
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    // Each control: moved right, moved down, wider, higher, by the growth.
+    const struct {
+      int id;
+      bool right, down, wider, higher;
+    } expected[] = {
+        {IDC_INPUT_FILE, false, false, true, false}, {IDC_BROWSE, true, false, false, false},
+        {IDC_TASK, false, false, false, false},      {IDC_NUMBER_COLUMN, false, false, false, false},
+        {IDOK, false, false, false, false},          {IDC_STOP, false, false, false, false},
+        {IDC_PROGRESS, false, false, true, false},   {IDC_SUMMARY, false, false, true, false},
+        {IDC_PROBLEMS, false, false, true, true},    {IDC_SAVE, false, true, false, false},
+        {IDC_REGISTERS, false, true, false, false},  {IDC_CLOSE, true, true, false, false},
+    };
+    for (const auto& control : expected) {
+      const ItemPlace& was = before[control.id];
+      const ItemPlace now = window.PlaceOf(control.id);
+      EXPECT_EQ(now, (ItemPlace{was.x + (control.right ? dx : 0), was.y + (control.down ? dy : 0),
+                                was.width + (control.wider ? dx : 0), was.height + (control.higher ? dy : 0)}))
+          << "control " << control.id;
+    }
+    EXPECT_GE(window.ListRowsShown(IDC_PROBLEMS), rowsOpened + dy / 20) << "from " << rowsOpened;
+    EXPECT_TRUE(window.IsEnabled(IDC_SAVE));
+  });
 }
 
 TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {

@@ -284,6 +284,21 @@ TEST_F(RegisterWindow, SaysWhatEachFileOfAWholeEditionGaveAllOfItReachable) {
       EXPECT_NE(shown.find(name), Text::npos) << ToUtf8(name) << " in " << ToUtf8(shown);
     }
     EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS)) << ToUtf8(shown);
+
+    // Maximised, the status grows both ways; 「閉じる」 keeps to its corner.
+    const ItemPlace size = window.ClientSize();
+    const ItemPlace status = window.PlaceOf(IDC_IMPORT_STATUS);
+    const ItemPlace close = window.PlaceOf(IDCANCEL);
+    const ItemPlace table = window.PlaceOf(IDC_INVOICES_COUNT);
+    window.Maximise();
+    const int dx = window.ClientSize().width - size.width, dy = window.ClientSize().height - size.height;
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(window.PlaceOf(IDC_IMPORT_STATUS),
+              (ItemPlace{status.x, status.y, status.width + dx, status.height + dy}));
+    EXPECT_EQ(window.PlaceOf(IDCANCEL), (ItemPlace{close.x + dx, close.y + dy, close.width, close.height}));
+    EXPECT_EQ(window.PlaceOf(IDC_INVOICES_COUNT), table);
+    EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS));
   });
   EXPECT_TRUE(opened);
 }

@@ -186,6 +186,30 @@ class QtDialogDriver final : public DialogDriver {
 
   int ListRowCount(int controlId) override { return List(controlId)->model()->rowCount(); }
 
+  void Maximise() override {
+    m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
+    WaitUntil([&] { return m_dialog->isMaximized(); }, 5000);
+    Settle();
+  }
+
+  void ResizeClientTo(int width, int height) override {
+    m_dialog->resize(width, height);
+    Settle();
+  }
+
+  ItemPlace ClientSize() override { return {0, 0, m_dialog->width(), m_dialog->height()}; }
+
+  ItemPlace PlaceOf(int controlId) override {
+    const QRect place = Item(controlId)->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+  }
+
+  int ListRowsShown(int controlId) override {
+    QTableView* list = List(controlId);
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? list->viewport()->height() / rowHeight : 0;
+  }
+
   Text ListCell(int controlId, int row, int column) override {
     const QAbstractItemModel* model = List(controlId)->model();
     return model->data(model->index(row, column)).toString().toStdU16String();

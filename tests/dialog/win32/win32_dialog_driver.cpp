@@ -218,6 +218,42 @@ class Win32DialogDriver final : public DialogDriver {
 
   int ProgressPos(int controlId) override { return static_cast<int>(SendMessageW(Item(controlId), PBM_GETPOS, 0, 0)); }
 
+  void Maximise() override {
+    // As the title bar's button sends it.
+    PostMessageW(m_dialog, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Settle();
+    WaitUntil([&] { return IsZoomed(m_dialog) != FALSE; }, 5000);
+  }
+
+  void ResizeClientTo(int width, int height) override {
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(m_dialog, &frame);
+    GetClientRect(m_dialog, &client);
+    const int extraX = (frame.right - frame.left) - client.right;
+    const int extraY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(m_dialog, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+  }
+
+  ItemPlace ClientSize() override {
+    RECT client{};
+    GetClientRect(m_dialog, &client);
+    return {0, 0, client.right, client.bottom};
+  }
+
+  ItemPlace PlaceOf(int controlId) override {
+    const HWND item = Item(controlId);
+    RECT place{};
+    GetWindowRect(item, &place);
+    MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&place), 2);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+  }
+
+  int ListRowsShown(int controlId) override {
+    return static_cast<int>(SendMessageW(Item(controlId), LVM_GETCOUNTPERPAGE, 0, 0));
+  }
+
   int ListRowCount(int controlId) override {
     return static_cast<int>(SendMessageW(Item(controlId), LVM_GETITEMCOUNT, 0, 0));
   }
