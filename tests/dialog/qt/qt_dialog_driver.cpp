@@ -321,6 +321,14 @@ class QtDialogDriver final : public DialogDriver {
     seen.ownedByDialog = box->parentWidget() == m_dialog && box->isModal();
     m_boxes.push_back(std::move(seen));
     const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
+    // Keys once its default button has the focus, as a person sees it: a
+    // Tab sent before would go to the first button instead of the next.
+    QTest::qWaitFor(
+        [&] {
+          const QWidget* focus = QApplication::focusWidget();
+          return box == nullptr || (focus != nullptr && focus->window() == box);
+        },
+        2000);
     for (const Key key : keys) {
       if (!box->isVisible()) break;
       QWidget* focus = QApplication::focusWidget();
