@@ -323,12 +323,13 @@ class QtDialogDriver final : public DialogDriver {
     const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
     // Keys once its default button has the focus, as a person sees it: a
     // Tab sent before would go to the first button instead of the next.
-    QTest::qWaitFor(
+    // (Answered all the same where it never comes, so that no run hangs.)
+    static_cast<void>(QTest::qWaitFor(
         [&] {
           const QWidget* focus = QApplication::focusWidget();
           return box == nullptr || (focus != nullptr && focus->window() == box);
         },
-        2000);
+        2000));
     for (const Key key : keys) {
       if (!box->isVisible()) break;
       QWidget* focus = QApplication::focusWidget();
