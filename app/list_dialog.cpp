@@ -1,6 +1,7 @@
 #include "list_dialog.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
 #include <utility>
 
@@ -42,11 +43,19 @@ class RedrawHeld {
 
 BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_BN_CLICKED(IDC_BROWSE, &CListCheckDlg::OnBrowse)
+  ON_EN_CHANGE(IDC_INPUT_FILE, &CListCheckDlg::OnChoiceChanged)
+  ON_EN_KILLFOCUS(IDC_INPUT_FILE, &CListCheckDlg::OnInputFileLeft)
   ON_BN_CLICKED(IDC_NO_HEADER, &CListCheckDlg::OnNoHeaderClicked)
   ON_CBN_SELCHANGE(IDC_TASK, &CListCheckDlg::OnTaskChanged)
   ON_CBN_SELCHANGE(IDC_NUMBER_COLUMN, &CListCheckDlg::FollowNumberColumnHeader)
   ON_BN_CLICKED(IDC_USE_REGISTER, &CListCheckDlg::ShowRegisterChoices)
+  ON_BN_CLICKED(IDC_AS_REGISTRATION, &CListCheckDlg::OnChoiceChanged)
+  ON_CBN_SELCHANGE(IDC_DATE_COLUMN, &CListCheckDlg::OnChoiceChanged)
+  ON_EN_CHANGE(IDC_DATE, &CListCheckDlg::OnChoiceChanged)
+  ON_CBN_SELCHANGE(IDC_NAME_COLUMN, &CListCheckDlg::OnChoiceChanged)
   ON_BN_CLICKED(IDC_STOP, &CListCheckDlg::OnStop)
+  ON_BN_CLICKED(IDC_CLOSE, &CListCheckDlg::OnCloseButton)
+  ON_WM_CLOSE()
   ON_BN_CLICKED(IDC_SAVE, &CListCheckDlg::OnSave)
   ON_BN_CLICKED(IDC_REGISTERS, &CListCheckDlg::OnRegisters)
   ON_MESSAGE(WM_APP_CHECK_PROGRESS, &CListCheckDlg::OnCheckProgress)
@@ -63,6 +72,7 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_NO_HEADER, m_nNoHeader);
   DDX_Check(pDX, IDC_USE_REGISTER, m_nUseRegister);
   DDX_Text(pDX, IDC_DATE, m_strDate);
+  DDX_Control(pDX, IDC_NO_HEADER, m_noHeader);
   DDX_Control(pDX, IDC_USE_REGISTER, m_useRegister);
   DDX_Control(pDX, IDC_AS_REGISTRATION, m_asRegistration);
   DDX_Control(pDX, IDC_DATE, m_date);
@@ -83,7 +93,9 @@ BOOL CListCheckDlg::OnInitDialog() {
   m_task.AddString(u"番号をチェック");
   m_task.AddString(u"12桁から法人番号を作成");
   m_task.SetCurSel(kTaskCheck);
-  m_problems.InsertColumn(0, u"行", LVCFMT_RIGHT, 60);
+  // Rows as a spreadsheet numbers them, the header row 1: a quoted field's
+  // line breaks make no rows of their own.
+  m_problems.InsertColumn(0, u"行（Excel の行番号）", LVCFMT_RIGHT, 130);
   m_problems.InsertColumn(1, u"判定", LVCFMT_LEFT, 140);
   m_problems.InsertColumn(2, u"番号（記載のまま）", LVCFMT_LEFT, 160);
   m_problems.InsertColumn(3, u"詳細", LVCFMT_LEFT, 260);
@@ -102,11 +114,56 @@ void CListCheckDlg::ChooseFile(const CString& path) {
   m_strInputFile = path;
   UpdateData(FALSE);
   // The last file's findings are not this one's.
+  ClearResults();
+  ReadFileColumns();
+}
+
+void CListCheckDlg::OnInputFileLeft() {
+  if (m_worker.IsRunning()) return;  // the run's columns stay until it ends
+  const CString path = GetDlgItemText(IDC_INPUT_FILE);
+  if (path == m_columnsOf) return;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::path(Utf8FromText(path)), error)) {
+    ChooseFile(path);
+    return;
+  }
+  // Not a file (yet): no columns of another; 「チェック」 says why.
+  UpdateData(TRUE);
+  m_columns.reset();
+  m_columnsOf = path;
+  FillColumnLists();
+  OnChoiceChanged();
+}
+
+CListCheckDlg::Choices CListCheckDlg::ChoicesShown() {
+  Choices choices;
+  choices.file = GetDlgItemText(IDC_INPUT_FILE);
+  choices.task = m_task.GetCurSel();
+  choices.noHeader = m_noHeader.GetCheck();
+  choices.numberColumn = m_numberColumn.GetCurSel();
+  choices.useRegister = m_useRegister.GetCheck();
+  // The register's choices count only where they take input.
+  if (choices.useRegister == BST_CHECKED && choices.task == kTaskCheck) {
+    choices.asRegistration = m_asRegistration.GetCheck();
+    choices.dateColumn = m_dateColumn.GetCurSel();
+    choices.date = GetDlgItemText(IDC_DATE);
+    choices.nameColumn = m_nameColumn.GetCurSel();
+  }
+  return choices;
+}
+
+void CListCheckDlg::OnChoiceChanged() {
+  // A run going is judged when it ends (OnCheckDone).
+  if (m_worker.IsRunning() || !m_checkedWith || ChoicesShown() == *m_checkedWith) return;
+  ClearResults();
+}
+
+void CListCheckDlg::ClearResults() {
+  m_checkedWith.reset();
   m_result.reset();
   m_problems.DeleteAllItems();
   SetDlgItemText(IDC_SUMMARY, u"");
   m_progress.SetPos(0);
-  ReadFileColumns();
 }
 
 bool CListCheckDlg::ReadFileColumns() {
@@ -144,6 +201,7 @@ void CListCheckDlg::FillColumnLists() {
   const auto after = [](const std::optional<std::size_t>& column) { return column ? static_cast<int>(*column) + 1 : 0; };
   m_dateColumn.SetCurSel(m_columns ? after(m_columns->date_column) : 0);
   m_nameColumn.SetCurSel(m_columns ? after(m_columns->name_column) : 0);
+  OnChoiceChanged();
 }
 
 void CListCheckDlg::SelectSuggestedNumberColumn() {
@@ -163,6 +221,7 @@ void CListCheckDlg::FollowNumberColumnHeader() {
     header = m_columns->first_row[static_cast<std::size_t>(column)];
   }
   m_asRegistration.SetCheck(ReadsAsRegistration(NumberReading::kByHeader, header) ? BST_CHECKED : BST_UNCHECKED);
+  OnChoiceChanged();
 }
 
 void CListCheckDlg::OnNoHeaderClicked() {
@@ -190,6 +249,7 @@ void CListCheckDlg::ShowRegisterChoices() {
   m_dateColumn.EnableWindow(count);
   m_date.EnableWindow(count);
   m_nameColumn.EnableWindow(count);
+  OnChoiceChanged();
 }
 
 void CListCheckDlg::OnDropFiles(const std::vector<CString>& paths) {
@@ -242,10 +302,10 @@ void CListCheckDlg::OnOK() {
   std::optional<ListSettings> settings = SettingsFromWindow();
   if (!settings) return;
 
-  m_result.reset();
-  m_problems.DeleteAllItems();
+  ClearResults();
+  m_checkedWith = ChoicesShown();
+  m_headerRow = settings->header;
   SetDlgItemText(IDC_SUMMARY, u"チェックしています…");
-  m_progress.SetPos(0);
   auto outcome = std::make_shared<WorkerResult<std::unique_ptr<ListResult>>>();
   m_outcome = outcome;
   ShowRunning(true);
@@ -264,9 +324,23 @@ void CListCheckDlg::OnOK() {
 void CListCheckDlg::OnStop() { m_worker.RequestStop(); }
 
 void CListCheckDlg::OnCancel() {
-  m_worker.RequestStop();
+  if (m_worker.IsRunning()) {
+    OnStop();
+    return;
+  }
   CDialogEx::OnCancel();
 }
+
+void CListCheckDlg::OnCloseButton() {
+  if (m_worker.IsRunning() &&
+      AfxMessageBox(u"チェックの途中です。中止して閉じますか？", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  m_worker.RequestStop();
+  EndDialog(IDCANCEL);
+}
+
+void CListCheckDlg::OnClose() { OnCloseButton(); }
 
 LRESULT CListCheckDlg::OnCheckProgress(WPARAM wParam, LPARAM) {
   m_progress.SetPos(static_cast<int>(wParam));
@@ -280,7 +354,16 @@ LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
   m_outcome.reset();
   if (!result) return 0;
   ShowResult(*result);
-  if (result->status == ListStatus::kDone) m_result = std::move(result);
+  if (result->status != ListStatus::kDone) {
+    m_checkedWith.reset();
+  } else if (m_checkedWith && ChoicesShown() != *m_checkedWith) {
+    // Changed while it ran: shown as the earlier choices', never saved as
+    // the ones shown now.
+    SetDlgItemText(IDC_SUMMARY, u"チェックの間に設定が変わりました。この結果は変わる前の設定のもので、保存できません。\n" +
+                                    GetDlgItemText(IDC_SUMMARY));
+  } else {
+    m_result = std::move(result);
+  }
   return 0;
 }
 
@@ -328,7 +411,7 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   m_problems.SetItemCount(static_cast<int>(shown));
   int row = 0;
   for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
-    m_problems.InsertItem(row, DecimalText(record.line));
+    m_problems.InsertItem(row, DecimalText(record.record + (m_headerRow ? 1 : 0)));
     m_problems.SetItemText(row, 1, TextFromUtf8(KeywordOf(record.verdict)));
     m_problems.SetItemText(row, 2, TextFromUtf8(record.number));
     m_problems.SetItemText(row, 3, TextFromUtf8(record.detail));

@@ -27,8 +27,13 @@ class CListCheckDlg : public CDialogEx {
   BOOL OnInitDialog() override;
   // 「チェック」, the default button: runs the check.
   void OnOK() override;
-  // 「閉じる」: a running check is stopped and nothing of it kept.
+  // Esc: a running check is stopped, as 「中止」 stops it; else the window
+  // closes.
   void OnCancel() override;
+  // 「閉じる」 and the title bar's close: during a run, only once the user
+  // says the run may be stopped and lost.
+  void OnCloseButton();
+  void OnClose();
   void OnDropFiles(const std::vector<CString>& paths) override;
 
   void OnBrowse();
@@ -41,6 +46,10 @@ class CListCheckDlg : public CDialogEx {
   // (ticked under 登録番号, T番号 …), until the user says otherwise.
   void FollowNumberColumnHeader();
   void OnStop();
+  // The file's field left: another file's columns offered.
+  void OnInputFileLeft();
+  // Any change of file or choice: results of other choices are not kept.
+  void OnChoiceChanged();
   void OnSave();
   // 「登録簿」: what the registers hold, and files imported into them.
   void OnRegisters();
@@ -61,10 +70,22 @@ class CListCheckDlg : public CDialogEx {
   // While a run goes, 「中止」 alone of the three buttons takes input.
   void ShowRunning(bool running);
 
+  // The file and every choice a check is run with, as the window shows them.
+  struct Choices {
+    CString file;
+    int task = 0, noHeader = 0, numberColumn = 0, useRegister = 0, asRegistration = 0, dateColumn = 0, nameColumn = 0;
+    CString date;
+    bool operator==(const Choices&) const = default;
+  };
+  Choices ChoicesShown();
+  // The summary, problem list and checked result of the last check gone.
+  void ClearResults();
+
   CString m_strDate;
   int m_nNoHeader = BST_UNCHECKED;
   int m_nUseRegister = BST_UNCHECKED;
 
+  CButton m_noHeader;
   CButton m_useRegister;
   CButton m_asRegistration;
   CEdit m_date;
@@ -83,5 +104,7 @@ class CListCheckDlg : public CDialogEx {
   CString m_columnsOf;  // the file m_columns was read from
   std::shared_ptr<WorkerResult<std::unique_ptr<ListResult>>> m_outcome;  // what the run hands back
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
+  std::optional<Choices> m_checkedWith;  // what the run going or shown was started with
+  bool m_headerRow = true;               // whether that run's file began with a header row
   CWorkerThread m_worker;                // last: stopped and joined first
 };

@@ -16,6 +16,10 @@
 // A record reported: one that is not valid, or, with --all, valid with a note.
 struct ReportedRecord {
   std::uint64_t line = 0;  // the line the record starts on
+  // Its place among its input's records, from 1, a header row not counted:
+  // a spreadsheet's row less its header, however many lines a quoted
+  // field's line breaks make.
+  std::uint64_t record = 0;
   Verdict verdict = Verdict::kOk;
   std::string number;  // the number's field as written, in UTF-8, as a report shows it
   std::string detail;  // as a report gives it after the keyword; may be empty

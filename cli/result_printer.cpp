@@ -105,6 +105,7 @@ void ResultPrinter::CountFastLines(std::uint64_t lines, std::size_t last_ending)
 }
 
 bool ResultPrinter::StartInput(const std::string& name, const DetectedEncoding& detected) {
+  input_start_ = records_;
   const bool writes_records = options_.csv || options_.form == NumberForm::kBase || options_.all;
   if (!writes_records) return true;
   if (!output_encoding_) {
@@ -156,7 +157,7 @@ void ResultPrinter::Report(OutputBuffer& to, const std::string& name, const Reco
 }
 
 void ResultPrinter::Hooked(const Record& record, const RecordJudge::Judgement& judgement, Encoding encoding) {
-  ReportedRecord reported{record.line, judgement.verdict, {}, judgement.detail};
+  ReportedRecord reported{record.line, records_ - input_start_, judgement.verdict, {}, judgement.detail};
   if (judgement.verdict != Verdict::kEmpty) reported.number = Shown(encoding, judgement.shown);
   io_.hooks->reported(reported);
 }

@@ -70,6 +70,7 @@ class ResultPrinter {
   OutputBuffer out_, err_;
   std::string last_ending_;
   std::uint64_t records_ = 0, invalid_ = 0;
+  std::uint64_t input_start_ = 0;  // records_ when the input being read began
   bool io_error_ = false;
   bool abandoned_ = false;
   bool write_failed_ = false;

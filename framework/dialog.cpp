@@ -34,6 +34,12 @@ class CDialog::Events final : public platform::DialogEvents {
 
   void DropFiles(const std::vector<Text>& paths) override { m_dialog.OnDropFiles(paths); }
 
+  void Close() override {
+    // As the dialog manager does: without an ON_WM_CLOSE, a close request
+    // is the cancel command.
+    if (!m_dialog.OnCmdMsg(win::kWM_CLOSE, 0, 0, 0, 0)) Command(win::kIDCANCEL, win::kBN_CLICKED);
+  }
+
  private:
   CDialog& m_dialog;
 };

@@ -20,7 +20,8 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   // Enter or the default button: reads the fields, then ends with IDOK.
   virtual void OnOK();
-  // Esc, the cancel button or a close request: ends with IDCANCEL.
+  // Esc, the cancel button, or a close request the dialog's map has no
+  // ON_WM_CLOSE for: ends with IDCANCEL.
   virtual void OnCancel();
   // Files dropped on the dialog from a file manager, once it accepts them
   // (DragAcceptFiles): their full paths. Does nothing unless overridden.

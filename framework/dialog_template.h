@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "framework/dynamic_layout.h"
+
 namespace resources {
 
 struct DialogUnitRect {
@@ -40,6 +42,8 @@ struct ControlTemplate {
   DialogUnitRect rect;
   std::uint32_t style = 0;  // including the statement's default styles
   std::uint32_t exStyle = 0;
+  // How it moves and grows with a resizable dialog (AFX_DIALOG_LAYOUT).
+  layout::ControlLayout layout;
 };
 
 struct DialogFont {

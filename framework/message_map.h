@@ -63,6 +63,13 @@ struct AFX_MSGMAP {
 #define ON_BN_CLICKED(id, memberFxn) PELINOR_MSGMAP_COMMAND(win::kWM_COMMAND, win::kBN_CLICKED, id, memberFxn)
 // void OnSomething(): the user chose another item of a combo box.
 #define ON_CBN_SELCHANGE(id, memberFxn) PELINOR_MSGMAP_COMMAND(win::kWM_COMMAND, win::kCBN_SELCHANGE, id, memberFxn)
+// void OnSomething(): an edit's text changed (by the user or the program),
+// or the edit lost the focus.
+#define ON_EN_CHANGE(id, memberFxn) PELINOR_MSGMAP_COMMAND(win::kWM_COMMAND, win::kEN_CHANGE, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) PELINOR_MSGMAP_COMMAND(win::kWM_COMMAND, win::kEN_KILLFOCUS, id, memberFxn)
+// void OnClose(): the window manager's close request (the title bar's
+// close, Alt+F4); without it, the request is IDCANCEL.
+#define ON_WM_CLOSE() PELINOR_MSGMAP_COMMAND(win::kWM_CLOSE, 0, 0, &ThisClass::OnClose)
 
 // void OnSomething(NMHDR* pNMHDR, LRESULT* pResult): a control's notification;
 // for NM_DBLCLK from a list view pNMHDR is an NMITEMACTIVATE.

@@ -97,8 +97,10 @@ class DialogEvents {
   virtual bool InitDialog(DialogWindow& window) = 0;
   // A command from a control: a button's or check box's click, Enter (the
   // default button, IDOK), Esc (IDCANCEL), all with code BN_CLICKED, or a
-  // combo box's selection changed by the user (CBN_SELCHANGE); see
-  // win_constants.h. False when the dialog has no use for it.
+  // combo box's selection changed by the user (CBN_SELCHANGE), an edit's
+  // text changed (EN_CHANGE, the program's changes too, as on Windows) or
+  // its focus lost (EN_KILLFOCUS); see win_constants.h. False when the
+  // dialog has no use for it.
   virtual bool Command(int id, unsigned code) = 0;
   // A list view's notification: NM_DBLCLK with the row and column that
   // were double-clicked.
@@ -108,6 +110,9 @@ class DialogEvents {
   virtual void Message(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
   // Files dropped on the window, once it accepts them: their full paths.
   virtual void DropFiles(const std::vector<Text>& paths) = 0;
+  // The window manager's close request (the title bar's close, Alt+F4);
+  // the dialog decides whether the window closes.
+  virtual void Close() = 0;
 
  protected:
   ~DialogEvents() = default;

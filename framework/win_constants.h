@@ -28,7 +28,7 @@
   X(WS_MAXIMIZEBOX, 0x00010000) X(WS_EX_APPWINDOW, 0x00040000)                                                     \
   /* dialog and control styles */                                                                                  \
   X(DS_SETFONT, 0x40) X(DS_MODALFRAME, 0x80) X(DS_CENTER, 0x800)                                                   \
-  X(SS_LEFT, 0x0) X(SS_NOPREFIX, 0x80) X(ES_LEFT, 0x0) X(ES_AUTOHSCROLL, 0x80) X(ES_READONLY, 0x800)              \
+  X(SS_LEFT, 0x0) X(SS_NOPREFIX, 0x80) X(ES_LEFT, 0x0) X(ES_MULTILINE, 0x4) X(ES_AUTOHSCROLL, 0x80) X(ES_READONLY, 0x800)              \
   X(ES_NUMBER, 0x2000)                                                                                             \
   X(BS_PUSHBUTTON, 0x0) X(BS_DEFPUSHBUTTON, 0x1) X(BS_CHECKBOX, 0x2) X(BS_AUTOCHECKBOX, 0x3) X(BS_GROUPBOX, 0x7)   \
   X(BS_TYPEMASK, 0xF) X(WS_VSCROLL, 0x00200000) X(WS_HSCROLL, 0x00100000) X(WS_EX_CLIENTEDGE, 0x200)               \
@@ -36,13 +36,13 @@
   X(CBS_AUTOHSCROLL, 0x40) X(CBS_HASSTRINGS, 0x200) X(PBS_SMOOTH, 0x1) X(LVS_REPORT, 0x1) X(LVS_SINGLESEL, 0x4)    \
   X(LVS_SHOWSELALWAYS, 0x8) X(LVS_TYPEMASK, 0x3)                                                                   \
   /* notifications and control values */                                                                           \
-  X(BN_CLICKED, 0) X(CBN_SELCHANGE, 1) X(NM_DBLCLK, 0xFFFFFFFD) X(BST_UNCHECKED, 0x0) X(BST_CHECKED, 0x1)          \
+  X(BN_CLICKED, 0) X(CBN_SELCHANGE, 1) X(EN_CHANGE, 0x300) X(EN_KILLFOCUS, 0x200) X(NM_DBLCLK, 0xFFFFFFFD) X(BST_UNCHECKED, 0x0) X(BST_CHECKED, 0x1)          \
   X(CB_ERR, 0xFFFFFFFF) X(LVCFMT_LEFT, 0x0) X(LVCFMT_RIGHT, 0x1) X(LVCFMT_CENTER, 0x2) X(LVNI_ALL, 0x0)            \
   X(LVNI_SELECTED, 0x2)                                                                                            \
   X(OFN_READONLY, 0x1) X(OFN_OVERWRITEPROMPT, 0x2) X(OFN_HIDEREADONLY, 0x4) X(OFN_PATHMUSTEXIST, 0x800)            \
   X(OFN_FILEMUSTEXIST, 0x1000) X(OFN_ALLOWMULTISELECT, 0x200)                                                     \
   /* messages */                                                                                                   \
-  X(WM_COMMAND, 0x111) X(WM_NOTIFY, 0x4E) X(WM_APP, 0x8000)
+  X(WM_COMMAND, 0x111) X(WM_NOTIFY, 0x4E) X(WM_CLOSE, 0x10) X(WM_APP, 0x8000)
 
 namespace win {
 #define PELINOR_WIN_CONSTANT(name, value) inline constexpr std::uint32_t k##name = value;

@@ -23,6 +23,8 @@
 #define IDC_SUMMARY 1111
 #define IDC_PROBLEMS 1112
 #define IDC_SAVE 1113
+// 「閉じる」: apart from Esc (IDCANCEL), which stops a run rather than close.
+#define IDC_CLOSE 1114
 
 // Whether 13 digits without T are checked as registration numbers.
 #define IDC_AS_REGISTRATION 1150

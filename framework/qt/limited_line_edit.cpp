@@ -172,3 +172,8 @@ void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   if (QAction* redo = menu->findChild<QAction*>(QStringLiteral("edit-redo"))) redo->setVisible(false);
   menu->popup(event->globalPos());
 }
+
+void LimitedLineEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (m_focusLost) m_focusLost();
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // A line edit that takes what a Windows single-line edit control takes:
 // pasted, middle-clicked, dropped and composed text ends at its first NUL or
@@ -26,6 +28,9 @@ class LimitedLineEdit final : public QLineEdit {
   // Inserts what would be pasted, cut as an edit control cuts it.
   void PasteFitted(const QString& text);
 
+  // Called whenever the field loses the keyboard focus (EN_KILLFOCUS).
+  void OnFocusLost(std::function<void()> lost) { m_focusLost = std::move(lost); }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -35,6 +40,7 @@ class LimitedLineEdit final : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   struct State {
@@ -56,6 +62,7 @@ class LimitedLineEdit final : public QLineEdit {
   State m_shown;                  // what the field showed after the last change
   std::optional<State> m_undo;  // what Ctrl+Z brings back
   bool m_restoring = false;
+  std::function<void()> m_focusLost;
 };
 
 // `text` as an edit control takes it: up to its first NUL, CR or LF, then

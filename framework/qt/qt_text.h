@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <string>
@@ -17,11 +18,12 @@ inline QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What a label, edit, button, check box or group box shows, or a combo
+// What a label, edit (one line or several), button, check box or group box shows, or a combo
 // box's selected text (as a window's text is on Windows); empty for any
 // other widget.
 inline std::u16string WidgetText(const QWidget* widget) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdU16String();
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return text->toPlainText().toStdU16String();
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdU16String();
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().toStdU16String();
   if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title().toStdU16String();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -67,7 +69,8 @@ QString WithoutMnemonic(const QString& text) {
 // relation, which screen readers there speak.
 void NameAfterLabel(const QLabel& label) {
   QWidget* control = label.buddy();
-  const bool captionless = qobject_cast<QLineEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr ||
+  const bool captionless = qobject_cast<QLineEdit*>(control) != nullptr ||
+                           qobject_cast<QPlainTextEdit*>(control) != nullptr || qobject_cast<QComboBox*>(control) != nullptr ||
                            qobject_cast<QProgressBar*>(control) != nullptr ||
                            qobject_cast<QAbstractItemView*>(control) != nullptr;
   if (captionless) control->setAccessibleName(WithoutMnemonic(label.text()));
@@ -81,6 +84,8 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   // else: no system menu, close, minimise or maximise box, no sizing border.
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (dialogTemplate.style & win::kWS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  const bool resizable = dialogTemplate.style & win::kWS_THICKFRAME;
+  if (resizable && (dialogTemplate.style & win::kWS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
   setWindowFlags(flags);
   setWindowTitle(ToQString(dialogTemplate.caption));
   setFont(DialogFont(dialogTemplate.font));
@@ -88,7 +93,16 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
   setAcceptDrops(dialogTemplate.exStyle & win::kWS_EX_ACCEPTFILES);
 
   const DialogUnits units(font());
-  setFixedSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
+  // A sizing border (WS_THICKFRAME) lets the user make it larger than the
+  // template, never smaller; without one the size is the template's.
+  m_templateSize = QSize(units.ToPixelsX(dialogTemplate.rect.width), units.ToPixelsY(dialogTemplate.rect.height));
+  if (resizable) {
+    setMinimumSize(m_templateSize);
+    resize(m_templateSize);
+    setSizeGripEnabled(false);
+  } else {
+    setFixedSize(m_templateSize);
+  }
 
   QLabel* previousLabel = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {
@@ -98,6 +112,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     // closed box is as high as its font makes it.
     if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
     widget->setGeometry(place);
+    if (resizable) m_laidOut.push_back({widget, place, control.layout});
     widget->setProperty("controlId", control.id);
     if (control.id != -1) m_items.emplace(control.id, widget);
     if (control.style & win::kWS_TABSTOP) {
@@ -134,9 +149,26 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       return label;
     }
     case ControlKind::Edit: {
+      if (control.style & win::kES_MULTILINE) {
+        // As a multi-line edit: lines wrapped at the width, a scroll bar
+        // for those below; Tab goes on to the next control.
+        auto* text = new QPlainTextEdit(this);
+        text->setReadOnly(control.style & win::kES_READONLY);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setVerticalScrollBarPolicy((control.style & win::kWS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                            : Qt::ScrollBarAlwaysOff);
+        text->setTabChangesFocus(true);
+        if (!(control.style & win::kWS_BORDER)) text->setFrameShape(QFrame::NoFrame);
+        return text;
+      }
       auto* edit = new LimitedLineEdit(this);
       edit->setFrame(control.style & win::kWS_BORDER);
       edit->setReadOnly(control.style & win::kES_READONLY);
+      const int id = control.id;
+      connect(edit, &QLineEdit::textChanged, this, [this, id] { m_events.Command(id, win::kEN_CHANGE); });
+      edit->OnFocusLost([this, id] { m_events.Command(id, win::kEN_KILLFOCUS); });
       return edit;
     }
     case ControlKind::PushButton: {
@@ -239,6 +271,8 @@ void TemplateDialog::SetItemText(int id, const Text& text) {
   QWidget* item = Item(id);
   if (auto* edit = dynamic_cast<LimitedLineEdit*>(item)) {
     edit->SetTextAsProgram(ToQString(text));
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(item)) {
+    lines->setPlainText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(item)) {
     label->setText(ToQString(text));
     NameAfterLabel(*label);
@@ -296,6 +330,24 @@ Text TemplateDialog::ShowFileDialog(const platform::FileDialogRequest& request) 
 }
 
 void TemplateDialog::reject() { m_events.Command(win::kIDCANCEL, win::kBN_CLICKED); }
+
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int dx = width() - m_templateSize.width();
+  const int dy = height() - m_templateSize.height();
+  for (const LaidOut& control : m_laidOut) {
+    const QRect& at = control.place;
+    const layout::Place place = layout::Placed({at.x(), at.y(), at.width(), at.height()}, control.layout, dx, dy);
+    control.widget->setGeometry(place.x, place.y, place.width, place.height);
+  }
+}
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  m_events.Close();
+  // Closed only where the dialog ended itself.
+  if (isVisible()) event->ignore();
+  else event->accept();
+}
 
 platform::ComboBox* TemplateDialog::ComboBoxItem(int id) { return dynamic_cast<DialogComboBox*>(Item(id)); }
 

@@ -54,6 +54,10 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   // Esc and the window manager's close request arrive here; the dialog's
   // cancel command decides whether it closes.
   void reject() override;
+  // The window manager's close request goes to the dialog's OnClose.
+  void closeEvent(QCloseEvent* event) override;
+  // A resizable dialog's controls moved and grown by its layout.
+  void resizeEvent(QResizeEvent* event) override;
   // Local files only, as a file manager drags them.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -66,4 +70,13 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
   std::map<int, QWidget*> m_items;    // owned by the dialog as its children
   std::vector<QWidget*> m_tabStops;  // in tab order
   std::shared_ptr<QtMessagePoster> m_poster;
+  // A resizable dialog's controls where the template puts them, with how
+  // each moves and grows; the size they were laid out for.
+  struct LaidOut {
+    QWidget* widget;
+    QRect place;
+    layout::ControlLayout layout;
+  };
+  std::vector<LaidOut> m_laidOut;
+  QSize m_templateSize;
 };

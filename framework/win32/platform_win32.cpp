@@ -14,6 +14,7 @@
 #include "framework/platform.h"
 #include "framework/win_constants.h"
 #include "system_function.h"
+#include "win32_dialog_layout.h"
 #include "win32_dialog_window.h"
 #include "win32_file_dialog.h"
 #include "win32_message_box.h"
@@ -30,13 +31,16 @@ static_assert(win::kBS_AUTOCHECKBOX == BS_AUTOCHECKBOX && win::kBS_GROUPBOX == B
               win::kNM_DBLCLK == NM_DBLCLK && win::kBST_CHECKED == BST_CHECKED && win::kWM_APP == WM_APP &&
               win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT &&
               win::kLVNI_SELECTED == LVNI_SELECTED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
-              win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
+              win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST &&
+              win::kEN_CHANGE == EN_CHANGE && win::kES_MULTILINE == ES_MULTILINE && win::kEN_KILLFOCUS == EN_KILLFOCUS && win::kWM_CLOSE == WM_CLOSE);
 
 namespace {
 
 struct ModalDialog {
   platform::DialogEvents& events;
+  int templateId;
   std::optional<Win32DialogWindow> window;
+  std::optional<Win32DialogLayout> layout;  // a resizable dialog's
 };
 
 // Opens the dialog centred in the primary monitor's work area and wholly
@@ -111,6 +115,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       modal->window.emplace(dialog);
       PrepareListViews(*modal->window, dialog);
+      modal->layout = Win32DialogLayout::Read(dialog, modal->templateId);
       CentreInWorkArea(dialog);
       // TRUE: the dialog manager focuses the first tab stop.
       return modal->events.InitDialog(*modal->window) ? TRUE : FALSE;
@@ -120,6 +125,18 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       // (IDCANCEL), combo boxes; what the dialog has no use for (an edit's
       // notifications, say) is left to the dialog manager.
       return modal->events.Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_SIZE:
+      if (modal->layout) modal->layout->Apply(dialog);
+      return FALSE;
+    case WM_GETMINMAXINFO:
+      if (!modal->layout) return FALSE;
+      modal->layout->LimitTracking(*reinterpret_cast<MINMAXINFO*>(lParam));
+      return TRUE;
+    case WM_CLOSE:
+      // The title bar's close or Alt+F4: the dialog's OnClose, which
+      // cancels unless the dialog says otherwise.
+      modal->events.Close();
+      return TRUE;
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       wchar_t name[64] = {};
@@ -153,7 +170,7 @@ int RunModalDialog(int templateId, DialogEvents& events) {
       SystemFunction<decltype(InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
   const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
   if (initCommonControls != nullptr) initCommonControls(&classes);
-  ModalDialog modal{events, std::nullopt};
+  ModalDialog modal{events, templateId, std::nullopt, std::nullopt};
   // Owned by the active window, the dialog it was opened from, which takes
   // no input until it closes (as Qt's application-modal dialogs have it);
   // the program's first dialog has none.

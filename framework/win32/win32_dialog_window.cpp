@@ -26,10 +26,13 @@ Wrapper* WrapperOf(std::map<int, std::unique_ptr<Wrapper>>& wrappers, int id, HW
 
 Text Win32DialogWindow::ItemText(int id) const {
   const HWND item = GetDlgItem(m_dialog, id);
-  return item != nullptr ? WindowText(item) : Text();
+  return item != nullptr ? ItemTextOf(item) : Text();
 }
 
-void Win32DialogWindow::SetItemText(int id, const Text& text) { SetDlgItemTextW(m_dialog, id, Wide(text)); }
+void Win32DialogWindow::SetItemText(int id, const Text& text) {
+  const HWND item = GetDlgItem(m_dialog, id);
+  SetDlgItemTextW(m_dialog, id, Wide(item != nullptr && IsMultiLineEdit(item) ? WithCrLf(text) : text));
+}
 
 void Win32DialogWindow::LimitItemText(int id, std::size_t limit) {
   SendDlgItemMessageW(m_dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);

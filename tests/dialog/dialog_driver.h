@@ -30,6 +30,16 @@ struct Selection {
   bool operator==(const Selection&) const = default;
 };
 
+// A control's place in the window's client area, or the client area's size
+// (x and y 0), in pixels.
+struct ItemPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ItemPlace&) const = default;
+};
+
 class DialogDriver {
  public:
   virtual ~DialogDriver() = default;
@@ -89,6 +99,15 @@ class DialogDriver {
   // a file manager would; false, dropping nothing, when neither the control
   // nor the window takes dropped files.
   virtual bool DropFiles(const std::vector<Text>& paths, int overControlId = 0) = 0;
+
+  // The title bar's maximise; the window's client area asked for a size, as
+  // a drag of its border would (a resizable window keeps its own limits).
+  virtual void Maximise() = 0;
+  virtual void ResizeClientTo(int width, int height) = 0;
+  virtual ItemPlace ClientSize() = 0;
+  virtual ItemPlace PlaceOf(int controlId) = 0;
+  // How many rows a list view shows whole, as it is now.
+  virtual int ListRowsShown(int controlId) = 0;
   virtual Text ClipboardText() = 0;
 
   // Lets the window run (it answers what comes, a worker's messages too)

@@ -24,7 +24,7 @@ TITLE = "Pelinor 一覧チェック"
 # own caption, without the mnemonic's "&".
 with open(os.path.join(os.path.dirname(__file__), "list_control_names.tsv"), encoding="utf-8") as table:
     NAMES = [tuple(line.rstrip("\n").split("\t")) for line in table if line.strip() and not line.startswith("#")]
-HEADINGS = ["行", "判定", "番号（記載のまま）", "詳細"]
+HEADINGS = ["行（Excel の行番号）", "判定", "番号（記載のまま）", "詳細"]
 # The test's file (list_screen_reader_test.sh): line 2 is valid, line 3's
 # check digit should be 3 (9 - 78 mod 9), line 4 is too short.
 ROWS = [

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "register_variable.h"
 #include "save_checked_file.h"
 #include "tests/dialog/dialog_driver.h"
+#include "verdict.h"
 
 namespace {
 
@@ -74,6 +76,20 @@ class ListWindow : public testing::Test {
                                  "乙社," + WrongCheckDigit(u"345678901234") + ",2026-04-02\n"
                                  "丙社,12345,2026-04-03\n"
                                  "丁社,abc,2026-04-04\n");
+  }
+
+  // Rows enough that a run is still reading when the test acts on it:
+  // millions of valid numbers, written a million at a time.
+  fs::path LongList(int millions) {
+    const std::string line = Valid(u"234567890123") + "\n";
+    std::string block;
+    block.reserve(line.size() * 1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) block += line;
+    const fs::path path = m_folder / "long.csv";
+    std::ofstream out(path, std::ios::binary);
+    out << "法人番号\n";
+    for (int i = 0; i < millions; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return path;
   }
 
   fs::path m_folder;
@@ -130,6 +146,40 @@ TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
   });
 }
 
+// 行 is the row a spreadsheet shows, the header row 1: an address typed
+// with Alt+Enter (a line break inside quotes) makes no row of its own.
+TEST_F(ListWindow, RowsAreNumberedAsASpreadsheetNumbersThem) {
+  const std::string wrong = WrongCheckDigit(u"345678901234");
+  const std::string rows = "\"甲社\n本店\"," + wrong + "\n乙社,abc\n\"丙社\r\n東京都\r\n千代田区\",12345\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool noHeader;
+    std::vector<std::u16string> shown;
+  } files[] = {
+      {"under a header", "取引先,法人番号\n" + rows, false, {u"2", u"3", u"4"}},
+      {"without one", rows, true, {u"1", u"2", u"3"}},
+  };
+  for (const auto& file : files) {
+    RunListWindow(Write("addresses.csv", file.bytes), [&](DialogDriver& window) {
+      if (window.IsChecked(IDC_NO_HEADER) != file.noHeader) window.Click(IDC_NO_HEADER);
+      ASSERT_EQ(window.IsChecked(IDC_NO_HEADER), file.noHeader);
+      // Tab on to the number column; Down to the second where it is not.
+      for (int i = 0; i < 4; ++i) window.Press(Key::Tab);
+      ASSERT_EQ(window.FocusedItem(), IDC_NUMBER_COLUMN);
+      if (window.ItemText(IDC_NUMBER_COLUMN).starts_with(u"1")) window.Press(Key::Down);
+      ASSERT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), file.noHeader ? u"2列目" : u"2: 法人番号");
+      window.Click(IDOK);
+      ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+      ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 3) << file.what;
+      for (int row = 0; row < 3; ++row) {
+        EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, row, 0), file.shown[static_cast<std::size_t>(row)]) << file.what;
+      }
+      EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 2), TextFromUtf8(wrong)) << file.what;
+    });
+  }
+}
+
 TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   // Long enough that 「中止」 comes while it is still being read.
   std::string rows = "法人番号\n";
@@ -161,6 +211,143 @@ TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TEXT(boxes[0].text, TextFromUtf8(JapaneseMessages().list_nothing_to_save));
     EXPECT_TRUE(window.TakeFileDialogs().empty());
+  });
+}
+
+// Esc stops a run as 「中止」 does and leaves the window open; 「閉じる」
+// and the title bar's close ask first, and close only on Yes.
+TEST_F(ListWindow, EscStopsARunAndClosingDuringOneAsksFirst) {
+  const fs::path file = LongList(6);
+  const std::u16string question = u"チェックの途中です。中止して閉じますか？";
+  const auto startRun = [](DialogDriver& window) {
+    window.Click(IDOK);
+    return window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000);
+  };
+  const DialogRun run = RunListWindow(file, [&](DialogDriver& window) {
+    EXPECT_TEXT(window.ItemText(IDC_STOP), u"中止(&A)");
+    ASSERT_TRUE(startRun(window));
+    window.Press(Key::Escape);
+    ASSERT_TRUE(window.WaitUntil([&] { return !window.IsEnabled(IDC_STOP); }, 20000));
+    EXPECT_TRUE(window.IsOpen()) << "Esc stops the run, not the window";
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
+    EXPECT_TRUE(window.TakeMessageBoxes().empty());
+
+    // Each way of closing, answered No: the run goes on.
+    ASSERT_TRUE(startRun(window));
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"「閉じる」 clicked", [&] { window.Click(IDC_CLOSE); }},
+        {"the title bar's close", [&] { window.RequestClose(); }},
+    };
+    window.AnswerMessageBoxesWith({Key::Tab, Key::Return});
+    for (const auto& [what, close] : closings) {
+      close();
+      const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << what;
+      EXPECT_TEXT(boxes[0].text, question);
+      EXPECT_TRUE(window.IsOpen()) << what;
+      EXPECT_TRUE(window.IsEnabled(IDC_STOP)) << what << ": still running";
+      EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"チェックしています…");
+    }
+    // Yes, the default: closed.
+    window.AnswerMessageBoxesWith({});
+    window.Click(IDC_CLOSE);
+    EXPECT_EQ(window.TakeMessageBoxes().size(), 1u);
+    EXPECT_FALSE(window.IsOpen());
+  });
+  EXPECT_TRUE(run.closedDuringScenario);
+  EXPECT_EQ(run.result, IDCANCEL);
+
+  // Without a run, 「閉じる」 and Esc close at once.
+  for (const bool escape : {false, true}) {
+    const DialogRun idle = RunListWindow(SmallList(), [&](DialogDriver& window) {
+      if (escape) window.Press(Key::Escape);
+      else window.Click(IDC_CLOSE);
+      EXPECT_TRUE(window.TakeMessageBoxes().empty());
+    });
+    EXPECT_TRUE(idle.closedDuringScenario) << escape;
+    EXPECT_EQ(idle.result, IDCANCEL) << escape;
+  }
+}
+
+// A result is kept only for the file and choices it was checked with:
+// another file typed in, or any choice changed, clears it, and 「保存」
+// has nothing to save until the next check; a choice changed during a run
+// leaves its result shown as the earlier choices', never saved.
+TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
+  const fs::path first = SmallList();
+  const fs::path second = Write("suppliers.csv", "番号,取引先\n" + Valid(u"456789012345") + ",戊社\n12,己社\n");
+  const auto nothingToSave = [](DialogDriver& window) {
+    window.Click(IDC_SAVE);
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    const bool fileDialog = !window.TakeFileDialogs().empty();
+    return boxes.size() == 1 && boxes[0].text == TextFromUtf8(JapaneseMessages().list_nothing_to_save) && !fileDialog;
+  };
+  RunListWindow(first, [&](DialogDriver& window) {
+    // Each change, made after a check with the focus on 「チェック」.
+    const struct {
+      const char* what;
+      std::function<void()> change;
+    } changes[] = {
+        {"another number column",
+         [&] {
+           for (int i = 0; i < 2; ++i) window.Press(Key::BackTab);
+           ASSERT_EQ(window.FocusedItem(), IDC_NUMBER_COLUMN);
+           window.Press(Key::Down);
+         }},
+        {"back to the first", [&] { window.Press(Key::BackTab); window.Press(Key::BackTab); window.Press(Key::Up); }},
+        {"no header row", [&] { window.Click(IDC_NO_HEADER); }},
+        {"a header row again", [&] { window.Click(IDC_NO_HEADER); }},
+        {"completing 12-digit bases",
+         [&] {
+           for (int i = 0; i < 3; ++i) window.Press(Key::BackTab);
+           ASSERT_EQ(window.FocusedItem(), IDC_TASK);
+           window.Press(Key::Down);
+         }},
+        {"checking again", [&] { for (int i = 0; i < 3; ++i) window.Press(Key::BackTab); window.Press(Key::Up); }},
+        {"checking against the registers", [&] { window.Click(IDC_USE_REGISTER); }},
+    };
+    for (const auto& step : changes) {
+      window.Click(IDOK);
+      ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000))
+          << step.what;
+      ASSERT_GT(window.ListRowCount(IDC_PROBLEMS), 0) << step.what;
+      ASSERT_EQ(window.FocusedItem(), IDOK) << step.what;
+      step.change();
+      EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"") << step.what;
+      EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0) << step.what;
+      EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0) << step.what;
+      EXPECT_TRUE(nothingToSave(window)) << step.what;
+    }
+    window.Click(IDC_USE_REGISTER);
+
+    // Another file pasted into the field and left with Tab: its columns.
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    for (int i = 0; i < 6; ++i) window.Press(Key::BackTab);
+    ASSERT_EQ(window.FocusedItem(), IDC_INPUT_FILE);
+    window.Paste(TextFromUtf8(second.string()));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"") << "the old file's counts";
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    window.Press(Key::Tab);
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"1: 番号");
+    EXPECT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"2: 取引先");
+    EXPECT_TRUE(nothingToSave(window));
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　wrong-length 1");
+  });
+
+  // Changed while it ran.
+  RunListWindow(LongList(30), [&](DialogDriver& window) {
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000));
+    window.Click(IDC_NO_HEADER);
+    ASSERT_TRUE(window.IsEnabled(IDC_STOP)) << "changed while it runs";
+    ASSERT_TRUE(window.WaitUntil([&] { return !window.IsEnabled(IDC_STOP); }, 120'000));
+    const Text summary = window.ItemText(IDC_SUMMARY);
+    EXPECT_TRUE(summary.starts_with(u"チェックの間に設定が変わりました。")) << Utf8(summary);
+    EXPECT_NE(summary.find(u"件数 30000000"), Text::npos) << Utf8(summary);
+    EXPECT_TRUE(nothingToSave(window));
   });
 }
 
@@ -330,6 +517,123 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION)) << "as the user left it";
   });
   SetRegisterVariable("");
+}
+
+// Every verdict a check against the registers can give, at once, with
+// counts of four digits and the note that the list holds only the first
+// rows: the counts are all there to read, wrapped and scrolled to, none cut.
+TEST_F(ListWindow, TheCountsOfEveryVerdictAtOnceAreAllDrawn) {
+  const auto number = [](const char16_t* base) { return std::stoull(Valid(base)); };
+  const std::uint64_t active = number(u"100000000011"), closed = number(u"100000000012"),
+                      cancelled = number(u"100000000013"), later = number(u"100000000014"),
+                      expired = number(u"100000000015");
+  const fs::path registers = m_folder / "registers";
+  fs::create_directories(registers);
+  // Names from literals: the entries hold views of them.
+  RegisterEntry open = ActiveCorporation(active, "", 20231001);
+  open.name = "甲社";
+  RegisterEntry shut = ActiveCorporation(closed, "", 20231001);
+  shut.name = "乙社";
+  shut.close_date = 20240301;
+  std::string error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kCorporations), RegisterKind::kCorporations,
+                         {{open, shut}}, error))
+      << error;
+  ASSERT_TRUE(WriteIndex(IndexFilePath(registers.string(), 1, RegisterKind::kInvoiceIssuers),
+                         RegisterKind::kInvoiceIssuers,
+                         {{InvoicePeriod(active, 20231001, 20231001), InvoicePeriod(cancelled, 20231001, 20240531, 4, 20240531),
+                           InvoicePeriod(later, 20270101, 20261201), InvoicePeriod(expired, 20231001, 20250101, 3, 0, 20241231)}},
+                         error))
+      << error;
+  SetRegisterVariable(registers.string());
+  const std::string a = std::to_string(active);
+  const std::vector<std::string> rows = {
+      "甲社," + a + ",2026-04-01",                                    // ok
+      "甲社,12345,2026-04-01",                                        // wrong-length
+      "甲社,abc,2026-04-01",                                          // not-a-number
+      "甲社," + WrongCheckDigit(u"100000000011") + ",2026-04-01",      // wrong-check-digit
+      "甲社,,2026-04-01",                                             // empty
+      "丙社," + Valid(u"100000000016") + ",2026-04-01",                // not-registered
+      "乙社," + std::to_string(closed) + ",2026-04-01",                // closed
+      "別の会社," + a + ",2026-04-01",                                 // name-mismatch
+      "甲社,T" + Valid(u"100000000017") + ",2026-04-01",               // not-an-issuer
+      "甲社,T" + std::to_string(later) + ",2026-04-01",                // not-yet-registered
+      "甲社,T" + std::to_string(cancelled) + ",2026-04-01",            // cancelled
+      "甲社,T" + std::to_string(expired) + ",2026-04-01",              // expired
+      "甲社,T" + a + ",2026-02-30",                                   // bad-date
+      "甲社,\"" + a + "\"9,2026-04-01",                               // bad-csv
+  };
+  std::string csv = "取引先,法人番号,請求日\n";
+  for (const std::string& row : rows) {
+    for (int i = 0; i < 1000; ++i) csv += row + "\n";
+  }
+  for (int i = 0; i < 1000; ++i) csv += "甲社,\xff\xfe,2026-04-01\n";  // bad-encoding, after the head
+  RunListWindow(Write("everything.csv", csv), [&](DialogDriver& window) {
+    window.Click(IDC_USE_REGISTER);
+    ASSERT_TEXT(window.ItemText(IDC_DATE_COLUMN), u"3: 請求日");
+    ASSERT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"1: 取引先");
+    ASSERT_TRUE(CheckAndWait(window, 120'000));
+    const Text summary = window.ItemText(IDC_SUMMARY);
+    for (const Verdict verdict :
+         {Verdict::kOk, Verdict::kWrongLength, Verdict::kNotANumber, Verdict::kWrongCheckDigit, Verdict::kEmpty,
+          Verdict::kBadEncoding, Verdict::kBadCsv, Verdict::kNotRegistered, Verdict::kClosed, Verdict::kNameMismatch,
+          Verdict::kNotAnIssuer, Verdict::kNotYetRegistered, Verdict::kCancelled, Verdict::kExpired, Verdict::kBadDate}) {
+      const Text count = TextFromUtf8(std::string(KeywordOf(verdict)) + " 1000");
+      EXPECT_NE(summary.find(count), Text::npos) << KeywordOf(verdict) << " in " << Utf8(summary);
+    }
+    EXPECT_NE(summary.find(u"（一覧は先頭 10000 件、すべては保存するファイルに）"), Text::npos) << Utf8(summary);
+    EXPECT_TEXT(window.ShownText(IDC_SUMMARY), summary);
+    EXPECT_TRUE(window.TextFits(IDC_SUMMARY)) << Utf8(summary);
+  });
+  SetRegisterVariable("");
+}
+
+// The window is resized and maximised as a dialog with anchored controls
+// is: the problem list grows both ways and shows more rows, the fields and
+// bars widen, the buttons keep to their corners, the rest stays; never
+// smaller than it opened.
+TEST_F(ListWindow, GrowsWithItsWindowTheProblemListMost) {
+  std::string rows = "法人番号\n";
+  for (int i = 0; i < 200; ++i) rows += "abc\n";
+  RunListWindow(Write("many.csv", rows), [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    const ItemPlace opened = window.ClientSize();
+    const int rowsOpened = window.ListRowsShown(IDC_PROBLEMS);
+    const int ids[] = {IDC_INPUT_FILE, IDC_BROWSE, IDC_TASK,    IDC_NUMBER_COLUMN, IDOK,  IDC_STOP,
+                       IDC_PROGRESS,   IDC_SUMMARY, IDC_PROBLEMS, IDC_SAVE,          IDC_REGISTERS, IDC_CLOSE};
+    std::map<int, ItemPlace> before;
+    for (const int id : ids) before[id] = window.PlaceOf(id);
+
+    window.ResizeClientTo(opened.width / 2, opened.height / 2);
+    EXPECT_EQ(window.ClientSize(), opened) << "no smaller than the template";
+
+    window.Maximise();
+    const ItemPlace grown = window.ClientSize();
+    const int dx = grown.width - opened.width, dy = grown.height - opened.height;
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    // Each control: moved right, moved down, wider, higher, by the growth.
+    const struct {
+      int id;
+      bool right, down, wider, higher;
+    } expected[] = {
+        {IDC_INPUT_FILE, false, false, true, false}, {IDC_BROWSE, true, false, false, false},
+        {IDC_TASK, false, false, false, false},      {IDC_NUMBER_COLUMN, false, false, false, false},
+        {IDOK, false, false, false, false},          {IDC_STOP, false, false, false, false},
+        {IDC_PROGRESS, false, false, true, false},   {IDC_SUMMARY, false, false, true, false},
+        {IDC_PROBLEMS, false, false, true, true},    {IDC_SAVE, false, true, false, false},
+        {IDC_REGISTERS, false, true, false, false},  {IDC_CLOSE, true, true, false, false},
+    };
+    for (const auto& control : expected) {
+      const ItemPlace& was = before[control.id];
+      const ItemPlace now = window.PlaceOf(control.id);
+      EXPECT_EQ(now, (ItemPlace{was.x + (control.right ? dx : 0), was.y + (control.down ? dy : 0),
+                                was.width + (control.wider ? dx : 0), was.height + (control.higher ? dy : 0)}))
+          << "control " << control.id;
+    }
+    EXPECT_GE(window.ListRowsShown(IDC_PROBLEMS), rowsOpened + dy / 20) << "from " << rowsOpened;
+    EXPECT_TRUE(window.IsEnabled(IDC_SAVE));
+  });
 }
 
 TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {

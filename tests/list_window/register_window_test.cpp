@@ -259,4 +259,48 @@ TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
   EXPECT_FALSE(before.empty());
 }
 
+// An edition of the invoice issuers' register comes in about eleven
+// files: what the import says of each is in the status, and all of it is
+// drawn (wrapped, and scrolled to below its last line).
+TEST_F(RegisterWindow, SaysWhatEachFileOfAWholeEditionGaveAllOfItReachable) {
+  fs::create_directories(m_folder / kLongFolder);
+  std::vector<Text> files;
+  for (int part = 1; part <= 11; ++part) {
+    InvoiceRowText row;
+    row.sequence = 1;
+    row.number = std::string("T").append(std::to_string(NumberOfBase(345678901200 + static_cast<std::uint64_t>(part))));
+    row.updated = "2026-03-05";
+    const std::string name = std::string(kLongFolder) + "/j_all_20260401_" + (part < 10 ? "00" : "0") +
+                             std::to_string(part) + ".csv";
+    files.push_back(TextFromUtf8(Write(name, row.Csv()).string()));
+  }
+  const bool opened = RunRegisterWindow([&](DialogDriver& window) {
+    ASSERT_TRUE(window.DropFiles(files));
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
+    EXPECT_EQ(Shown(window, kInvoices)[0], ToUtf8(kImported));
+    const Text shown = window.ShownText(IDC_IMPORT_STATUS);
+    for (const Text& file : files) {
+      const Text name = TextFromUtf8(fs::path(ToUtf8(file)).filename().string());
+      EXPECT_NE(shown.find(name), Text::npos) << ToUtf8(name) << " in " << ToUtf8(shown);
+    }
+    EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS)) << ToUtf8(shown);
+
+    // Maximised, the status grows both ways; 「閉じる」 keeps to its corner.
+    const ItemPlace size = window.ClientSize();
+    const ItemPlace status = window.PlaceOf(IDC_IMPORT_STATUS);
+    const ItemPlace close = window.PlaceOf(IDCANCEL);
+    const ItemPlace table = window.PlaceOf(IDC_INVOICES_COUNT);
+    window.Maximise();
+    const int dx = window.ClientSize().width - size.width, dy = window.ClientSize().height - size.height;
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    EXPECT_EQ(window.PlaceOf(IDC_IMPORT_STATUS),
+              (ItemPlace{status.x, status.y, status.width + dx, status.height + dy}));
+    EXPECT_EQ(window.PlaceOf(IDCANCEL), (ItemPlace{close.x + dx, close.y + dy, close.width, close.height}));
+    EXPECT_EQ(window.PlaceOf(IDC_INVOICES_COUNT), table);
+    EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS));
+  });
+  EXPECT_TRUE(opened);
+}
+
 }  // namespace

@@ -197,6 +197,42 @@ TEST(ResourceScript, ControlsThatCannotBeBuiltFailLoudly) {
   }
 }
 
+// An AFX_DIALOG_LAYOUT record gives each control, in order, how it moves
+// and grows; the version alone gives none; a record that does not fit its
+// dialog fails the build.
+TEST(ResourceScript, ReadsEachControlsLayoutAndRefusesOneThatDoesNotFit) {
+  const auto script = [](const std::string& layout) {
+    return "#pragma code_page(65001)\n100 DIALOGEX 0, 0, 100, 100\nSTYLE WS_THICKFRAME\nBEGIN\n"
+           "LTEXT \"a\", 1, 0, 0, 50, 8\nPUSHBUTTON \"b\", 2, 0, 20, 50, 14\nEND\n" + layout;
+  };
+  const ParsedDialog parsed = ParseDialogTemplate(script("100 AFX_DIALOG_LAYOUT\nBEGIN\n0,\n0, 0, 100, 0,\n100, 100, 0, 0\nEND\n"), "", 100);
+  ASSERT_EQ(parsed.dialog.controls.size(), 2u);
+  EXPECT_EQ(parsed.dialog.controls[0].layout, (layout::ControlLayout{0, 0, 100, 0}));
+  EXPECT_EQ(parsed.dialog.controls[1].layout, (layout::ControlLayout{100, 100, 0, 0}));
+  const ParsedDialog none = ParseDialogTemplate(script("100 AFX_DIALOG_LAYOUT\nBEGIN\n0\nEND\n"), "", 100);
+  EXPECT_EQ(none.dialog.controls[1].layout, layout::ControlLayout{});
+
+  const struct {
+    const char* layout;
+    const char* message;
+  } cases[] = {
+      {"100 AFX_DIALOG_LAYOUT\nBEGIN\n0, 0, 0, 100, 0\nEND\n", "line 8: the layout of dialog 100 must be version 0"},
+      {"100 AFX_DIALOG_LAYOUT\nBEGIN\n1, 0, 0, 0, 0, 0, 0, 0, 0\nEND\n", "line 8: the layout of dialog 100"},
+      {"100 AFX_DIALOG_LAYOUT\nBEGIN\n0, 0, 0, 0, 0, 0, 0, 0, 101\nEND\n", "line 10: a layout value must be 0 to 100"},
+      {"100 AFX_DIALOG_LAYOUT\nBEGIN\n0, 0, 0, 0, 0, 0, 0, 0, WS_CHILD\nEND\n", "line 10: BEGIN without END, 'WS_CHILD'"},
+      {"100 AFX_DIALOG_LAYOUT\nBEGIN\n0\n", "BEGIN without END"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    try {
+      ParseDialogTemplate(script(c.layout), "", 100);
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -228,6 +264,7 @@ TEST(ResourceCompiler, TheCompiledInTemplateIsTheScripts) {
     EXPECT_EQ(compiled->controls[i].rect, d.controls[i].rect);
     EXPECT_EQ(compiled->controls[i].style, d.controls[i].style);
     EXPECT_EQ(compiled->controls[i].exStyle, d.controls[i].exStyle);
+    EXPECT_EQ(compiled->controls[i].layout, d.controls[i].layout);
   }
 }
 

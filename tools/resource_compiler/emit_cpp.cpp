@@ -72,7 +72,9 @@ void EmitDialogTemplates(const std::map<int, resource_script::ParsedDialog>& dia
     out << "constexpr ControlTemplate kControls" << id << "[] = {\n";
     for (const resources::ControlTemplate& control : parsed.dialog.controls) {
       out << "    {" << KindName(control.kind) << ", " << control.id << ", " << Utf16Literal(control.text) << ", "
-          << Rect(control.rect) << ", " << Hex(control.style) << ", " << Hex(control.exStyle) << "},\n";
+          << Rect(control.rect) << ", " << Hex(control.style) << ", " << Hex(control.exStyle) << ", {"
+          << control.layout.moveX << ", " << control.layout.moveY << ", " << control.layout.sizeX << ", "
+          << control.layout.sizeY << "}},\n";
     }
     out << "};\n\n";
   }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "framework/dynamic_layout.h"
 #include "framework/win_constants.h"
 
 namespace resource_script {
@@ -176,6 +177,11 @@ class Parser {
 
   std::map<int, ParsedDialog> Dialogs() {
     std::map<int, ParsedDialog> dialogs;
+    struct LayoutRecord {
+      int line;
+      std::vector<std::uint16_t> words;
+    };
+    std::map<int, LayoutRecord> layouts;
     unsigned language = 0;
     while (!AtEnd()) {
       if (Accept("LANGUAGE")) {
@@ -197,11 +203,41 @@ class Parser {
         }
       } else if (Peek().text == "DIALOG") {
         Fail(Peek().line, "only DIALOGEX templates are supported");
+      } else if (Accept("AFX_DIALOG_LAYOUT")) {
+        layouts[static_cast<int>(id)] = {name.line, LayoutWords()};
       } else {
         SkipResource();
       }
     }
+    for (auto& [id, record] : layouts) {
+      const auto dialog = dialogs.find(id);
+      if (dialog == dialogs.end()) continue;  // as the dialog manager, which never asks for it
+      if (record.words == std::vector<std::uint16_t>{0}) continue;  // the version alone: no layout
+      std::vector<resources::ControlTemplate>& controls = dialog->second.controls;
+      const auto read = layout::ReadLayoutRecord(record.words, controls.size());
+      if (!read) {
+        Fail(record.line, "the layout of dialog " + std::to_string(id) + " must be version 0 and four values for each of its " +
+                              std::to_string(controls.size()) + " controls, each 0 to 100");
+      }
+      for (std::size_t i = 0; i < controls.size(); ++i) controls[i].layout = (*read)[i];
+    }
     return dialogs;
+  }
+
+  // BEGIN value, value ... END: an AFX_DIALOG_LAYOUT record's words.
+  std::vector<std::uint16_t> LayoutWords() {
+    Expect("BEGIN");
+    std::vector<std::uint16_t> words;
+    while (!Accept("END")) {
+      if (AtEnd()) Fail(Peek().line, "BEGIN without END");
+      const int line = Peek().line;
+      if (Peek().kind != Token::Kind::Number) Fail(line, "BEGIN without END, '" + Peek().text + "' in a layout");
+      const std::int64_t value = Expression();
+      if (value < 0 || value > 100) Fail(line, "a layout value must be 0 to 100, not " + std::to_string(value));
+      words.push_back(static_cast<std::uint16_t>(value));
+      Accept(",");
+    }
+    return words;
   }
 
  private:

@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +115,8 @@ class QtDialogDriver final : public DialogDriver {
   Text ItemText(int controlId) override { return WidgetText(Item(controlId)); }
 
   Text ShownText(int controlId) override {
+    // A multi-line edit draws its text as it is.
+    if (const auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) return lines->toPlainText().toStdU16String();
     // Drawn as a label that takes its text literally (one without a buddy,
     // which alone makes Qt read '&' as a mnemonic), or with its mnemonics.
     auto* label = qobject_cast<QLabel*>(Item(controlId));
@@ -133,6 +137,15 @@ class QtDialogDriver final : public DialogDriver {
   }
 
   bool TextFits(int controlId) override {
+    // A multi-line edit: every line wrapped inside its width, and those
+    // below reached by its scroll bar.
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) {
+      Settle();  // its scroll bars are shown once the new text is laid out
+      const QScrollBar* across = lines->horizontalScrollBar();
+      const QScrollBar* down = lines->verticalScrollBar();
+      const bool wrapped = lines->lineWrapMode() != QPlainTextEdit::NoWrap && across->maximum() == 0;
+      return wrapped && (down->maximum() == 0 || down->isVisible());
+    }
     // The rectangle the label's text takes, laid out as the label draws it.
     auto* label = qobject_cast<QLabel*>(Item(controlId));
     const QRect place = label->contentsRect();
@@ -172,6 +185,30 @@ class QtDialogDriver final : public DialogDriver {
   int ProgressPos(int controlId) override { return qobject_cast<QProgressBar*>(Item(controlId))->value(); }
 
   int ListRowCount(int controlId) override { return List(controlId)->model()->rowCount(); }
+
+  void Maximise() override {
+    m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
+    WaitUntil([&] { return m_dialog->isMaximized(); }, 5000);
+    Settle();
+  }
+
+  void ResizeClientTo(int width, int height) override {
+    m_dialog->resize(width, height);
+    Settle();
+  }
+
+  ItemPlace ClientSize() override { return {0, 0, m_dialog->width(), m_dialog->height()}; }
+
+  ItemPlace PlaceOf(int controlId) override {
+    const QRect place = Item(controlId)->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+  }
+
+  int ListRowsShown(int controlId) override {
+    QTableView* list = List(controlId);
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? list->viewport()->height() / rowHeight : 0;
+  }
 
   Text ListCell(int controlId, int row, int column) override {
     const QAbstractItemModel* model = List(controlId)->model();
@@ -284,6 +321,15 @@ class QtDialogDriver final : public DialogDriver {
     seen.ownedByDialog = box->parentWidget() == m_dialog && box->isModal();
     m_boxes.push_back(std::move(seen));
     const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
+    // Keys once its default button has the focus, as a person sees it: a
+    // Tab sent before would go to the first button instead of the next.
+    // (Answered all the same where it never comes, so that no run hangs.)
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          const QWidget* focus = QApplication::focusWidget();
+          return box == nullptr || (focus != nullptr && focus->window() == box);
+        },
+        2000));
     for (const Key key : keys) {
       if (!box->isVisible()) break;
       QWidget* focus = QApplication::focusWidget();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -125,11 +126,13 @@ class Win32DialogDriver final : public DialogDriver {
     Settle();
   }
 
-  Text ItemText(int controlId) override { return WindowText(Item(controlId)); }
+  Text ItemText(int controlId) override { return ItemTextOf(Item(controlId)); }
 
   Text ShownText(int controlId) override {
-    // A static draws '&' as a mnemonic mark unless it has SS_NOPREFIX.
+    // An edit draws its text as it is; a static draws '&' as a mnemonic
+    // mark unless it has SS_NOPREFIX.
     const HWND item = Item(controlId);
+    if (IsMultiLineEdit(item)) return ItemTextOf(item);
     const Text text = WindowText(item);
     if (GetWindowLongW(item, GWL_STYLE) & SS_NOPREFIX) return text;
     Text shown;
@@ -141,9 +144,10 @@ class Win32DialogDriver final : public DialogDriver {
   }
 
   bool TextFits(int controlId) override {
+    const HWND item = Item(controlId);
+    if (IsMultiLineEdit(item)) return EditLinesReached(item);
     // The rectangle the static's text takes in its font, measured as a
     // left-aligned static draws it, word-wrapped.
-    const HWND item = Item(controlId);
     RECT place{};
     GetClientRect(item, &place);
     const HDC dc = GetDC(item);
@@ -157,6 +161,30 @@ class Win32DialogDriver final : public DialogDriver {
     SelectObject(dc, before);
     ReleaseDC(item, dc);
     return needed.right <= place.right && needed.bottom <= place.bottom;
+  }
+
+  // A multi-line edit's lines: wrapped inside its width (no horizontal
+  // scrolling), and where more than it shows, all reached by its vertical
+  // scroll bar.
+  static bool EditLinesReached(HWND item) {
+    const LONG style = GetWindowLongW(item, GWL_STYLE);
+    if (style & (ES_AUTOHSCROLL | WS_HSCROLL)) return false;
+    const auto lines = static_cast<int>(SendMessageW(item, EM_GETLINECOUNT, 0, 0));
+    RECT place{};
+    SendMessageW(item, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&place));
+    const HDC dc = GetDC(item);
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(item, dc);
+    const int shown = (place.bottom - place.top) / std::max<LONG>(metrics.tmHeight, 1);
+    if (lines <= shown) return true;
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    return (style & WS_VSCROLL) && GetScrollInfo(item, SB_VERT, &bar) && bar.nMax - bar.nMin + 1 >= lines &&
+           static_cast<int>(bar.nPage) < bar.nMax - bar.nMin + 1;
   }
 
   void SetItemTextAsProgram(int controlId, const Text& text) override {
@@ -189,6 +217,42 @@ class Win32DialogDriver final : public DialogDriver {
   bool IsChecked(int controlId) override { return SendMessageW(Item(controlId), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
   int ProgressPos(int controlId) override { return static_cast<int>(SendMessageW(Item(controlId), PBM_GETPOS, 0, 0)); }
+
+  void Maximise() override {
+    // As the title bar's button sends it.
+    PostMessageW(m_dialog, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Settle();
+    WaitUntil([&] { return IsZoomed(m_dialog) != FALSE; }, 5000);
+  }
+
+  void ResizeClientTo(int width, int height) override {
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(m_dialog, &frame);
+    GetClientRect(m_dialog, &client);
+    const int extraX = (frame.right - frame.left) - client.right;
+    const int extraY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(m_dialog, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+  }
+
+  ItemPlace ClientSize() override {
+    RECT client{};
+    GetClientRect(m_dialog, &client);
+    return {0, 0, client.right, client.bottom};
+  }
+
+  ItemPlace PlaceOf(int controlId) override {
+    const HWND item = Item(controlId);
+    RECT place{};
+    GetWindowRect(item, &place);
+    MapWindowPoints(nullptr, m_dialog, reinterpret_cast<POINT*>(&place), 2);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+  }
+
+  int ListRowsShown(int controlId) override {
+    return static_cast<int>(SendMessageW(Item(controlId), LVM_GETCOUNTPERPAGE, 0, 0));
+  }
 
   int ListRowCount(int controlId) override {
     return static_cast<int>(SendMessageW(Item(controlId), LVM_GETITEMCOUNT, 0, 0));
