@@ -25,11 +25,6 @@ std::string SizeText(std::uint64_t bytes) {
   return text;
 }
 
-std::string Megabytes(std::uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e6);
-  return text;
-}
 
 // "2026-11-10" as 20261110; 0 for anything else.
 std::uint32_t DateNumber(const std::string& text) {
@@ -225,10 +220,10 @@ std::vector<std::string> SyncOutcomeLines(const RegisterSyncOutcome& outcome, co
     case Result::kUpdated:
       if (outcome.plan.full) {
         lines.push_back(Format(m.sync_imported, {name, DateText(outcome.date_after), std::to_string(outcome.downloaded),
-                                                 Megabytes(outcome.bytes_downloaded)}));
+                                                 SizeText(outcome.bytes_downloaded)}));
       } else {
         lines.push_back(Format(m.sync_updated, {name, DateText(outcome.date_before), DateText(outcome.date_after),
-                                                std::to_string(outcome.downloaded), Megabytes(outcome.bytes_downloaded)}));
+                                                std::to_string(outcome.downloaded), SizeText(outcome.bytes_downloaded)}));
       }
       break;
     case Result::kPlanned: {
