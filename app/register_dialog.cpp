@@ -68,6 +68,7 @@ BOOL CRegisterDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   ShowRegisters();
   m_syncStopButton.EnableWindow(FALSE);
+  if (m_syncWhenOpened) OnSync();
   return TRUE;
 }
 

@@ -22,6 +22,10 @@ class CRegisterDlg : public CDialogEx {
 
   enum { IDD = IDD_REGISTER_DIALOG };
 
+  // Starts 「最新にする」 as soon as the dialog opens: for a window that
+  // offers to bring a missing or old register up to date.
+  void SyncWhenOpened() { m_syncWhenOpened = true; }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -65,7 +69,8 @@ class CRegisterDlg : public CDialogEx {
     std::vector<std::string> lines;
   };
   std::shared_ptr<WorkerResult<SyncOutcome>> m_syncOutcome;
-  bool m_syncImporting = false;  // the sync's import has begun: 中止 no longer stops it
+  bool m_syncImporting = false;
+  bool m_syncWhenOpened = false;  // the sync's import has begun: 中止 no longer stops it
   std::shared_ptr<WorkerResult<RegisterImportOutcome>> m_outcome;  // what the import hands back
   CWorkerThread m_worker;  // last: joined first
 };

@@ -16,6 +16,7 @@
 
 #include "app/list_dialog.h"
 #include "app/list_text.h"
+#include "app/register_dialog.h"
 #include "register/register_folder.h"
 #include "register_age.h"
 #include "register_variable.h"
@@ -167,6 +168,20 @@ TEST_F(RegisterSyncWindow, APageOfAnotherShapeIsSaidAndChangesNothing) {
   });
   EXPECT_TRUE(opened);
   EXPECT_FALSE(HasIndex(m_folder));
+}
+
+TEST_F(RegisterSyncWindow, OpenedToSyncItStartsAtOnce) {
+  CRegisterDlg dialog;
+  dialog.SyncWhenOpened();
+  bool opened = false;
+  RunDialog([&] { return dialog.DoModal(); }, u"登録簿", [&](DialogDriver& window) {
+    opened = true;
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_SYNC); }, kSyncMs));
+    EXPECT_TRUE(window.TakeMessageBoxes().empty());
+    EXPECT_EQ(ToUtf8(window.ItemText(IDC_CORPORATIONS_DATE)), ListedNewest("corporate"));
+    window.Press(Key::Escape);
+  });
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
