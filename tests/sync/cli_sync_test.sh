@@ -2,8 +2,9 @@
 # `pelinor-cli register sync` as a user runs it, against the local imitation
 # of both sites (started by with_nta_sites.py): into an empty folder, again
 # the same day, a week and two months later, a dry run; the site refusing
-# the token, a file cut short, a server that is down, a page of another
-# shape, plain http elsewhere than this machine, and (natively) the program
+# the token, a file cut short, a stalled server (a minute, the program's
+# low-speed limit), a server that is down, a page of another shape, plain
+# http elsewhere than this machine, and natively a proxy and the program
 # killed while it downloads. The library's own tests (sync_run_test.cpp)
 # cover each misbehaviour in depth; these judge the command's words, its
 # exit status and the registers it leaves.
@@ -108,7 +109,26 @@ refused "reject_token=1" "a web page came instead (the site refused the request)
 refused "shape=other" "pelinor-cli: corporate register: not brought up to date: the NTA's page could not be read: $corporate/download/sabun/ (" --corporate "${sites[@]}"
 refused "cut=1" "the connection ended before the file was complete" --corporate "${sites[@]}"
 refused "" "http://127.0.0.1:1/download/sabun/: cannot connect" --corporate --corporate-site http://127.0.0.1:1
-echo "ok: the token rejected, a page of another shape, a file cut short, a server down"
+refused "stall=1" "the transfer stalled" --corporate "${sites[@]}"
+echo "ok: the token rejected, a page of another shape, a file cut short, a server down, a stalled server"
+
+# Through the proxy HTTPS_PROXY names (natively: Windows takes the system's
+# settings): the program asks it for the site, and still trusts no
+# certificate the system does not (the test CA's, here), unless NO_PROXY
+# names the host.
+if [[ -z $runner ]]; then
+  control reset >/dev/null
+  HTTPS_PROXY=$PELINOR_TEST_PROXY "$program" register sync --corporate --register-dir reg \
+    --corporate-site "$PELINOR_TEST_TRUSTED_SITE" >out.txt 2>err.txt; status=$?
+  [[ $status == 2 ]] && grep -q 'the secure connection failed' err.txt || fail "through the proxy: $status $(cat err.txt)"
+  control log | awk -F'\t' -v target="${PELINOR_TEST_TRUSTED_SITE#https://}" '$1 == "proxy" && $4 == target' | grep -q . ||
+    fail "the proxy was not asked for $PELINOR_TEST_TRUSTED_SITE: $(control log)"
+  control reset >/dev/null
+  HTTPS_PROXY=$PELINOR_TEST_PROXY NO_PROXY=localhost "$program" register sync --corporate --register-dir reg \
+    --corporate-site "$PELINOR_TEST_TRUSTED_SITE" >out.txt 2>err.txt
+  control log | awk -F'\t' '$1 == "proxy"' | grep -q . && fail "NO_PROXY=localhost still went through the proxy"
+  echo "ok: through a proxy, NO_PROXY"
+fi
 
 # After those, the sync of the same week goes through, each day once.
 control reset >/dev/null && control "set?today=20261126" >/dev/null
