@@ -176,7 +176,9 @@ TEST_F(RegisterSyncWindow, OpenedToSyncItStartsAtOnce) {
   bool opened = false;
   RunDialog([&] { return dialog.DoModal(); }, u"登録簿", [&](DialogDriver& window) {
     opened = true;
-    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_SYNC); }, kSyncMs));
+    // Until the sync has ended and said what it did.
+    ASSERT_TRUE(window.WaitUntil(
+        [&] { return window.IsEnabled(IDC_SYNC) && !window.ItemText(IDC_IMPORT_STATUS).empty(); }, kSyncMs));
     EXPECT_TRUE(window.TakeMessageBoxes().empty());
     EXPECT_EQ(ToUtf8(window.ItemText(IDC_CORPORATIONS_DATE)), ListedNewest("corporate"));
     window.Press(Key::Escape);

@@ -50,8 +50,9 @@ grep -q '^invoice register: imported the data through 2026-11-11: [0-9]* files d
   fail "first sync, invoice: $(cat out.txt)"
 [[ $(newest reg corporate) == "$(listed_newest corporate)" && $(newest reg invoice) == "$(listed_newest invoice)" ]] ||
   fail "the registers' newest files are not the sites' newest: $(cli register info --register-dir reg)"
-cli register info --register-dir reg | grep -q '^出典：国税庁法人番号公表サイト（国税庁）$' || fail "register info credits no source"
-control log | awk -F'\t' '$7 !~ /^Pelinor\//' | grep -q . && fail "a request without the program's name as User-Agent"
+cli register info --register-dir reg >info.txt
+grep -q '^出典：国税庁法人番号公表サイト（国税庁）$' info.txt || fail "register info credits no source"
+[[ -n $(control log | awk -F'\t' '$7 !~ /^Pelinor\//') ]] && fail "a request without the program's name as User-Agent"
 echo "ok: a first sync into an empty folder"
 
 # Again the same day: nothing downloaded, the registers current.
@@ -121,12 +122,12 @@ if [[ -z $runner ]]; then
   HTTPS_PROXY=$PELINOR_TEST_PROXY "$program" register sync --corporate --register-dir reg \
     --corporate-site "$PELINOR_TEST_TRUSTED_SITE" >out.txt 2>err.txt; status=$?
   [[ $status == 2 ]] && grep -q 'the secure connection failed' err.txt || fail "through the proxy: $status $(cat err.txt)"
-  control log | awk -F'\t' -v target="${PELINOR_TEST_TRUSTED_SITE#https://}" '$1 == "proxy" && $4 == target' | grep -q . ||
+  [[ -n $(control log | awk -F'\t' -v target="${PELINOR_TEST_TRUSTED_SITE#https://}" '$1 == "proxy" && $4 == target') ]] ||
     fail "the proxy was not asked for $PELINOR_TEST_TRUSTED_SITE: $(control log)"
   control reset >/dev/null
   HTTPS_PROXY=$PELINOR_TEST_PROXY NO_PROXY=localhost "$program" register sync --corporate --register-dir reg \
     --corporate-site "$PELINOR_TEST_TRUSTED_SITE" >out.txt 2>err.txt
-  control log | awk -F'\t' '$1 == "proxy"' | grep -q . && fail "NO_PROXY=localhost still went through the proxy"
+  [[ -n $(control log | awk -F'\t' '$1 == "proxy"') ]] && fail "NO_PROXY=localhost still went through the proxy"
   echo "ok: through a proxy, NO_PROXY"
 fi
 
@@ -152,7 +153,8 @@ grep -q '^corporate register: the difference files listed no longer reach back t
 cli register sync --register-dir reg "${sites[@]}" >out.txt 2>err.txt; status=$?
 [[ $status == 0 ]] && grep -q '^corporate register: imported the data through 2027-01-28' out.txt ||
   fail "two months later: status $status: $(cat out.txt) $(cat err.txt)"
-cli register info --register-dir reg | grep -q '^import .*:00_zenkoku_all_202612[0-9][0-9]\.csv:' || fail "two months later, no full edition"
+cli register info --register-dir reg >info.txt
+grep -q '^import .*:00_zenkoku_all_202612[0-9][0-9]\.csv:' info.txt || fail "two months later, no full edition"
 echo "ok: two months later, a full reload"
 
 # Killed while it downloads (natively: a kill under Wine is Wine's own
