@@ -5,7 +5,8 @@
 # the token, a file cut short, a stalled server (a minute, the program's
 # low-speed limit), a server that is down, a page of another shape, plain
 # http elsewhere than this machine, and natively a proxy and the program
-# killed while it downloads. The library's own tests (sync_run_test.cpp)
+# killed while it downloads and while its import waits for the registers'
+# lock. The library's own tests (sync_run_test.cpp)
 # cover each misbehaviour in depth; these judge the command's words, its
 # exit status and the registers it leaves.
 # Usage: cli_sync_test.sh <pelinor-cli> [wine-run]
@@ -174,5 +175,32 @@ if [[ -z $runner ]]; then
   [[ $status == 0 && $(wc -l <out.txt) == 2 ]] || fail "after a kill: status $status: $(cat out.txt) $(cat err.txt)"
   compgen -G 'killed/downloads/*/*.part' >/dev/null && fail "a part left behind: $(ls killed/downloads/*)"
   echo "ok: killed while downloading"
+
+  # Killed while its import waits for another writer of the registers: the
+  # files it had downloaded and checked serve the next sync, which asks the
+  # site for none of them again.
+  control reset >/dev/null
+  mkdir -p waited
+  cli register sync --dry-run --corporate --register-dir waited "${sites[@]}" >plan.txt
+  planned=$(sed -n 's/^corporate register: would download \([0-9]*\) files.*/\1/p' plan.txt)
+  # This shell holds the writers' lock (the program started without it).
+  exec 9>waited/register.lock
+  flock 9
+  "$program" register sync --corporate --register-dir waited "${sites[@]}" >out.txt 2>err.txt 9>&- &
+  pid=$!
+  for _ in $(seq 600); do
+    [[ $(grep -c . waited/downloads/corporate/downloaded.tsv 2>/dev/null) == "$planned" ]] && break
+    sleep 0.05
+  done
+  [[ $(grep -c . waited/downloads/corporate/downloaded.tsv) == "$planned" ]] || fail "the $planned files were not kept"
+  kill -KILL $pid; wait $pid 2>/dev/null
+  exec 9>&-
+  compgen -G 'waited/register.*.idx' >/dev/null && fail "a register was made by a sync killed before its import"
+  control reset >/dev/null
+  cli register sync --corporate --register-dir waited "${sites[@]}" >out.txt 2>err.txt; status=$?
+  [[ $status == 0 ]] && grep -q '^corporate register: imported the data through 2026-11-11: 0 files downloaded' out.txt ||
+    fail "after a kill before the import: status $status: $(cat out.txt) $(cat err.txt)"
+  [[ $(files_served) == 0 ]] || fail "the kept files were downloaded again: $(control log)"
+  echo "ok: killed while its import waited"
 fi
 echo "ok: register sync"
