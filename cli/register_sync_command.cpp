@@ -137,13 +137,32 @@ std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites,
   return {};
 }
 
+// Keeps what is written, and tells `notice` the line `waiting` when it comes.
+class WaitNoticingSink final : public ByteSink {
+ public:
+  WaitNoticingSink(std::string& to, std::string waiting, const std::function<void(const std::string&)>& notice)
+      : to_(to), waiting_(std::move(waiting)), notice_(notice) {}
+  bool Write(const char* data, std::size_t size) override {
+    const std::string_view text(data, size);
+    if (notice_ && text == waiting_) notice_(ProblemText(text));
+    to_.append(text);
+    return true;
+  }
+
+ private:
+  std::string& to_;
+  std::string waiting_;
+  const std::function<void(const std::string&)>& notice_;
+};
+
 // " (zip 63KB)" where the page gives a size.
 std::string SizeNote(const ListedFile& file) { return file.size_text.empty() ? "" : " (" + file.size_text + ")"; }
 
 }  // namespace
 
-FolderSyncTarget::FolderSyncTarget(RegisterPlace place, const Messages& m, Watch watch)
-    : place_(std::move(place)), m_(m), watch_(std::move(watch)) {}
+FolderSyncTarget::FolderSyncTarget(RegisterPlace place, const Messages& m, Watch watch,
+                                   std::function<void(const std::string&)> waiting)
+    : place_(std::move(place)), m_(m), watch_(std::move(watch)), waiting_(std::move(waiting)) {}
 
 RegisterStanding FolderSyncTarget::Standing(RegisterKind which) {
   RegisterStanding standing;
@@ -163,7 +182,10 @@ RegisterStanding FolderSyncTarget::Standing(RegisterKind which) {
 ApplyResult FolderSyncTarget::Apply(const ApplyStep& step, std::stop_token stop) {
   if (stop.stop_requested()) return ApplyResult::kStopped;
   std::string out, err;
-  StringSink out_sink(out), err_sink(err);
+  StringSink out_sink(out);
+  // What the import says is kept for a refusal, but that it waits for
+  // another writer is told at once.
+  WaitNoticingSink err_sink(err, ProblemLine(Format(m_.waiting_for_writer, {place_.folder})), waiting_);
   // No terminal, so no progress line of the import's own: the watch draws it.
   CliEnvironment environment{out_sink, err_sink, OpenInputFile, &m_ == &JapaneseMessages(), false, nullptr, false, {},
                              {}};
@@ -298,14 +320,20 @@ int RunRegisterSync(const RegisterSyncOptions& options, const RegisterPlace& pla
   if (settings.registers.empty()) return status;
 
   ProgressLine progress(environment.err, environment.err_is_terminal, environment.seconds, m);
-  FolderSyncTarget target(place, m, [&](const SyncProgress& at, double import_done) {
-    if (!progress.Due()) return;
-    if (at.stage == SyncProgress::Stage::kApplying) {
-      progress.Show(static_cast<std::uint64_t>(import_done * static_cast<double>(at.total)), at.total);
-    } else if (at.stage == SyncProgress::Stage::kDownloading) {
-      progress.Show(at.bytes, at.total != 0 ? std::optional<std::uint64_t>(at.total) : std::nullopt);
-    }
-  });
+  FolderSyncTarget target(
+      place, m,
+      [&](const SyncProgress& at, double import_done) {
+        if (!progress.Due()) return;
+        if (at.stage == SyncProgress::Stage::kApplying) {
+          progress.Show(static_cast<std::uint64_t>(import_done * static_cast<double>(at.total)), at.total);
+        } else if (at.stage == SyncProgress::Stage::kDownloading) {
+          progress.Show(at.bytes, at.total != 0 ? std::optional<std::uint64_t>(at.total) : std::nullopt);
+        }
+      },
+      [&](const std::string& line) {
+        progress.Clear();
+        ReportProblem(environment.err, line);
+      });
   const SyncReport report = RunSync(settings, target);
   progress.Clear();
   for (const RegisterSyncOutcome& outcome : report.registers) {

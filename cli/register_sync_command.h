@@ -28,7 +28,10 @@ class FolderSyncTarget : public SyncTarget {
  public:
   // Told of the download, and of the import as a share (0 to 1) of its files.
   using Watch = std::function<void(const SyncProgress& progress, double import_done)>;
-  FolderSyncTarget(RegisterPlace place, const Messages& m, Watch watch = {});
+  // `waiting`: told, as the import says it, where the import waits for
+  // another writer of the registers.
+  FolderSyncTarget(RegisterPlace place, const Messages& m, Watch watch = {},
+                   std::function<void(const std::string&)> waiting = {});
 
   RegisterStanding Standing(RegisterKind which) override;
   ApplyResult Apply(const ApplyStep& step, std::stop_token stop) override;
@@ -41,6 +44,7 @@ class FolderSyncTarget : public SyncTarget {
   RegisterPlace place_;
   const Messages& m_;
   Watch watch_;
+  std::function<void(const std::string&)> waiting_;
   SyncProgress last_;
   std::map<RegisterKind, std::vector<std::string>> refusal_;
 };

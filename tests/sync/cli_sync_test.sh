@@ -193,6 +193,9 @@ if [[ -z $runner ]]; then
     sleep 0.05
   done
   [[ $(grep -c . waited/downloads/corporate/downloaded.tsv) == "$planned" ]] || fail "the $planned files were not kept"
+  for _ in $(seq 600); do grep -q 'waiting for it to finish' err.txt && break; sleep 0.05; done
+  grep -q "^pelinor-cli: another import or update is writing the register in waited; waiting for it to finish$" err.txt ||
+    fail "the wait for the other writer is not said: $(cat err.txt)"
   kill -KILL $pid; wait $pid 2>/dev/null
   exec 9>&-
   compgen -G 'waited/register.*.idx' >/dev/null && fail "a register was made by a sync killed before its import"
