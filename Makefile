@@ -20,6 +20,7 @@ bench: deps
 	@bash bench/register_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator
 	@bash bench/invoice_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/invoice_generator
 	@bash bench/list_click_bench.sh build/linux/bench/list_click_bench
+	@bash bench/sync_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator build/linux/tests/register/invoice_generator
 
 fuzz: deps
 	@scripts/fuzz-zip $(or $(SECONDS),60)

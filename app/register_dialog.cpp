@@ -4,6 +4,8 @@
 
 #include "list_register_folder.h"
 #include "list_text.h"
+#include "register_folder_default.h"
+#include "text/calendar_date.h"
 
 namespace {
 
@@ -11,6 +13,11 @@ namespace {
 // that it has ended.
 constexpr UINT WM_APP_IMPORT_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_IMPORT_DONE = WM_APP + 2;
+// The sync's: how far its downloads have come and how far its import has
+// read (both wParam: thousandths), and that it has ended.
+constexpr UINT WM_APP_SYNC_DOWNLOAD = WM_APP + 3;
+constexpr UINT WM_APP_SYNC_IMPORT = WM_APP + 4;
+constexpr UINT WM_APP_SYNC_DONE = WM_APP + 5;
 
 const Messages& WindowMessages() { return JapaneseMessages(); }
 
@@ -29,6 +36,11 @@ BEGIN_MESSAGE_MAP(CRegisterDlg, CDialogEx)
   ON_BN_CLICKED(IDC_IMPORT, &CRegisterDlg::OnImport)
   ON_MESSAGE(WM_APP_IMPORT_PROGRESS, &CRegisterDlg::OnImportProgress)
   ON_MESSAGE(WM_APP_IMPORT_DONE, &CRegisterDlg::OnImportDone)
+  ON_BN_CLICKED(IDC_SYNC, &CRegisterDlg::OnSync)
+  ON_BN_CLICKED(IDC_SYNC_STOP, &CRegisterDlg::OnSyncStop)
+  ON_MESSAGE(WM_APP_SYNC_DOWNLOAD, &CRegisterDlg::OnSyncDownload)
+  ON_MESSAGE(WM_APP_SYNC_IMPORT, &CRegisterDlg::OnSyncImport)
+  ON_MESSAGE(WM_APP_SYNC_DONE, &CRegisterDlg::OnSyncDone)
 END_MESSAGE_MAP()
 
 CRegisterDlg::CRegisterDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {
@@ -45,6 +57,8 @@ void CRegisterDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_IMPORT_PROGRESS, m_progress);
   DDX_Control(pDX, IDC_IMPORT, m_importButton);
   DDX_Control(pDX, IDCANCEL, m_closeButton);
+  DDX_Control(pDX, IDC_SYNC, m_syncButton);
+  DDX_Control(pDX, IDC_SYNC_STOP, m_syncStopButton);
 }
 
 BOOL CRegisterDlg::OnInitDialog() {
@@ -53,6 +67,8 @@ BOOL CRegisterDlg::OnInitDialog() {
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
   ShowRegisters();
+  m_syncStopButton.EnableWindow(FALSE);
+  if (m_syncWhenOpened) OnSync();
   return TRUE;
 }
 
@@ -72,7 +88,13 @@ void CRegisterDlg::ShowRegisters() {
 
 void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dateId, int countId) {
   const bool shown = state.imported;
-  SetDlgItemText(stateId, shown ? u"取り込み済み" : !state.problem.empty() ? u"読めません" : u"まだ取り込まれていません");
+  CString stateText = shown ? u"取り込み済み" : !state.problem.empty() ? u"読めません" : u"まだ取り込まれていません";
+  // How old its data is; past the days the NTA lists, a full download.
+  if (const int days = shown ? DaysOld(state, TodaysDate()) : -1; days >= 0) {
+    const CString age = days == 0 ? CString(u"今日") : TextFromUtf8(std::to_string(days)) + u"日前";
+    stateText = days > kDifferenceWindowDays ? u"全件の取り込みが必要（" + age + u"）" : stateText + u"（" + age + u"）";
+  }
+  SetDlgItemText(stateId, stateText);
   SetDlgItemText(dateId, shown ? TextFromUtf8(state.date) : u"");
   SetDlgItemText(countId, shown ? DecimalText(state.records) : u"");
 }
@@ -80,6 +102,10 @@ void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dat
 void CRegisterDlg::OnOK() { OnImport(); }
 
 void CRegisterDlg::OnCancel() {
+  if (m_worker.IsRunning() && m_syncOutcome) {
+    AfxMessageBox(u"最新にしている途中です。中止するか、終わるまでお待ちください。");
+    return;
+  }
   if (m_worker.IsRunning()) {
     AfxMessageBox(u"取り込みの途中です。終わるまでお待ちください（途中で止めることはできません）。");
     return;
@@ -141,9 +167,99 @@ LRESULT CRegisterDlg::OnImportDone(WPARAM, LPARAM) {
 void CRegisterDlg::ShowRunning(bool running) {
   // The focus leaves a button before it is disabled, and comes back after.
   if (running) {
-    if (GetFocusedDlgItemID() == IDC_IMPORT || GetFocusedDlgItemID() == IDCANCEL) m_folderEdit.SetFocus();
+    const int focused = GetFocusedDlgItemID();
+    if (focused == IDC_IMPORT || focused == IDCANCEL || focused == IDC_SYNC) m_folderEdit.SetFocus();
   }
   m_importButton.EnableWindow(!running);
   m_closeButton.EnableWindow(!running);
+  m_syncButton.EnableWindow(!running);
   if (!running && GetFocusedDlgItemID() == IDC_REGISTER_FOLDER) m_importButton.SetFocus();
+}
+
+void CRegisterDlg::OnSync() {
+  if (m_worker.IsRunning()) return;
+  const Messages& m = WindowMessages();
+  RegisterSyncOptions options;
+  // A mirror in place of the NTA's sites, where the user names one.
+  if (std::string site = SyncSiteVariable(false); !site.empty()) options.sites.corporate = std::move(site);
+  if (std::string site = SyncSiteVariable(true); !site.empty()) options.sites.invoice = std::move(site);
+  for (const std::string* site : {&options.sites.corporate, &options.sites.invoice}) {
+    if (const std::string why = SiteAddressProblem(*site, m); !why.empty()) {
+      AfxMessageBox(TextFromUtf8(*site + ": " + why), MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+  SetDlgItemText(IDC_IMPORT_STATUS, u"国税庁のサイトからダウンロードしています…");
+  m_progress.SetPos(0);
+  auto outcome = std::make_shared<WorkerResult<SyncOutcome>>();
+  m_syncOutcome = outcome;
+  m_syncImporting = false;
+  ShowRunning(true);
+  m_syncStopButton.EnableWindow(TRUE);
+  m_worker.Start(
+      *this,
+      [options, place = m_place, outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
+        const Messages& m = WindowMessages();
+        ProgressPoster download(reporter, WM_APP_SYNC_DOWNLOAD), import(reporter, WM_APP_SYNC_IMPORT);
+        FolderSyncTarget target(place, m, [&](const SyncProgress& at, double import_done) {
+          if (at.stage == SyncProgress::Stage::kApplying) {
+            import.Report(import_done);
+          } else if (at.stage == SyncProgress::Stage::kDownloading && at.total > 0) {
+            download.Report(static_cast<double>(std::min(at.bytes, at.total)) / static_cast<double>(at.total));
+          }
+        });
+        const SyncSettings settings = SyncSettingsFor(options, place.folder);
+        const SyncReport report = RunSync(settings, target, stop);
+        SyncOutcome said;
+        for (const RegisterSyncOutcome& one : report.registers) {
+          bool failed = false;
+          for (std::string& line : SyncOutcomeLines(one, settings.sites, target.refusal(one.which), m, failed)) {
+            said.lines.push_back(std::move(line));
+          }
+          said.failed = said.failed || failed;
+          said.stopped = said.stopped || one.result == RegisterSyncOutcome::Result::kStopped;
+        }
+        outcome->Put(std::move(said));
+      },
+      WM_APP_SYNC_DONE);
+}
+
+void CRegisterDlg::OnSyncStop() {
+  if (!m_worker.IsRunning() || !m_syncOutcome) return;
+  m_worker.RequestStop();
+  SetDlgItemText(IDC_IMPORT_STATUS, u"中止しています…");
+}
+
+LRESULT CRegisterDlg::OnSyncDownload(WPARAM wParam, LPARAM) {
+  m_progress.SetPos(static_cast<int>(wParam));
+  return 0;
+}
+
+LRESULT CRegisterDlg::OnSyncImport(WPARAM wParam, LPARAM) {
+  // From here the import runs to its end: the registers are replaced whole
+  // or not at all.
+  if (!m_syncImporting) {
+    m_syncImporting = true;
+    SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
+    if (GetFocusedDlgItemID() == IDC_SYNC_STOP) m_folderEdit.SetFocus();
+    m_syncStopButton.EnableWindow(FALSE);
+  }
+  m_progress.SetPos(static_cast<int>(wParam));
+  return 0;
+}
+
+LRESULT CRegisterDlg::OnSyncDone(WPARAM, LPARAM) {
+  std::optional<SyncOutcome> result;
+  if (m_syncOutcome) result = m_syncOutcome->Take();
+  m_syncOutcome.reset();
+  if (GetFocusedDlgItemID() == IDC_SYNC_STOP) m_folderEdit.SetFocus();
+  m_syncStopButton.EnableWindow(FALSE);
+  ShowRunning(false);
+  ShowRegisters();
+  if (!result) return 0;
+  m_progress.SetPos(result->failed ? 0 : kProgressSteps);
+  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines));
+  // A stop the user asked for needs no warning.
+  if (result->failed && !result->stopped) AfxMessageBox(Lines(result->lines), MB_ICONEXCLAMATION);
+  return 0;
 }

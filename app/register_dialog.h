@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 #include "register_state.h"
+#include "register_sync_command.h"
 #include "worker_progress.h"
 #include "res/list_resource.h"
 
@@ -21,6 +22,10 @@ class CRegisterDlg : public CDialogEx {
 
   enum { IDD = IDD_REGISTER_DIALOG };
 
+  // Starts 「最新にする」 as soon as the dialog opens: for a window that
+  // offers to bring a missing or old register up to date.
+  void SyncWhenOpened() { m_syncWhenOpened = true; }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -33,6 +38,13 @@ class CRegisterDlg : public CDialogEx {
   void OnImport();
   LRESULT OnImportProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnImportDone(WPARAM wParam, LPARAM lParam);
+  // 「最新にする」: the registers brought up to the NTA's newest data, as
+  // `pelinor-cli register sync` does, on the worker; 中止 stops it.
+  void OnSync();
+  void OnSyncStop();
+  LRESULT OnSyncDownload(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSyncImport(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSyncDone(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -49,6 +61,16 @@ class CRegisterDlg : public CDialogEx {
   CProgressCtrl m_progress;
   CButton m_importButton;
   CButton m_closeButton;
+  CButton m_syncButton;
+  CButton m_syncStopButton;
+  struct SyncOutcome {
+    bool failed = false;
+    bool stopped = false;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<WorkerResult<SyncOutcome>> m_syncOutcome;
+  bool m_syncImporting = false;
+  bool m_syncWhenOpened = false;  // the sync's import has begun: 中止 no longer stops it
   std::shared_ptr<WorkerResult<RegisterImportOutcome>> m_outcome;  // what the import hands back
   CWorkerThread m_worker;  // last: joined first
 };

@@ -4,6 +4,7 @@
 #include "check_registers.h"
 #include "lookup_command.h"
 #include "register_commands.h"
+#include "register_sync_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -276,6 +277,14 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   CLI::App* import = AddRegisterCommand(*register_command, "import", m.import_description, m, register_options);
   CLI::App* update = AddRegisterCommand(*register_command, "update", m.update_description, m, register_options);
   CLI::App* info = AddRegisterCommand(*register_command, "info", m.info_description, m, register_options);
+  CLI::App* sync = AddRegisterCommand(*register_command, "sync", m.sync_description, m, register_options);
+  RegisterSyncOptions sync_options;
+  std::string corporate_site = kCorporateSite, invoice_site = kInvoiceSite;
+  sync->add_flag("--corporate", sync_options.corporate, std::string(m.sync_corporate_option));
+  sync->add_flag("--invoice", sync_options.invoice, std::string(m.sync_invoice_option));
+  sync->add_flag("--dry-run", sync_options.dry_run, std::string(m.sync_dry_run_option));
+  sync->add_option("--corporate-site", corporate_site, std::string(m.sync_corporate_site_option))->type_name("URL");
+  sync->add_option("--invoice-site", invoice_site, std::string(m.sync_invoice_site_option))->type_name("URL");
   for (CLI::App* command : {import, update}) {
     command->add_option("files", register_files, std::string(m.register_files_option))->type_name("FILE")->required();
   }
@@ -329,6 +338,15 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);
   }
   if (info->parsed()) return RunRegisterInfo(place, environment, m);
+  if (sync->parsed()) {
+    for (const auto& [option, address] : {std::pair{"--corporate-site", &corporate_site}, {"--invoice-site", &invoice_site}}) {
+      if (const std::string why = SiteAddressProblem(*address, m); !why.empty()) {
+        return UsageError(environment, m, Format(m.sync_bad_site, {option, *address, why}));
+      }
+    }
+    sync_options.sites = {corporate_site, invoice_site};
+    return RunRegisterSync(sync_options, place, environment, m);
+  }
 
   const bool checking = check->parsed();
   const CLI::App& command = checking ? *check : *complete;

@@ -225,8 +225,8 @@ std::string RowProblemText(const RowProblem& why, const Messages& m) {
   return {};
 }
 
-// What is wrong with an archive; the patterns of an entry's damage take its
-// name.
+}  // namespace
+
 std::string_view ZipDamageText(ZipDamage damage, const Messages& m) {
   switch (damage) {
     case ZipDamage::kNone: return {};
@@ -248,6 +248,8 @@ std::string_view ZipDamageText(ZipDamage damage, const Messages& m) {
   }
   return {};
 }
+
+namespace {
 
 std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
   using Kind = ImportProblem::Kind;
@@ -503,6 +505,8 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
                       const Messages& m) {
   const bool invoices = index.kind() == RegisterKind::kInvoiceIssuers;
   std::string text = Format(invoices ? m.info_invoice_place : m.info_place, {index.path(), Megabytes(index.file_size())}) + "\n";
+  // The NTA's terms ask users of the data to name its source.
+  text += std::string(invoices ? m.credit_invoice : m.credit_corporate) + "\n";
   text += Format(invoices ? m.info_periods : m.info_records, {std::to_string(index.corporations())}) + "\n";
   if (index.withdrawn() > 0) {
     text += Format(invoices ? m.info_deleted : m.info_withdrawn, {std::to_string(index.withdrawn())}) + "\n";

@@ -13,6 +13,7 @@
 #include "register/invoice_register.h"
 #include "register/register_folder.h"
 #include "register/register_index.h"
+#include "register/zip_archive.h"
 
 struct RegisterPlace {
   std::string folder;  // empty: none known
@@ -51,6 +52,9 @@ std::unique_ptr<InvoiceRegister> OpenInvoiceRegister(const RegisterPlace& place,
 std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m);
 // "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"
 std::string ClosedDetail(const RegisterEntry& entry, const Messages& m);
+// What is wrong with an archive; the patterns of an entry's damage take its
+// name.
+std::string_view ZipDamageText(ZipDamage damage, const Messages& m);
 // ProblemLine(TEXT) written to `err`.
 void ReportProblem(ByteSink& err, const std::string& text);
 // A code with its leading zeros ("01", "301"); empty for 0.

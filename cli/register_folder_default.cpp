@@ -42,3 +42,11 @@ std::string RegisterFolderVariable() {
   return Variable("PELINOR_REGISTER_DIR");
 #endif
 }
+
+std::string SyncSiteVariable(bool invoice) {
+#ifdef _WIN32
+  return Variable(invoice ? L"PELINOR_INVOICE_SITE" : L"PELINOR_CORPORATE_SITE");
+#else
+  return Variable(invoice ? "PELINOR_INVOICE_SITE" : "PELINOR_CORPORATE_SITE");
+#endif
+}

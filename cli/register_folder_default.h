@@ -13,3 +13,7 @@ std::string PlatformRegisterFolder();
 
 // PELINOR_REGISTER_DIR, which comes before it; UTF-8, empty where unset.
 std::string RegisterFolderVariable();
+
+// PELINOR_CORPORATE_SITE or PELINOR_INVOICE_SITE (`invoice`): a site's base
+// address in place of the NTA's, for a mirror; UTF-8, empty where unset.
+std::string SyncSiteVariable(bool invoice);

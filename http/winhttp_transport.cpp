@@ -142,6 +142,10 @@ class AsyncRequest {
     heard_ = Clock::now();  // anything from WinHTTP is news of the server
     switch (status) {
       case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        // Sent, so connected: a request on a connection kept from the one
+        // before is told no CONNECTED_TO_SERVER, and a stall in its body
+        // is a stall, not a connection that never came.
+        connected_ = true;
         event_ = Event::kSent;
         break;
       case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:

@@ -3,7 +3,17 @@
 #include <algorithm>
 
 #include "named_input.h"
+#include "register/index_format.h"
 #include "register/register_folder.h"
+
+int DaysOld(const RegisterState& state, std::uint32_t today) {
+  std::uint32_t date = 0;
+  for (const char ch : state.date) {
+    if (ch >= '0' && ch <= '9') date = date * 10 + static_cast<std::uint32_t>(ch - '0');
+  }
+  if (date < 19000101 || today < date) return date < 19000101 ? -1 : 0;
+  return static_cast<int>(invoice_format::DayOf(today) - invoice_format::DayOf(date));
+}
 
 RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, const Messages& m) {
   RegisterState state;

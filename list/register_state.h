@@ -18,6 +18,13 @@ struct RegisterState {
   std::string problem;         // why it could not be read; empty where it could (or is absent)
 };
 
+// How many days before `today` (YYYYMMDD) the register's data is dated; -1
+// where it has no date.
+int DaysOld(const RegisterState& state, std::uint32_t today);
+// Older than the NTA keeps its difference files listed (40 days): only a
+// full download brings it up to date.
+inline constexpr int kDifferenceWindowDays = 40;
+
 RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, const Messages& m);
 
 struct RegisterImportOutcome {

@@ -41,3 +41,8 @@
 #define IDC_IMPORT 1137
 #define IDC_IMPORT_PROGRESS 1138
 #define IDC_IMPORT_STATUS 1139
+
+// 「登録簿」's 「最新にする」 (the registers brought up to date from the NTA's
+// sites) and its 中止.
+#define IDC_SYNC 1160
+#define IDC_SYNC_STOP 1161

@@ -26,6 +26,7 @@
 #include "messages.h"
 #include "nta_rows.h"
 #include "register/register_folder.h"
+#include "register_age.h"
 #include "register_variable.h"
 #include "tests/dialog/dialog_driver.h"
 
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
 
 constexpr const char16_t* kNotImported = u"まだ取り込まれていません";
-constexpr const char16_t* kImported = u"取り込み済み";
 constexpr int kImportMs = 60'000;
 constexpr const char* kLongFolder =
     "NTA downloads & Pelinor copies kept for the year 2026 by the accounts team of the head office in Tokyo";
@@ -166,9 +166,11 @@ TEST_F(RegisterWindow, SaysPlainlyWhatIsNotImportedAndClosesWithEscape) {
     EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true});
     EXPECT_TRUE(window.IsOpen());
     EXPECT_EQ(Shown(window, kCorporations), absent) << "nothing imported";
-    // Tab goes on to 「取り込み」, then 「閉じる」.
+    // Tab goes on to 「取り込み」, 「最新にする」 (中止 takes no input), then 「閉じる」.
     window.Press(Key::Tab);
     EXPECT_EQ(window.FocusedItem(), IDC_IMPORT);
+    window.Press(Key::Tab);
+    EXPECT_EQ(window.FocusedItem(), IDC_SYNC);
     window.Press(Key::Tab);
     EXPECT_EQ(window.FocusedItem(), IDCANCEL);
 
@@ -187,7 +189,7 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
   const fs::path invoices = InvoicesFile(invoiceDays);
   const fs::path later = CorporationsFile(laterDays, "13_tokyo_all_20260501.csv");
   const auto imported = [](const std::vector<std::string>& days) {
-    return std::vector<std::string>{ToUtf8(kImported), Newest(days), std::to_string(days.size())};
+    return std::vector<std::string>{StateOfDataDated(Newest(days)), Newest(days), std::to_string(days.size())};
   };
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     // Both registers' files at once, chosen in the file dialog that
@@ -235,7 +237,7 @@ TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
     ASSERT_TRUE(window.DropFiles({TextFromUtf8(corporations.string())}));
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
     const std::vector<std::string> corporationsShown = Shown(window, kCorporations);
-    ASSERT_EQ(corporationsShown[0], ToUtf8(kImported));
+    ASSERT_EQ(corporationsShown[0], StateOfDataDated("2026-03-30"));
     before = Snapshot(m_registers);
 
     // A good file first, then the broken one: neither is kept.
@@ -277,7 +279,7 @@ TEST_F(RegisterWindow, SaysWhatEachFileOfAWholeEditionGaveAllOfItReachable) {
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     ASSERT_TRUE(window.DropFiles(files));
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
-    EXPECT_EQ(Shown(window, kInvoices)[0], ToUtf8(kImported));
+    EXPECT_EQ(Shown(window, kInvoices)[0], StateOfDataDated("2026-03-05"));
     const Text shown = window.ShownText(IDC_IMPORT_STATUS);
     for (const Text& file : files) {
       const Text name = TextFromUtf8(fs::path(ToUtf8(file)).filename().string());

@@ -23,13 +23,27 @@ for file in usr/bin/Pelinor usr/bin/pelinor-cli usr/bin/pelinor-list usr/share/m
   usr/share/doc/pelinor/copyright usr/share/doc/pelinor/changelog.gz \
   usr/share/bash-completion/completions/pelinor-cli usr/share/applications/org.pelinor.Pelinor.desktop \
   usr/share/applications/org.pelinor.PelinorList.desktop \
-  usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg; do
+  usr/share/metainfo/org.pelinor.Pelinor.metainfo.xml usr/share/icons/hicolor/scalable/apps/org.pelinor.Pelinor.svg \
+  usr/lib/systemd/user/pelinor-sync.service usr/lib/systemd/user/pelinor-sync.timer; do
   [[ -e "$root/$file" ]] || fail "missing /$file"
 done
 [[ -x "$root/usr/bin/Pelinor" && -x "$root/usr/bin/pelinor-list" ]] || fail "a program is not executable"
 unexpected=$(cd "$root" && find . -type f |
-  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli|pelinor-list)|share/(applications|metainfo|icons|man/man1|bash-completion/completions|doc/pelinor)/)')
+  grep -vE '^\./usr/(bin/(Pelinor|pelinor-cli|pelinor-list)|lib/systemd/user/pelinor-sync\.(service|timer)|share/(applications|metainfo|icons|man/man1|bash-completion/completions|doc/pelinor)/)')
 [[ -z "$unexpected" ]] || fail "unexpected files: $unexpected"
+
+# The daily sync: a user timer, read as systemd reads it, that the package
+# leaves off (nothing enables it, no maintainer script turns it on).
+units="$root/usr/lib/systemd/user"
+grep -qx 'ExecStart=/usr/bin/pelinor-cli register sync' "$units/pelinor-sync.service" || fail "the sync service's command"
+grep -qx 'WantedBy=timers.target' "$units/pelinor-sync.timer" || fail "the sync timer's target"
+if command -v systemd-analyze >/dev/null; then
+  # As systemd reads them; the program is looked for where it will be installed.
+  systemd-analyze verify --man=no "$units/pelinor-sync.service" "$units/pelinor-sync.timer" 2>&1 |
+    grep -v '/usr/bin/pelinor-cli is not executable' | grep . && fail "the sync units"
+fi
+[[ -z $(find "$root" -path '*/etc/*') && -z $(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|prerm') ]] ||
+  fail "the package turns something on"
 
 desktop="$root/usr/share/applications/org.pelinor.Pelinor.desktop"
 desktop-file-validate "$desktop" | grep -v 'hint:' | grep . && fail "desktop entry"

@@ -185,6 +185,19 @@ TEST_F(HttpClientTest, AFileCutShortFailsAndIsRemoved) {
   EXPECT_EQ(page.error, HttpError::kCutShort) << page.detail;
 }
 
+// A request on the connection the one before left open connects at once:
+// its stall is a stall, however short the time given to connect.
+TEST_F(HttpClientTest, AStallOnAKeptConnectionIsAStall) {
+  HttpClientOptions options = Options();
+  options.connect_timeout = 1s;
+  options.low_speed_time = 3s;
+  HttpClient client(options);
+  ASSERT_EQ(client.Fetch(Get(Sites().corporate + "/__test/bytes?count=1000")).status, 200);
+  const HttpResult stalled = client.Download(Get(Sites().corporate + "/__test/bytes?count=400000&stall_after=20000"),
+                                             File("stalled.bin"), nullptr);
+  EXPECT_EQ(stalled.error, HttpError::kStalled) << stalled.detail;
+}
+
 TEST_F(HttpClientTest, AStalledTransferFailsAndASlowSteadyOneDoesNot) {
   HttpClientOptions options = Options();
   options.low_speed_time = 2s;

@@ -74,14 +74,14 @@ class Generators:
         return subprocess.run(command, input=stdin, stdout=subprocess.PIPE, check=True, cwd=self.work).stdout
 
 
-def make_corporate(gen, out):
+def make_corporate(gen, out, rows=CORPORATE_ROWS, months=MONTHS):
     listing = {"full": {}, "diff": {}}
     for sub in ("full", "sjis", "xml", "diff"):
         os.makedirs(os.path.join(out, "corporate", sub), exist_ok=True)
     numbers = []
-    for year, month in MONTHS:
+    for year, month in months:
         day = corporate_edition_day(year, month)
-        csv = gen.run(gen.nta, ["--rows", str(CORPORATE_ROWS), "--date", day.isoformat()])
+        csv = gen.run(gen.nta, ["--rows", str(rows), "--date", day.isoformat()])
         if not numbers:
             numbers = [line.split(b",")[1].decode() for line in csv.splitlines()]
         lines = csv.splitlines(keepends=True)
@@ -118,16 +118,16 @@ def make_corporate(gen, out):
     return listing
 
 
-def make_invoice(gen, out):
+def make_invoice(gen, out, rows=INVOICE_ROWS, months=MONTHS):
     listing = {"full": {}, "published": {}, "diff": {}}
     os.makedirs(os.path.join(out, "invoice", "full"), exist_ok=True)
     os.makedirs(os.path.join(out, "invoice", "diff"), exist_ok=True)
     diffs_from = {}
-    for n, (year, month) in enumerate(MONTHS):
+    for n, (year, month) in enumerate(months):
         day = month_end(year, month)
         generated = os.path.join(gen.work, "invoice-%s" % ymd(day))
         os.makedirs(generated, exist_ok=True)
-        gen.run(gen.invoice, [str(INVOICE_ROWS), str(11 + n), os.path.relpath(generated, gen.work),
+        gen.run(gen.invoice, [str(rows), str(11 + n), os.path.relpath(generated, gen.work),
                               "--date", day.isoformat(), "--days", "45"])
         kinds = {"1": [], "2": [], "3": []}
         for name in sorted(os.listdir(generated)):
@@ -159,11 +159,14 @@ def make_invoice(gen, out):
     return listing
 
 
-def make_editions(out, nta_generator, invoice_generator, emulator=None):
+def make_editions(out, nta_generator, invoice_generator, emulator=None, corporate_rows=CORPORATE_ROWS,
+                  invoice_rows=INVOICE_ROWS, months=MONTHS):
+    """The tests' editions; a benchmark asks for fewer months of more rows."""
     work = os.path.join(out, "generated")
     os.makedirs(work, exist_ok=True)
     gen = Generators(nta_generator, invoice_generator, emulator, work)
-    editions = {"corporate": make_corporate(gen, out), "invoice": make_invoice(gen, out)}
+    editions = {"corporate": make_corporate(gen, out, corporate_rows, months),
+                "invoice": make_invoice(gen, out, invoice_rows, months)}
     with open(os.path.join(out, "editions.json"), "w", encoding="utf-8") as f:
         json.dump(editions, f, indent=1, sort_keys=True)
     return editions

@@ -275,6 +275,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "NTA-imitation/1"
     state = None  # the server's State
+    finished = True  # until a request to the sites begins (a control request logs nothing)
 
     def log_message(self, *args):
         pass

@@ -6,7 +6,10 @@ nta_sites.py on 127.0.0.1, runs the program with the servers' addresses in its
 environment, then stops the server by its process id and judges it (a request
 that failed inside the server fails the test too).
 
-  with_nta_sites.py --nta-generator G --invoice-generator G [--emulator RUNNER] -- PROGRAM [ARGS...]
+  with_nta_sites.py --nta-generator G --invoice-generator G [--emulator RUNNER]
+                    [--corporate-rows N --invoice-rows N --months YYYY-MM,...] -- PROGRAM [ARGS...]
+
+(the last three for a benchmark: editions of those months, of that many rows)
 
 The program finds: PELINOR_TEST_CORPORATE_SITE, PELINOR_TEST_INVOICE_SITE (http),
 PELINOR_TEST_SELF_SIGNED_SITE (https, a certificate nobody trusts),
@@ -69,6 +72,9 @@ def main():
     parser.add_argument("--nta-generator", required=True)
     parser.add_argument("--invoice-generator", required=True)
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--corporate-rows", type=int, default=make_editions.CORPORATE_ROWS)
+    parser.add_argument("--invoice-rows", type=int, default=make_editions.INVOICE_ROWS)
+    parser.add_argument("--months", default="")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -78,8 +84,11 @@ def main():
     status = 1
     try:
         editions = os.path.join(work, "editions")
+        months = [tuple(int(p) for p in m.split("-")) for m in args.months.split(",")] if args.months \
+            else make_editions.MONTHS
         make_editions.make_editions(editions, os.path.abspath(args.nta_generator),
-                                    os.path.abspath(args.invoice_generator), args.emulator or None)
+                                    os.path.abspath(args.invoice_generator), args.emulator or None,
+                                    args.corporate_rows, args.invoice_rows, months)
         certificates = os.path.join(work, "certificates")
         os.makedirs(certificates)
         make_certificates(certificates)

@@ -1,0 +1,353 @@
+#include "register_sync_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "named_input.h"
+#include "progress_line.h"
+#include "register/register_folder.h"
+#include "register/row_fields.h"
+
+namespace {
+
+using Result = RegisterSyncOutcome::Result;
+using Kind = SyncProblem::Kind;
+
+// "12 KB" under a megabyte, "1.2 MB" from one.
+std::string SizeText(std::uint64_t bytes) {
+  char text[32];
+  if (bytes < 1000000) {
+    std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>((bytes + 999) / 1000));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
+}
+
+
+// "2026-11-10" as 20261110; 0 for anything else.
+std::uint32_t DateNumber(const std::string& text) {
+  std::uint32_t date = 0;
+  int digits = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      date = date * 10 + static_cast<std::uint32_t>(c - '0');
+      ++digits;
+    } else if (c != '-') {
+      return 0;
+    }
+  }
+  return digits == 8 ? date : 0;
+}
+
+// Each line ProblemLine wrote, without the program's name.
+std::vector<std::string> LinesOf(const std::string& err) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < err.size();) {
+    std::size_t end = err.find('\n', start);
+    if (end == std::string::npos) end = err.size();
+    if (std::string line = ProblemText(err.substr(start, end - start)); !line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string_view HttpErrorText(HttpError error, const Messages& m) {
+  switch (error) {
+    case HttpError::kBadAddress: return m.http_bad_address;
+    case HttpError::kPlainHttpRefused: return m.http_plain_refused;
+    case HttpError::kRedirectElsewhere: return m.http_redirect_elsewhere;
+    case HttpError::kTooManyRedirects: return m.http_too_many_redirects;
+    case HttpError::kCannotResolve: return m.http_cannot_resolve;
+    case HttpError::kCannotConnect: return m.http_cannot_connect;
+    case HttpError::kProxy: return m.http_proxy;
+    case HttpError::kTls: return m.http_tls;
+    case HttpError::kConnectTimeout: return m.http_connect_timeout;
+    case HttpError::kStalled: return m.http_stalled;
+    case HttpError::kCutShort: return m.http_cut_short;
+    case HttpError::kTooLarge: return m.http_too_large;
+    case HttpError::kCannotWriteFile: return m.http_cannot_write;
+    case HttpError::kStopped: return m.sync_stopped;
+    case HttpError::kNone:
+    case HttpError::kOther: break;
+  }
+  return m.http_failed;
+}
+
+std::string_view PartText(ListingPart part, const Messages& m) {
+  switch (part) {
+    case ListingPart::kMaintenance: return m.part_maintenance;
+    case ListingPart::kForm: return m.part_form;
+    case ListingPart::kToken: return m.part_token;
+    case ListingPart::kFormAddress: return m.part_form_address;
+    case ListingPart::kSection: return m.part_section;
+    case ListingPart::kUpdateDate: return m.part_update_date;
+    case ListingPart::kNationalRow: return m.part_national_row;
+    case ListingPart::kDifferenceTable: return m.part_difference_table;
+    case ListingPart::kDifferenceDate: return m.part_difference_date;
+    case ListingPart::kFileNumber: return m.part_file_number;
+    case ListingPart::kCsvTable: return m.part_csv_table;
+    case ListingPart::kPersonKind: return m.part_person_kind;
+    case ListingPart::kKindMissing: return m.part_kind_missing;
+    case ListingPart::kNone: break;
+  }
+  return {};
+}
+
+std::string FileProblemText(const SyncProblem& problem, const Messages& m) {
+  switch (problem.file_problem) {
+    case FileProblem::kHtmlPage: return std::string(m.file_html_page);
+    case FileProblem::kMaintenancePage: return std::string(m.file_maintenance);
+    case FileProblem::kNotZip: return std::string(m.file_not_zip);
+    case FileProblem::kDamaged:
+      return Format(m.file_damaged, {Format(ZipDamageText(problem.damage, m), {problem.detail})});
+    case FileProblem::kUnexpectedEntries: return Format(m.file_entries, {problem.detail});
+    case FileProblem::kUnexpectedName: return Format(m.file_name, {problem.detail});
+    case FileProblem::kUnexpectedDate: return Format(m.file_date, {problem.detail});
+    case FileProblem::kCannotRead: return Format(m.file_unreadable, {problem.detail});
+    case FileProblem::kNone: break;
+  }
+  return std::string(m.http_failed);
+}
+
+std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites, const Messages& m) {
+  const bool invoice_page =
+      problem.page == ListingPage::kInvoiceFull || problem.page == ListingPage::kInvoiceDifferences;
+  const std::string page = ListingAddress(invoice_page ? sites.invoice : sites.corporate, problem.page);
+  switch (problem.kind) {
+    case Kind::kBadAddress: return Format(m.sync_connection, {problem.detail, HttpErrorText(problem.http, m)});
+    case Kind::kDownloadsFolder: return Format(m.sync_downloads_folder, {problem.detail});
+    case Kind::kConnection: {
+      std::string how(HttpErrorText(problem.http, m));
+      if (!problem.detail.empty()) how += " (" + problem.detail + ")";
+      return Format(m.sync_connection, {page, how});
+    }
+    case Kind::kHttpStatus: return Format(m.sync_http_status, {page, std::to_string(problem.status)});
+    case Kind::kPageUnreadable: return Format(m.sync_page_unreadable, {page, PartText(problem.part, m)});
+    case Kind::kMaintenance: return Format(m.sync_maintenance, {page});
+    case Kind::kListingChanged: return std::string(m.sync_listing_changed);
+    case Kind::kFileRefused: return Format(m.sync_file_refused, {page, problem.file, FileProblemText(problem, m)});
+    case Kind::kCannotKeep: return Format(m.sync_cannot_keep, {problem.detail});
+    case Kind::kNoWayForward: return std::string(m.sync_no_way_forward);
+    case Kind::kApplyRefused: return std::string(m.sync_apply_refused);
+    case Kind::kStopped: return std::string(m.sync_stopped);
+    case Kind::kNone: break;
+  }
+  return {};
+}
+
+// Keeps what is written, and tells `notice` the line `waiting` when it comes.
+class WaitNoticingSink final : public ByteSink {
+ public:
+  WaitNoticingSink(std::string& to, std::string waiting, const std::function<void(const std::string&)>& notice)
+      : to_(to), waiting_(std::move(waiting)), notice_(notice) {}
+  bool Write(const char* data, std::size_t size) override {
+    const std::string_view text(data, size);
+    if (notice_ && text == waiting_) notice_(ProblemText(text));
+    to_.append(text);
+    return true;
+  }
+
+ private:
+  std::string& to_;
+  std::string waiting_;
+  const std::function<void(const std::string&)>& notice_;
+};
+
+// " (zip 63KB)" where the page gives a size.
+std::string SizeNote(const ListedFile& file) { return file.size_text.empty() ? "" : " (" + file.size_text + ")"; }
+
+}  // namespace
+
+FolderSyncTarget::FolderSyncTarget(RegisterPlace place, const Messages& m, Watch watch,
+                                   std::function<void(const std::string&)> waiting)
+    : place_(std::move(place)), m_(m), watch_(std::move(watch)), waiting_(std::move(waiting)) {}
+
+RegisterStanding FolderSyncTarget::Standing(RegisterKind which) {
+  RegisterStanding standing;
+  if (place_.folder.empty() || ListIndexFiles(place_.folder, which).empty()) return standing;
+  standing.exists = true;
+  std::string err;
+  StringSink sink(err);
+  const std::unique_ptr<RegisterIndex> index = OpenRegister(place_, sink, m_, which);
+  if (!index) return standing;  // the update will say why it cannot use it
+  for (const RegisterSource& source : index->sources()) {
+    standing.newest_date = std::max(standing.newest_date, DateNumber(source.date));
+    standing.applied_files.push_back(source.name);
+  }
+  return standing;
+}
+
+ApplyResult FolderSyncTarget::Apply(const ApplyStep& step, std::stop_token stop) {
+  if (stop.stop_requested()) return ApplyResult::kStopped;
+  std::string out, err;
+  StringSink out_sink(out);
+  // What the import says is kept for a refusal, but that it waits for
+  // another writer is told at once.
+  WaitNoticingSink err_sink(err, ProblemLine(Format(m_.waiting_for_writer, {place_.folder})), waiting_);
+  // No terminal, so no progress line of the import's own: the watch draws it.
+  CliEnvironment environment{out_sink, err_sink, OpenInputFile, &m_ == &JapaneseMessages(), false, nullptr, false, {},
+                             {}};
+  const ImportWatch watch = [&](double done) {
+    if (watch_) watch_(last_, done);
+  };
+  refusal_[step.which].clear();
+  if (RunRegisterImport(step.files, !step.full, place_, environment, m_, watch) == 0) return ApplyResult::kApplied;
+  refusal_[step.which] = LinesOf(err);
+  return ApplyResult::kRefused;
+}
+
+void FolderSyncTarget::Progress(const SyncProgress& progress) {
+  last_ = progress;
+  if (watch_) watch_(progress, 0);
+}
+
+std::string_view RegisterName(RegisterKind which, const Messages& m) {
+  return which == RegisterKind::kInvoiceIssuers ? m.sync_invoice_register : m.sync_corporate_register;
+}
+
+std::string SiteAddressProblem(const std::string& address, const Messages& m) {
+  const HttpError error = CheckAddress(address);
+  return error == HttpError::kNone ? std::string() : std::string(HttpErrorText(error, m));
+}
+
+SyncSettings SyncSettingsFor(const RegisterSyncOptions& options, const std::string& folder) {
+  SyncSettings settings;
+  settings.register_folder = folder;
+  settings.sites = options.sites;
+  settings.dry_run = options.dry_run;
+  const auto exists = [&](RegisterKind kind) { return !folder.empty() && !ListIndexFiles(folder, kind).empty(); };
+  settings.registers = RegistersToSync(options.corporate, options.invoice, exists(RegisterKind::kCorporations),
+                                       exists(RegisterKind::kInvoiceIssuers));
+  // The pause is for the NTA's servers; one on this machine (a mirror the
+  // user runs, a test) is asked without it.
+  const auto loopback = [](const std::string& address) {
+    const std::optional<Url> url = ParseUrl(address);
+    return url && IsLoopbackHost(url->host);
+  };
+  if (loopback(options.sites.corporate) && loopback(options.sites.invoice)) settings.pause = std::chrono::milliseconds(0);
+  return settings;
+}
+
+std::vector<std::string> SyncOutcomeLines(const RegisterSyncOutcome& outcome, const SiteAddresses& sites,
+                                          const std::vector<std::string>& refusal, const Messages& m, bool& failed) {
+  const std::string name(RegisterName(outcome.which, m));
+  std::vector<std::string> lines;
+  failed = false;
+  switch (outcome.result) {
+    case Result::kCurrent:
+      lines.push_back(Format(m.sync_current, {name, DateText(outcome.date_after)}));
+      break;
+    case Result::kUpdated:
+      if (outcome.plan.full) {
+        lines.push_back(Format(m.sync_imported, {name, DateText(outcome.date_after), std::to_string(outcome.downloaded),
+                                                 SizeText(outcome.bytes_downloaded)}));
+      } else {
+        lines.push_back(Format(m.sync_updated, {name, DateText(outcome.date_before), DateText(outcome.date_after),
+                                                std::to_string(outcome.downloaded), SizeText(outcome.bytes_downloaded)}));
+      }
+      break;
+    case Result::kPlanned: {
+      const SyncPlan& plan = outcome.plan;
+      std::size_t files = 0;
+      std::uint64_t bytes = 0;
+      bool sized = true;
+      std::vector<std::string> below;
+      const auto count = [&](const ListedFile& file) {
+        ++files;
+        if (file.approximate_bytes) bytes += *file.approximate_bytes;
+        else sized = false;
+      };
+      if (plan.full) {
+        for (const ListedFile& file : plan.edition.files) {
+          count(file);
+          below.push_back(plan.edition.date != 0
+                              ? Format(m.sync_planned_full, {DateText(plan.edition.date), file.number, SizeNote(file)})
+                              : Format(m.sync_planned_full_published,
+                                       {DateText(plan.edition.published), file.number, SizeNote(file)}));
+        }
+      }
+      for (const ListedDay& day : plan.differences) {
+        for (const ListedFile& file : day.files) {
+          count(file);
+          below.push_back(Format(m.sync_planned_day, {DateText(day.date), file.number, SizeNote(file)}));
+        }
+      }
+      std::string note = sized && bytes > 0 ? Format(m.sync_planned_size, {SizeText(bytes)}) : "";
+      if (outcome.date_before != 0) note += Format(m.sync_planned_from, {DateText(outcome.date_before)});
+      lines.push_back(Format(m.sync_planned, {name, std::to_string(files), note}));
+      if (plan.reason == PlanReason::kDifferencesTooFew) {
+        lines.push_back(Format(m.sync_too_few_days, {name, DateText(outcome.date_before)}));
+      }
+      lines.insert(lines.end(), below.begin(), below.end());
+      break;
+    }
+    case Result::kFailed:
+    case Result::kStopped: {
+      failed = true;
+      if (outcome.problem.kind == Kind::kApplyRefused) lines.insert(lines.end(), refusal.begin(), refusal.end());
+      std::string stands;
+      if (outcome.date_after != outcome.date_before) stands = Format(m.sync_partly, {DateText(outcome.date_after)});
+      else if (outcome.date_before != 0) stands = Format(m.sync_stays, {DateText(outcome.date_before)});
+      else stands = std::string(m.sync_stays_none);
+      lines.push_back(Format(m.sync_failed, {name, ProblemWords(outcome.problem, sites, m), stands}));
+      break;
+    }
+  }
+  return lines;
+}
+
+int RunRegisterSync(const RegisterSyncOptions& options, const RegisterPlace& place, CliEnvironment& environment,
+                    const Messages& m) {
+  if (place.folder.empty()) {
+    ReportProblem(environment.err, std::string(m.no_register_folder));
+    return 2;
+  }
+  SyncSettings settings = SyncSettingsFor(options, place.folder);
+  // A register that cannot be read is refused as every command refuses it,
+  // before anything is downloaded for it.
+  int status = 0;
+  std::vector<RegisterKind> usable;
+  for (const RegisterKind which : settings.registers) {
+    if (!ListIndexFiles(place.folder, which).empty() && !OpenRegister(place, environment.err, m, which)) {
+      status = 2;
+      continue;
+    }
+    usable.push_back(which);
+  }
+  settings.registers = usable;
+  if (settings.registers.empty()) return status;
+
+  ProgressLine progress(environment.err, environment.err_is_terminal, environment.seconds, m);
+  FolderSyncTarget target(
+      place, m,
+      [&](const SyncProgress& at, double import_done) {
+        if (!progress.Due()) return;
+        if (at.stage == SyncProgress::Stage::kApplying) {
+          progress.Show(static_cast<std::uint64_t>(import_done * static_cast<double>(at.total)), at.total);
+        } else if (at.stage == SyncProgress::Stage::kDownloading) {
+          progress.Show(at.bytes, at.total != 0 ? std::optional<std::uint64_t>(at.total) : std::nullopt);
+        }
+      },
+      [&](const std::string& line) {
+        progress.Clear();
+        ReportProblem(environment.err, line);
+      });
+  const SyncReport report = RunSync(settings, target);
+  progress.Clear();
+  for (const RegisterSyncOutcome& outcome : report.registers) {
+    bool failed = false;
+    const std::vector<std::string> lines = SyncOutcomeLines(outcome, settings.sites, target.refusal(outcome.which), m, failed);
+    for (const std::string& line : lines) {
+      if (failed) {
+        ReportProblem(environment.err, line);
+      } else {
+        const std::string text = line + "\n";
+        environment.out.Write(text.data(), text.size());
+      }
+    }
+    if (failed) status = 2;
+  }
+  return status;
+}
