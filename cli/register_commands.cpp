@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/strict_number.h"
 #include "output_buffer.h"
@@ -346,7 +348,17 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   // written again from the files' numbers.
   CurrentFiles current;
   std::string detail;
-  const CurrentListing listing = ReadCurrentFiles(place.folder, current, detail);
+  CurrentListing listing = ReadCurrentFiles(place.folder, current, detail);
+  // Under the lock no file it names can go, so one that is missing was never
+  // there: such a list is as damaged as any other no writer wrote, rather
+  // than a reason to remove the files it does not name.
+  const auto missing = [](const std::string& path) {
+    std::error_code error;
+    return !path.empty() && !std::filesystem::exists(PathOf(path), error);
+  };
+  if (listing == CurrentListing::kListed && (missing(current.corporations) || missing(current.invoice_issuers))) {
+    listing = CurrentListing::kDamaged;
+  }
   if (listing != CurrentListing::kListed && listing != CurrentListing::kNumbered) current = NewestIndexFiles(place.folder);
   RemoveLeftovers(place.folder, current);
   // A folder an earlier version wrote is listed before any new file takes

@@ -314,6 +314,15 @@ cli register import --register listed 27_osaka_all_20261130.csv >out.txt 2>&1 ||
 [[ $(cli lookup --register listed "$E" | cut -f3 | tr -d '\r') == "株式会社大阪商店" ]] || fail "the register after a damaged register.current"
 echo "ok: a damaged register.current refused, and listed again by the next import"
 
+# So is, to a writer, one naming a file that is not in the folder: an update
+# goes by the folder's own files, and removes none of them.
+cp -r reg named-gone
+printf 'pelinor registers 1\ncorporations register.99.idx\n' >named-gone/register.current
+cli register update --register named-gone diff_20261204.csv >out.txt 2>&1 || fail "an update over a register.current naming a missing file: $(cat out.txt)"
+[[ $(cli lookup --register named-gone "$A" "$C" | cut -f2,3 | tr -d '\r' | tr '\n' ' ') == "active	株式会社改名後 closed	株式会社合併済 " ]] ||
+  fail "the register after an update over a register.current naming a missing file: $(ls named-gone) $(cli lookup --register named-gone "$A" 2>&1)"
+echo "ok: a register.current naming a missing file, listed again by the next update"
+
 # A file large enough to be read by two threads, one half each.
 seq 200000000000 200000019999 | cli complete | tr -d '\r' >many.txt
 awk '{ printf "%d\t%s\t01\t1\t株式会社大量%d\t2026-11-30\n", NR, $0, NR }' many.txt | row >many.csv
