@@ -445,6 +445,16 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       kinds.push_back(KindOf(write->sources[i].name, write->sources[i]));
     }
     if (const auto misfit = MisfitOf(update, kinds)) return refuse_kind(write->sources[write->first_new + *misfit].name);
+    // An import replaces the register whole: files that neither their names
+    // nor their rows show to be full files (a day's changes hold rows of a
+    // few days, a full file's span years) never replace one already there.
+    const bool replaces = !update && !current.Of(write->kind).empty();
+    if (replaces && std::none_of(kinds.begin(), kinds.end(), [](FileKind kind) { return kind == FileKind::kFull; })) {
+      ReportProblem(err, Format(m.unproven_full_file_for_import,
+                                {write->sources[write->first_new].name, place.Option()}));
+      ReportProblem(err, std::string(m.register_unchanged));
+      return 2;
+    }
   }
   for (const RegisterSource& source : read) {
     ReportProblem(err, Format(m.file_summary, {source.name, std::to_string(source.taken), std::to_string(source.refused)}));
@@ -457,14 +467,16 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     const std::vector<RegisterSource>& sources = write.sources;
     std::vector<std::size_t> order(sources.size() - write.first_new);
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return sources[write.first_new + a].date < sources[write.first_new + b].date;
-    });
+    std::vector<std::uint32_t> dates(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      dates[i] = DateOfFile(sources[write.first_new + i].name, sources[write.first_new + i]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return dates[a] < dates[b]; });
     std::vector<RegisterSource> by_date(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(write.first_new));
     const std::size_t first_group = write.old ? 1 : 0;
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
       write.builder->SetGroupRank(order[rank] + first_group, static_cast<std::uint32_t>(rank + first_group));
-      write.builder->SetGroupDate(order[rank] + first_group, sources[write.first_new + order[rank]].latest_date);
+      write.builder->SetGroupDate(order[rank] + first_group, dates[order[rank]]);
       by_date.push_back(sources[write.first_new + order[rank]]);
     }
     if (!write.builder->Finish(by_date, written[w])) {

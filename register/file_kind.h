@@ -10,6 +10,7 @@
 // rows tell neither (a small full file may have been updated on one day)
 // fits either command.
 
+#include <cstdint>
 #include <string_view>
 
 #include "register_index.h"
@@ -20,3 +21,10 @@ enum class FileKind { kFull, kDifference, kEither };
 FileKind KindByName(std::string_view name);
 // By the name first, then by the rows read from it.
 FileKind KindOf(std::string_view name, const RegisterSource& rows);
+
+// The day a file's data is of, YYYYMMDD: the one the NTA's name carries
+// (diff_YYYYMMDD, PP_name_all_YYYYMMDD, h_all_YYYYMMDD_NNN), where it is a
+// day of the calendar; else the newest update date of its rows. A day's file
+// may hold rows last updated the day before, so the rows alone would tie it
+// with that day's own file.
+std::uint32_t DateOfFile(std::string_view name, const RegisterSource& rows);

@@ -79,6 +79,18 @@ cli register update --register-dir sabun-reg sabun.csv >out.txt 2>err.txt || fai
 head -5 data/j_all_20261130.csv | awk -F, -v OFS=, '{ $9 = "2026-11-20"; print }' >zenken.csv
 cli register import --register-dir zenken-reg zenken.csv >out.txt 2>err.txt || fail "a small full file of one day: $(cat err.txt)"
 grep -q "invoice register: 5 registration periods" err.txt || fail "a small full file of one day: $(cat err.txt)"
+# One without a deletion is not told by its rows alone; but an import would
+# replace the register there with it, and a file not shown to be a full one
+# never does that.
+quiet=$(grep -L '^[0-9]*,"T[0-9]*",99,' data/diff_*.csv | head -1)
+[[ -n $quiet ]] || fail "no difference file without a deletion: $(ls data)"
+cp "$quiet" sabun2.csv
+invoice_before=$(index_of sabun-reg invoice)
+cp "$invoice_before" invoice.before
+cli register import --register-dir sabun-reg sabun2.csv >out.txt 2>err.txt; status=$?
+[[ $status == 2 ]] && grep -qF "sabun2.csv would replace the whole register, but neither its name nor its rows show it to be a full file" err.txt &&
+  grep -q "the register is unchanged" err.txt && cmp -s invoice.before "$(index_of sabun-reg invoice)" ||
+  fail "a difference file without deletions under another name given to import: status $status, $(cat err.txt)"
 echo "ok: a difference file under another name is refused by import, a small full file of one day taken"
 
 # Rows of one update date in two difference files: the later-dated file's

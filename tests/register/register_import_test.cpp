@@ -226,3 +226,30 @@ TEST(RegisterImport, RowsTellADifferenceFileWhereTheNameDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file's day is the one its NTA name carries, else its rows' newest.
+TEST(FileDate, IsTheDayItsNameCarriesElseItsRowsNewest) {
+  RegisterSource rows;
+  rows.latest_date = 20261205;
+  const struct {
+    const char* name;
+    std::uint32_t date;
+  } cases[] = {
+      {"diff_20261206.csv", 20261206},
+      {"DIFF_20261206.CSV", 20261206},
+      {"downloads/diff_20261206.zip:diff_20261206.csv", 20261206},
+      {"C:\\data\\13_tokyo_all_20261130.zip", 20261130},
+      {"h_all_20261130_003.csv", 20261130},
+      {"sabun.csv", 20261205},
+      {"diff_20261231x.csv", 20261231},
+      {"diff_202612060.csv", 20261205},   // nine digits: not a day
+      {"diff_20260230.csv", 20261205},    // no 30 February
+      {"diff_2026120.csv", 20261205},
+      {"13_tokyo_all_.csv", 20261205},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateOfFile(c.name, rows), c.date) << c.name;
+}
+
+}  // namespace

@@ -345,7 +345,8 @@ echo "ok: a file read by two threads"
 # A full disk (here a limit on the file's size): the write fails, the new
 # file is removed and the register stays as it was.
 cp "$(index_of reg)" before-full.idx
-(ulimit -f 64 && trap '' XFSZ && "$program" register import --register reg many.csv) >out.txt 2>err.txt; status=$?
+cp many.csv many_all_20261130.csv
+(ulimit -f 64 && trap '' XFSZ && "$program" register import --register reg many_all_20261130.csv) >out.txt 2>err.txt; status=$?
 [[ $status == 2 ]] && grep -q "cannot write the register in reg: File too large" err.txt && grep -q "the register is unchanged" err.txt &&
   cmp -s before-full.idx "$(index_of reg)" && ! ls reg | grep '\.new$' >/dev/null || fail "a full disk: status $status, $(cat err.txt)"
 echo "ok: a full disk"
