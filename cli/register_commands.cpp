@@ -132,7 +132,15 @@ std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const s
       gone = true;
       ReportProblem(err, NoRegisterMessage(place, kind, m));
       return nullptr;
-    case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
+    case IndexProblem::kUnreadable:
+#ifdef _WIN32
+      // A file a writer has just removed cannot be opened on Windows until
+      // its last reader lets it go, and says "access denied", not "missing":
+      // the list names its successor by then.
+      gone = true;
+#endif
+      why = Format(m.index_unreadable, {detail});
+      break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
     case IndexProblem::kOtherVersion:
       why = Format(m.index_other_version, {detail, std::to_string(register_format::kVersion)});

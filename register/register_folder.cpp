@@ -87,7 +87,15 @@ bool ParseCurrentList(std::string_view text, const std::string& folder, CurrentF
 CurrentListing ReadCurrentList(const std::string& folder, CurrentFiles& current, std::string& detail, bool& absent) {
   current = {};
   absent = false;
-  const int fd = fd_io::OpenForReading(CurrentListPath(folder));
+  int fd = fd_io::OpenForReading(CurrentListPath(folder));
+#ifdef _WIN32
+  // While a writer renames a new list over it, Windows refuses to open the
+  // file for a moment rather than give either one; the rename is quick.
+  for (int waited = 0; fd < 0 && errno == EACCES && waited < 200; ++waited) {
+    Sleep(10);
+    fd = fd_io::OpenForReading(CurrentListPath(folder));
+  }
+#endif
   if (fd < 0) {
     absent = errno == ENOENT;
     detail = std::strerror(errno);
