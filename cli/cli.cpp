@@ -2,6 +2,7 @@
 
 #include "calendar_date.h"
 #include "check_registers.h"
+#include "find_command.h"
 #include "lookup_command.h"
 #include "register_commands.h"
 
@@ -269,6 +270,17 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   lookup->add_option("--date", lookup_date, std::string(m.lookup_date_option))->type_name("DATE");
   lookup->add_flag("--history", lookup_options.history, std::string(m.lookup_history_option));
   lookup->add_option("inputs", lookup_inputs, std::string(m.lookup_inputs_option))->type_name("NUMBER|FILE");
+  FindOptions find_options;
+  std::string find_limit;
+  std::vector<std::string> find_names;
+  CLI::App* find = AddRegisterCommand(app, "find", m.find_description, m, register_options);
+  find->add_flag("--json", find_options.json, std::string(m.json_option));
+  find->add_option("--limit", find_limit, std::string(m.find_limit_option))->type_name("N");
+  find->add_option("--pref", find_options.prefecture, std::string(m.find_pref_option))->type_name("PREFECTURE");
+  find->add_option("--city", find_options.city, std::string(m.find_city_option))->type_name("CITY");
+  find->add_flag("--corporate", find_options.corporate, std::string(m.find_corporate_option));
+  find->add_flag("--invoice", find_options.invoice, std::string(m.find_invoice_option));
+  find->add_option("names", find_names, std::string(m.find_names_option))->type_name("NAME");
   CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
   register_command->allow_windows_style_options(false);
   register_command->set_help_flag("-h,--help", std::string(m.help_option));
@@ -324,6 +336,18 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
       lookup_options.date = *date;
     }
     return RunLookup(lookup_inputs, lookup_options, place, environment, m);
+  }
+  if (find->parsed()) {
+    if (find->count("--limit") > 0) {
+      const std::size_t digits = find_limit.find_first_not_of("0123456789");
+      if (find_limit.empty() || digits != std::string::npos || find_limit.size() > 9 || std::stoul(find_limit) == 0) {
+        return UsageError(environment, m, Format(m.bad_limit, {find_limit}));
+      }
+      find_options.limit = std::stoul(find_limit);
+    }
+    if (find_names.empty()) return UsageError(environment, m, Format(m.required_argument, {"NAME"}));
+    find_options.date = TodaysDate();
+    return RunFind(find_names, find_options, place, environment, m);
   }
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "register/register_files.h"
 #include "register/register_folder.h"
 #include "register/register_import.h"
+#include "register/name_index.h"
 
 namespace {
 
@@ -378,7 +381,19 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       return give_up();
     }
   }
-  // Both are complete before either takes its name.
+  // Both are complete before either takes its name; each register's name
+  // index before it.
+  NameIndexWrites name_indexes;
+  for (const auto& write : writes) {
+    if (!name_indexes.Build(UnfinishedPath(write->index_path), write->index_path, write->kind, error)) {
+      ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+      return give_up();
+    }
+  }
+  if (!name_indexes.Commit(error)) {
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+    return give_up();
+  }
   for (const auto& write : writes) {
     if (!write->file->CommitAs(write->index_path, error)) {
       ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
@@ -390,6 +405,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     RegisterWrite& write = *writes[w];
     write.old.reset();  // so that its file can go
     RemoveOlderIndexFiles(place.folder, write.number, write.kind);
+    RemoveOlderNameIndexes(place.folder, write.number, write.kind);
     if (written[w].skipped_older > 0) ReportProblem(err, Format(m.skipped_older, {std::to_string(written[w].skipped_older)}));
     IndexProblem problem;
     std::string detail;
@@ -398,6 +414,13 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
     ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
                               {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
+    const std::string names_path = NameIndexPathFor(write.index_path);
+    std::error_code no_size;
+    const std::uint64_t names_size = std::filesystem::file_size(PathOf(names_path), no_size);
+    if (!no_size && size > 0) {
+      ReportProblem(err, Format(m.name_index_written, {Megabytes(names_size), std::to_string(names_size * 100 / size),
+                                                       names_path}));
+    }
   }
   return 0;
 }

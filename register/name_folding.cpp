@@ -100,10 +100,94 @@ std::string FoldName(std::string_view name) {
   for (const std::string_view form : {"合同会社", "(同)"}) ReplaceAll(text, form, "\x01G");
   for (const std::string_view form : {"一般社団法人", "(一社)"}) ReplaceAll(text, form, "\x01S");
   for (const std::string_view form : {"一般財団法人", "(一財)"}) ReplaceAll(text, form, "\x01Z");
+  for (const std::string_view form : {"合資会社", "(資)", "㈾"}) ReplaceAll(text, form, "\x01C");
+  for (const std::string_view form : {"合名会社", "(名)", "㈴"}) ReplaceAll(text, form, "\x01M");
+  for (const std::string_view form : {"公益社団法人", "(公社)"}) ReplaceAll(text, form, "\x01P");
+  for (const std::string_view form : {"公益財団法人", "(公財)"}) ReplaceAll(text, form, "\x01Q");
+  for (const std::string_view form : {"特定非営利活動法人", "(特非)"}) ReplaceAll(text, form, "\x01N");
+  for (const std::string_view form : {"医療法人", "(医)"}) ReplaceAll(text, form, "\x01I");
+  for (const std::string_view form : {"社会福祉法人", "(福)"}) ReplaceAll(text, form, "\x01F");
+  for (const std::string_view form : {"学校法人", "(学)"}) ReplaceAll(text, form, "\x01L");
   return text;
 }
 
 bool NameMatches(std::string_view given, std::string_view registered) {
   const std::string folded = FoldName(given);
   return folded.empty() || folded == FoldName(registered);
+}
+
+std::string NameCore(std::string_view folded) {
+  std::string core;
+  core.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded[i] == '\x01' && i + 1 < folded.size()) {
+      ++i;
+      continue;
+    }
+    core += folded[i];
+  }
+  return core;
+}
+
+LegalFormPlace LegalFormPlaceOf(std::string_view folded) {
+  const std::size_t first = folded.find('\x01');
+  if (first == std::string_view::npos) return LegalFormPlace::kNone;
+  if (first == 0) return LegalFormPlace::kBefore;
+  if (first + 2 == folded.size()) return LegalFormPlace::kAfter;
+  return LegalFormPlace::kInside;
+}
+
+namespace {
+
+// Small kana as their large forms.
+char32_t LargeKana(char32_t cp) {
+  switch (cp) {
+    case U'ァ': return U'ア';
+    case U'ィ': return U'イ';
+    case U'ゥ': return U'ウ';
+    case U'ェ': return U'エ';
+    case U'ォ': return U'オ';
+    case U'ッ': return U'ツ';
+    case U'ャ': return U'ヤ';
+    case U'ュ': return U'ユ';
+    case U'ョ': return U'ヨ';
+    case U'ヮ': return U'ワ';
+    case U'ヵ': return U'カ';
+    case U'ヶ': return U'ケ';
+    default: return cp;
+  }
+}
+
+// The readings of legal forms, as a reading may begin or end with them.
+constexpr std::string_view kFormReadings[] = {
+    "カブシキガイシヤ", "カブシキカイシヤ", "ユウゲンガイシヤ", "ユウゲンカイシヤ", "ゴウドウガイシヤ",
+    "ゴウドウカイシヤ", "ゴウシガイシヤ",   "ゴウメイガイシヤ", "イツパンシヤダンホウジン",
+    "イツパンザイダンホウジン"};
+
+}  // namespace
+
+std::string FoldReading(std::string_view reading) {
+  const std::string folded = FoldName(reading);
+  std::string text;
+  Decode(Encoding::kUtf8, folded, [&](char32_t cp) {
+    if (cp >= 0x3041 && cp <= 0x3096) cp += 0x60;  // hiragana as katakana
+    AppendUtf8(LargeKana(cp), text);
+  });
+  for (const std::string_view form : kFormReadings) {
+    if (text.starts_with(form)) text.erase(0, form.size());
+    if (text.size() >= form.size() && text.ends_with(form)) text.erase(text.size() - form.size());
+  }
+  return text;
+}
+
+bool IsKana(std::string_view text) {
+  bool any = false, only = true;
+  Decode(Encoding::kUtf8, text, [&](char32_t cp) {
+    const bool kana = (cp >= 0x3041 && cp <= 0x3096) || (cp >= 0x30A1 && cp <= 0x30FC) || (cp >= 0xFF66 && cp <= 0xFF9F) ||
+                      cp == 0x309B || cp == 0x309C;
+    const bool space = IsSpaceOrDot(cp) || cp == 0xFF65;
+    any |= kana;
+    only &= kana || space;
+  });
+  return any && only;
 }

@@ -1,0 +1,524 @@
+#include "name_index.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "checksum.h"
+#include "encoding.h"
+#include "name_folding.h"
+#include "register_folder.h"
+
+using register_format::Load;
+using register_format::Store;
+using checksum::Crc32c;
+
+namespace name_format {
+
+void EncodeHeader(const Header& header, char* to) {
+  std::memset(to, 0, kHeaderSize);
+  std::memcpy(to, kMagic, sizeof kMagic);
+  Store<std::uint32_t>(to + 8, header.version);
+  Store<std::uint32_t>(to + 12, header.checksum);
+  Store<std::uint64_t>(to + 16, header.file_size);
+  Store<std::uint32_t>(to + 24, static_cast<std::uint32_t>(header.kind));
+  Store<std::uint32_t>(to + 28, header.register_checksum);
+  Store<std::uint64_t>(to + 32, header.register_size);
+  Store<std::uint64_t>(to + 40, header.register_count);
+  Store<std::uint64_t>(to + 48, header.chunk_count);
+  Store<std::uint64_t>(to + 56, header.names);
+  Store<std::uint64_t>(to + 64, header.names_at);
+  Store<std::uint64_t>(to + 72, header.readings);
+  Store<std::uint64_t>(to + 80, header.readings_at);
+  Store<std::uint64_t>(to + 88, header.grams);
+  Store<std::uint64_t>(to + 96, header.grams_at);
+  Store<std::uint64_t>(to + 104, header.postings_at);
+  Store<std::uint64_t>(to + 112, header.postings_size);
+}
+
+Header DecodeHeader(const char* from) {
+  Header header;
+  header.version = Load<std::uint32_t>(from + 8);
+  header.checksum = Load<std::uint32_t>(from + 12);
+  header.file_size = Load<std::uint64_t>(from + 16);
+  header.kind = static_cast<RegisterKind>(Load<std::uint32_t>(from + 24));
+  header.register_checksum = Load<std::uint32_t>(from + 28);
+  header.register_size = Load<std::uint64_t>(from + 32);
+  header.register_count = Load<std::uint64_t>(from + 40);
+  header.chunk_count = Load<std::uint64_t>(from + 48);
+  header.names = Load<std::uint64_t>(from + 56);
+  header.names_at = Load<std::uint64_t>(from + 64);
+  header.readings = Load<std::uint64_t>(from + 72);
+  header.readings_at = Load<std::uint64_t>(from + 80);
+  header.grams = Load<std::uint64_t>(from + 88);
+  header.grams_at = Load<std::uint64_t>(from + 96);
+  header.postings_at = Load<std::uint64_t>(from + 104);
+  header.postings_size = Load<std::uint64_t>(from + 112);
+  return header;
+}
+
+bool RegionsFit(const Header& h) {
+  const std::uint64_t size = h.file_size;
+  // Each count is bounded by the file's size before it is multiplied.
+  if (h.chunk_count > size || h.names > size || h.readings > size || h.grams > size || h.postings_size > size) return false;
+  if (h.names_at != kHeaderSize + 4 * h.chunk_count || h.readings_at != h.names_at + 4 * h.names ||
+      h.grams_at != h.readings_at + 4 * h.readings || h.postings_at != h.grams_at + kGramEntrySize * h.grams ||
+      h.postings_at + h.postings_size != size || h.names_at > size) {
+    return false;
+  }
+  return h.chunk_count == (size - h.names_at + kChunkSize - 1) / kChunkSize;
+}
+
+std::uint32_t HeaderChecksum(const char* header, const char* chunk_table, std::uint64_t chunks) {
+  char copy[kHeaderSize];
+  std::memcpy(copy, header, kHeaderSize);
+  Store<std::uint32_t>(copy + 12, 0);
+  return Crc32c(Crc32c(0, copy, kHeaderSize), chunk_table, 4 * chunks);
+}
+
+}  // namespace name_format
+
+using namespace name_format;
+
+std::string NameKey(std::string_view name) { return NameCore(FoldName(name)); }
+std::string ReadingKey(std::string_view reading) { return FoldReading(reading); }
+
+std::string NameIndexPathFor(const std::string& register_path) {
+  const std::filesystem::path path = PathOf(register_path);
+  std::string name = Utf8Of(path.filename());
+  if (name.starts_with("register.")) name = "names." + name.substr(9);
+  else if (name.starts_with("invoice.")) name = "invoice-names." + name.substr(8);
+  else name = "names-of-" + name;
+  return Utf8Of(path.parent_path() / PathOf(name));
+}
+
+bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_view& name, std::string_view& reading,
+             bool& listed) {
+  using register_format::kBlockRecords;
+  listed = false;
+  if (position >= index.count() || !index.BlockIntact(position / kBlockRecords)) return false;
+  const char* const record = index.RecordAt(position);
+  if (index.kind() == RegisterKind::kInvoiceIssuers) {
+    InvoiceEntry entry;
+    invoice_format::DecodeRecord(record, entry);
+    if (entry.process == invoice_format::kDeletedProcess) return true;
+    // A number is listed once, by its last period.
+    if (position + 1 < index.count()) {
+      if ((position + 1) % kBlockRecords == 0 && !index.BlockIntact((position + 1) / kBlockRecords)) return false;
+      if (invoice_format::NumberOfKey(Load<std::uint64_t>(index.RecordAt(position + 1))) == entry.number) return true;
+    }
+    const char* const text = index.TextAt(entry.text_offset, entry.text_length, entry.text_crc);
+    if (text == nullptr || !invoice_format::DecodeText(text, text + entry.text_length, entry)) return false;
+    name = entry.name;
+    reading = entry.kana;
+  } else {
+    RegisterEntry entry;
+    register_format::DecodeRecord(record, entry);
+    if (entry.process == register_format::kWithdrawnProcess) return true;
+    const char* const text = index.TextAt(entry.text_offset, entry.text_length, entry.text_crc);
+    if (text == nullptr || !register_format::DecodeText(text, text + entry.text_length, entry)) return false;
+    name = entry.name;
+    reading = entry.furigana;
+  }
+  listed = true;
+  return true;
+}
+
+namespace {
+
+// A key kept while the index is built: the record's place and the key's
+// bytes in an arena.
+struct Keyed {
+  std::uint32_t place;
+  std::uint32_t size;
+  std::uint64_t at;
+};
+
+struct KeyTable {
+  std::string arena;
+  std::vector<Keyed> keys;
+  void Add(std::uint32_t place, const std::string& key) {
+    if (key.empty()) return;
+    keys.push_back({place, static_cast<std::uint32_t>(key.size()), arena.size()});
+    arena += key;
+  }
+  std::string_view KeyOf(const Keyed& keyed) const { return std::string_view(arena).substr(keyed.at, keyed.size); }
+  // The places in the order of their keys.
+  std::vector<std::uint32_t> Sorted() const {
+    std::vector<Keyed> order = keys;
+    std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+      const std::string_view ka = KeyOf(a), kb = KeyOf(b);
+      return ka != kb ? ka < kb : a.place < b.place;
+    });
+    std::vector<std::uint32_t> places(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) places[i] = order[i].place;
+    return places;
+  }
+};
+
+// Two characters of a name as one key.
+std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
+
+// The distinct pairs of neighbouring characters in `key`, sorted.
+void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vector<std::uint64_t>& grams) {
+  characters.clear();
+  grams.clear();
+  Decode(Encoding::kUtf8, key, [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+  for (std::size_t i = 1; i < characters.size(); ++i) grams.push_back(Gram(characters[i - 1], characters[i]));
+  std::sort(grams.begin(), grams.end());
+  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+}
+
+bool RegisterHeaderChecksum(const std::string& path, std::uint32_t& checksum, std::string& error) {
+  bool missing = false;
+  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, error, missing);
+  if (!file || file->size() < register_format::kHeaderSize) return false;
+  checksum = Load<std::uint32_t>(file->data() + 12);
+  return true;
+}
+
+}  // namespace
+
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error) {
+  Header header;
+  header.kind = index.kind();
+  header.register_size = index.file_size();
+  header.register_count = index.count();
+  if (!RegisterHeaderChecksum(index.path(), header.register_checksum, error)) return false;
+  if (index.count() > UINT32_MAX) {
+    error = "too many records";
+    return false;
+  }
+  KeyTable names, readings;
+  for (std::uint64_t position = 0; position < index.count(); ++position) {
+    std::string_view name, reading;
+    bool listed = false;
+    if (!NamesAt(index, position, name, reading, listed)) {
+      error = "the register is damaged";
+      return false;
+    }
+    if (!listed) continue;
+    names.Add(static_cast<std::uint32_t>(position), NameKey(name));
+    readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading));
+  }
+  std::vector<std::uint32_t> name_order, reading_order;
+  std::thread reading_sort([&] { reading_order = readings.Sorted(); });
+  name_order = names.Sorted();
+  reading_sort.join();
+
+  // Each pair's places, in order of place: counted, then filled.
+  std::unordered_map<std::uint64_t, std::uint64_t> gram_count;
+  gram_count.reserve(1 << 20);
+  std::vector<char32_t> characters;
+  std::vector<std::uint64_t> grams;
+  for (const Keyed& keyed : names.keys) {
+    GramsOf(names.KeyOf(keyed), characters, grams);
+    for (const std::uint64_t gram : grams) ++gram_count[gram];
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table(gram_count.begin(), gram_count.end());
+  std::sort(gram_table.begin(), gram_table.end());
+  std::uint64_t total = 0;
+  for (auto& [gram, count] : gram_table) {
+    gram_count[gram] = total;  // where its places start in `flat`
+    total += count;
+  }
+  std::vector<std::uint32_t> flat(total);
+  std::unordered_map<std::uint64_t, std::uint64_t>& fill = gram_count;
+  for (const Keyed& keyed : names.keys) {
+    GramsOf(names.KeyOf(keyed), characters, grams);
+    for (const std::uint64_t gram : grams) flat[fill[gram]++] = keyed.place;
+  }
+  // Each pair's places as their count, then the gaps between them.
+  std::string postings;
+  std::vector<std::uint64_t> gram_offsets(gram_table.size());
+  std::uint64_t start = 0;
+  for (std::size_t g = 0; g < gram_table.size(); ++g) {
+    gram_offsets[g] = postings.size();
+    const std::uint64_t count = gram_table[g].second;
+    register_format::PutVarint(count, postings);
+    std::uint32_t previous = 0;
+    for (std::uint64_t i = start; i < start + count; ++i) {
+      register_format::PutVarint(flat[i] - previous, postings);
+      previous = flat[i];
+    }
+    start += count;
+  }
+  flat = {};
+
+  header.names = name_order.size();
+  header.readings = reading_order.size();
+  header.grams = gram_table.size();
+  header.postings_size = postings.size();
+  const std::uint64_t data_size = 4 * header.names + 4 * header.readings + kGramEntrySize * header.grams + postings.size();
+  header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
+  header.names_at = kHeaderSize + 4 * header.chunk_count;
+  header.readings_at = header.names_at + 4 * header.names;
+  header.grams_at = header.readings_at + 4 * header.readings;
+  header.postings_at = header.grams_at + kGramEntrySize * header.grams;
+  header.file_size = header.postings_at + header.postings_size;
+
+  std::string bytes(header.file_size, '\0');
+  char* const data = bytes.data();
+  for (std::size_t i = 0; i < name_order.size(); ++i) Store<std::uint32_t>(data + header.names_at + 4 * i, name_order[i]);
+  for (std::size_t i = 0; i < reading_order.size(); ++i) {
+    Store<std::uint32_t>(data + header.readings_at + 4 * i, reading_order[i]);
+  }
+  for (std::size_t g = 0; g < gram_table.size(); ++g) {
+    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
+    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_offsets[g]);
+  }
+  std::memcpy(data + header.postings_at, postings.data(), postings.size());
+  for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
+    const std::uint64_t at = header.names_at + c * kChunkSize;
+    const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
+    Store<std::uint32_t>(data + kHeaderSize + 4 * c, Crc32c(0, data + at, size));
+  }
+  EncodeHeader(header, data);
+  header.checksum = HeaderChecksum(data, data + kHeaderSize, header.chunk_count);
+  EncodeHeader(header, data);
+  if (!file.WriteAt(0, bytes.data(), bytes.size())) {
+    error = file.WriteError();
+    return false;
+  }
+  return true;
+}
+
+bool NameIndexWrites::Build(const std::string& unfinished, const std::string& target, RegisterKind kind,
+                            std::string& error) {
+  IndexProblem problem = IndexProblem::kNone;
+  std::string detail;
+  const std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(unfinished, problem, detail, kind);
+  if (!index) {
+    error = detail.empty() ? "the register just written cannot be read" : detail;
+    return false;
+  }
+  Pending pending;
+  pending.path = NameIndexPathFor(target);
+  pending.file = NewFile::Create(UnfinishedPath(pending.path), error);
+  if (!pending.file || !WriteNameIndex(*index, *pending.file, error)) return false;
+  pending_.push_back(std::move(pending));
+  return true;
+}
+
+bool NameIndexWrites::Commit(std::string& error) {
+  for (Pending& pending : pending_) {
+    if (!pending.file->CommitAs(pending.path, error)) return false;
+  }
+  return true;
+}
+
+void RemoveOlderNameIndexes(const std::string& folder, std::uint64_t newest, RegisterKind kind) {
+  const std::string prefix = kind == RegisterKind::kInvoiceIssuers ? "invoice-names." : "names.";
+  std::error_code error;
+  std::vector<std::filesystem::path> old;
+  for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error)) {
+    const std::string name = Utf8Of(it->path().filename());
+    if (!name.starts_with(prefix)) continue;
+    if (name.ends_with(".idx.new")) {
+      old.push_back(it->path());
+      continue;
+    }
+    if (!name.ends_with(".idx")) continue;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.empty()) {
+      if (name == prefix + "idx") old.push_back(it->path());  // names.idx, beside register.idx
+      continue;
+    }
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (std::stoull(digits) < newest) old.push_back(it->path());
+  }
+  for (const std::filesystem::path& path : old) std::filesystem::remove(path, error);
+}
+
+std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail) {
+  const std::string path = NameIndexPathFor(index.path());
+  bool missing = false;
+  std::unique_ptr<MappedFile> file = MappedFile::Open(path, detail, missing);
+  if (!file) {
+    problem = missing ? NameIndexProblem::kMissing : NameIndexProblem::kUnreadable;
+    return nullptr;
+  }
+  const char* const data = file->data();
+  const std::uint64_t size = file->size();
+  if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
+    problem = size < sizeof kMagic ? NameIndexProblem::kTruncated : NameIndexProblem::kNotAnIndex;
+    return nullptr;
+  }
+  const Header header = DecodeHeader(data);
+  if (header.version != kVersion) {
+    problem = NameIndexProblem::kOtherVersion;
+    detail = std::to_string(header.version);
+    return nullptr;
+  }
+  if (header.kind != index.kind()) {
+    problem = NameIndexProblem::kNotAnIndex;
+    return nullptr;
+  }
+  if (header.file_size != size) {
+    problem = header.file_size < size ? NameIndexProblem::kTrailingBytes : NameIndexProblem::kTruncated;
+    return nullptr;
+  }
+  if (!RegionsFit(header) || HeaderChecksum(data, data + kHeaderSize, header.chunk_count) != header.checksum) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  std::uint32_t register_checksum = 0;
+  if (header.register_size != index.file_size() || header.register_count != index.count() ||
+      !RegisterHeaderChecksum(index.path(), register_checksum, detail) || register_checksum != header.register_checksum) {
+    problem = NameIndexProblem::kOtherRegister;
+    return nullptr;
+  }
+  std::unique_ptr<NameIndex> names(new NameIndex(index, std::move(file)));
+  names->path_ = path;
+  names->header_ = header;
+  names->checked_.assign(header.chunk_count, 0);
+  problem = NameIndexProblem::kNone;
+  return names;
+}
+
+bool NameIndex::Intact(std::uint64_t offset, std::uint64_t size) const {
+  if (size == 0) return true;
+  const char* const data = file_->data();
+  const std::uint64_t first = (offset - header_.names_at) / kChunkSize;
+  const std::uint64_t last = (offset + size - 1 - header_.names_at) / kChunkSize;
+  for (std::uint64_t c = first; c <= last; ++c) {
+    if (checked_[c] == 0) {
+      const std::uint64_t at = header_.names_at + c * kChunkSize;
+      const std::uint64_t length = std::min<std::uint64_t>(kChunkSize, header_.file_size - at);
+      checked_[c] = Crc32c(0, data + at, length) == Load<std::uint32_t>(data + kHeaderSize + 4 * c) ? 1 : 2;
+    }
+    if (checked_[c] != 1) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> NameIndex::KeyAt(Table table, std::uint32_t place) const {
+  std::string_view name, reading;
+  bool listed = false;
+  if (!NamesAt(index_, place, name, reading, listed)) return std::nullopt;
+  return table == Table::kNames ? NameKey(name) : ReadingKey(reading);
+}
+
+NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint64_t& at) const {
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  std::uint64_t low = 0, high = table == Table::kNames ? header_.names : header_.readings;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    const std::uint64_t entry = table_at + 4 * middle;
+    if (!Intact(entry, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + entry);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (*found < key) low = middle + 1;
+    else high = middle;
+  }
+  at = low;
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vector<std::uint32_t>& places) const {
+  std::uint64_t first = 0;
+  if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
+  for (std::uint64_t i = first; i < count; ++i) {
+    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (*found != key) break;
+    places.push_back(place);
+  }
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Prefixed(Table table, std::string_view key, std::size_t most,
+                                      std::vector<std::uint32_t>& places, bool& more) const {
+  more = false;
+  std::uint64_t first = 0;
+  if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
+  for (std::uint64_t i = first; i < count; ++i) {
+    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (!found->starts_with(key)) break;
+    if (found->size() == key.size()) continue;
+    if (places.size() == most) {
+      more = true;
+      break;
+    }
+    places.push_back(place);
+  }
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Containing(std::string_view core, std::size_t most, std::vector<std::uint32_t>& places,
+                                        bool& more) const {
+  more = false;
+  std::vector<char32_t> characters;
+  std::vector<std::uint64_t> grams;
+  GramsOf(core, characters, grams);
+  if (grams.empty()) return Result::kOk;
+  const char* const data = file_->data();
+  // Each pair's places; the shortest list first, the others intersected with it.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> lists;  // where its postings start and end
+  for (const std::uint64_t gram : grams) {
+    std::uint64_t low = 0, high = header_.grams;
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      if (!Intact(header_.grams_at + kGramEntrySize * middle, 8)) return Result::kIndexDamaged;
+      if (Load<std::uint64_t>(data + header_.grams_at + kGramEntrySize * middle) < gram) low = middle + 1;
+      else high = middle;
+    }
+    const std::uint64_t entry = header_.grams_at + kGramEntrySize * low;
+    if (low == header_.grams) return Result::kOk;
+    if (!Intact(entry, kGramEntrySize) || (low + 1 < header_.grams && !Intact(entry + kGramEntrySize, kGramEntrySize))) {
+      return Result::kIndexDamaged;
+    }
+    if (Load<std::uint64_t>(data + entry) != gram) return Result::kOk;  // no name holds this pair
+    const std::uint64_t from = Load<std::uint64_t>(data + entry + 8);
+    const std::uint64_t to = low + 1 < header_.grams ? Load<std::uint64_t>(data + entry + kGramEntrySize + 8)
+                                                     : header_.postings_size;
+    if (from > to || to > header_.postings_size) return Result::kIndexDamaged;
+    lists.emplace_back(from, to);
+  }
+  std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+  std::vector<std::uint32_t> result, next;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const auto [from, to] = lists[l];
+    if (!Intact(header_.postings_at + from, to - from)) return Result::kIndexDamaged;
+    const char* at = data + header_.postings_at + from;
+    const char* const end = data + header_.postings_at + to;
+    std::uint64_t count = 0, place = 0;
+    if (!register_format::GetVarint(at, end, count)) return Result::kIndexDamaged;
+    next.clear();
+    std::size_t r = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::uint64_t gap = 0;
+      if (!register_format::GetVarint(at, end, gap)) return Result::kIndexDamaged;
+      place += gap;
+      if (l == 0) {
+        next.push_back(static_cast<std::uint32_t>(place));
+        continue;
+      }
+      while (r < result.size() && result[r] < place) ++r;
+      if (r < result.size() && result[r] == place) next.push_back(static_cast<std::uint32_t>(place));
+    }
+    result.swap(next);
+    if (result.empty()) return Result::kOk;
+  }
+  if (result.size() > most) {
+    more = true;
+    result.resize(most);
+  }
+  places.insert(places.end(), result.begin(), result.end());
+  return Result::kOk;
+}
