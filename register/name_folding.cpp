@@ -100,13 +100,13 @@ std::string FoldName(std::string_view name) {
   for (const std::string_view form : {"合同会社", "(同)"}) ReplaceAll(text, form, "\x01G");
   for (const std::string_view form : {"一般社団法人", "(一社)"}) ReplaceAll(text, form, "\x01S");
   for (const std::string_view form : {"一般財団法人", "(一財)"}) ReplaceAll(text, form, "\x01Z");
-  for (const std::string_view form : {"合資会社", "(資)", "㈾"}) ReplaceAll(text, form, "\x01C");
+  for (const std::string_view form : {"合資会社", "(資)", "㈾"}) ReplaceAll(text, form, "\x01R");
   for (const std::string_view form : {"合名会社", "(名)", "㈴"}) ReplaceAll(text, form, "\x01M");
   for (const std::string_view form : {"公益社団法人", "(公社)"}) ReplaceAll(text, form, "\x01P");
   for (const std::string_view form : {"公益財団法人", "(公財)"}) ReplaceAll(text, form, "\x01Q");
   for (const std::string_view form : {"特定非営利活動法人", "(特非)"}) ReplaceAll(text, form, "\x01N");
   for (const std::string_view form : {"医療法人", "(医)"}) ReplaceAll(text, form, "\x01I");
-  for (const std::string_view form : {"社会福祉法人", "(福)"}) ReplaceAll(text, form, "\x01F");
+  for (const std::string_view form : {"社会福祉法人", "(福)"}) ReplaceAll(text, form, "\x01W");
   for (const std::string_view form : {"学校法人", "(学)"}) ReplaceAll(text, form, "\x01L");
   return text;
 }

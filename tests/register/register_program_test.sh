@@ -67,7 +67,12 @@ cmp -s out.txt "$golden/lookup.tsv" || fail "the committed index reads otherwise
 cp "$golden/00_fixture_all_20261130.csv" .
 cli register import --register golden-built 00_fixture_all_20261130.csv >out.txt 2>&1 || fail "the golden rows: $(cat out.txt)"
 cmp golden-built/register.1.idx "$golden/register.1.idx" || fail "the index made from the golden rows differs from the committed one"
-echo "ok: the committed index read, and made again byte for byte"
+cmp golden-built/names.1.idx "$golden/names.1.idx" || fail "the name index made from the golden rows differs from the committed one"
+cp "$golden/names.1.idx" golden-read/
+cli find --register golden-read 株式会社サンプル サンプル 'ｻﾝﾌﾟﾙ(株)' サンプル株式会社 しんめい 合併 "Sample Holdings Inc." 2>err.txt |
+  tr -d '\r' >out.txt
+cmp -s out.txt "$golden/find.tsv" || fail "the committed name index reads otherwise: $(diff out.txt "$golden/find.tsv") $(cat err.txt)"
+echo "ok: the committed index and name index read, and made again byte for byte"
 
 # lookup: every status, TSV and JSON, numbers as arguments and in a file.
 cli lookup --register reg "$A" "$B" "$C" "$F" >out.txt 2>err.txt; status=$?
