@@ -22,13 +22,15 @@ NameFinder::NameFinder(const FindOptions& options, const RegisterPlace& place, B
 NameFinder::~NameFinder() = default;
 
 bool RanksBefore(const FindCandidate& a, const FindCandidate& b) {
-  // A reading only begun ranks after names that begin with the query.
+  // The same name, as written or folded, is one level, on which those in
+  // force come first; a reading only begun ranks after names that begin
+  // with the query.
   const auto level = [](const FindCandidate& c) {
-    const int match = static_cast<int>(c.match) * 2;
-    return c.match == NameMatch::kReading && c.partial ? static_cast<int>(NameMatch::kPrefix) * 2 + 1 : match;
+    return c.match == NameMatch::kExact ? NameMatchStrength(NameMatch::kFolded, false)
+                                        : NameMatchStrength(c.match, c.partial);
   };
   const auto key = [&](const FindCandidate& c) {
-    return std::tuple(level(c), c.form_differs, !c.in_force, c.name.size(), c.kind, c.number);
+    return std::tuple(level(c), c.form_differs, !c.in_force, c.match, c.name.size(), c.kind, c.number);
   };
   return key(a) < key(b);
 }

@@ -32,10 +32,10 @@ struct FindCandidate {
   std::string status, name, prefecture, city;
 };
 
-// Candidates' order: the stronger match first (a reading only begun after
-// a name's beginning); of one match, those with
-// the legal form as written, then those in force before closed and
-// cancelled ones, then the shorter name, the
+// Candidates' order: the stronger match first (the name as written and
+// folded as one; a reading only begun after a name's beginning); of one,
+// those with the legal form as written, then those in force before closed
+// and cancelled ones, then exact before folded, the shorter name, the
 // corporations' register, the lower number.
 bool RanksBefore(const FindCandidate& a, const FindCandidate& b);
 

@@ -1,7 +1,7 @@
 #include "name_search.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "name_folding.h"
@@ -44,7 +44,8 @@ NameIndex::Result SearchNames(const NameIndex& names, std::string_view query, st
       return;
     }
     NameHit& hit = hits[it->second];
-    if (std::tuple(match, partial, form_differs) < std::tuple(hit.match, hit.partial, hit.form_differs)) {
+    if (std::pair(NameMatchStrength(match, partial), form_differs) <
+        std::pair(NameMatchStrength(hit.match, hit.partial), hit.form_differs)) {
       hit = {place, match, partial, form_differs};
     }
   };

@@ -24,6 +24,13 @@ struct NameHit {
   bool form_differs = false;
 };
 
+// How strong a match is, the stronger lower: a reading only begun is
+// weaker than a name's beginning.
+inline int NameMatchStrength(NameMatch match, bool partial) {
+  return match == NameMatch::kReading && partial ? static_cast<int>(NameMatch::kPrefix) * 2 + 1
+                                                 : static_cast<int>(match) * 2;
+}
+
 struct NameSearchLimits {
   std::size_t prefixes = 2000;  // names that begin with the query, at most
   std::size_t words = 20000;    // names that hold it, at most, before they are confirmed

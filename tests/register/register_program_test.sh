@@ -170,8 +170,11 @@ echo "ok: each command refuses the other kind of file"
 # Leftovers of a killed writer go at the next writer's run, and so do the
 # index files an import replaced.
 : >order/register.41.idx.new
+: >order/names.41.idx.new
 cli register import --register order 13_tokyo_all_20261130.csv >/dev/null 2>err.txt || fail "import over leftovers: $(cat err.txt)"
-[[ $(ls order | grep -v '^register\.lock$' | tr '\n' ' ') == "$(basename "$(index_of order)") " ]] || fail "files left behind: $(ls order)"
+newest=$(basename "$(index_of order)")
+[[ $(ls order | grep -v '^register\.lock$' | LC_ALL=C sort | tr '\n' ' ') == "names.${newest#register.} $newest " ]] ||
+  fail "files left behind: $(ls order)"
 echo "ok: leftovers and replaced index files removed"
 
 # Where --register names something other than a folder, the message says so.
