@@ -3,6 +3,7 @@
 #include "calendar_date.h"
 #include "check_registers.h"
 #include "find_command.h"
+#include "find_list.h"
 #include "lookup_command.h"
 #include "register_commands.h"
 
@@ -280,7 +281,18 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   find->add_option("--city", find_options.city, std::string(m.find_city_option))->type_name("CITY");
   find->add_flag("--corporate", find_options.corporate, std::string(m.find_corporate_option));
   find->add_flag("--invoice", find_options.invoice, std::string(m.find_invoice_option));
-  find->add_option("names", find_names, std::string(m.find_names_option))->type_name("NAME");
+  std::string find_csv, find_tsv, find_address_column, find_number_column, find_encoding;
+  bool find_refill = false, find_no_header = false;
+  find->add_option("--csv", find_csv, std::string(m.find_csv_option))->type_name("COLUMN");
+  find->add_option("--tsv", find_tsv, std::string(m.tsv_option))->type_name("COLUMN");
+  find->add_option("--address-column", find_address_column, std::string(m.find_address_column_option))
+      ->type_name("COLUMN");
+  find->add_option("--number-column", find_number_column, std::string(m.find_number_column_option))
+      ->type_name("COLUMN");
+  find->add_flag("--refill", find_refill, std::string(m.find_refill_option));
+  find->add_flag("--no-header", find_no_header, std::string(m.no_header_option));
+  find->add_option("--encoding", find_encoding, std::string(m.encoding_option))->type_name("ENCODING");
+  find->add_option("names", find_names, std::string(m.find_names_option))->type_name("NAME|FILE");
   CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
   register_command->allow_windows_style_options(false);
   register_command->set_help_flag("-h,--help", std::string(m.help_option));
@@ -345,9 +357,52 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
       }
       find_options.limit = std::stoul(find_limit);
     }
-    if (find_names.empty()) return UsageError(environment, m, Format(m.required_argument, {"NAME"}));
     find_options.date = TodaysDate();
-    return RunFind(find_names, find_options, place, environment, m);
+    const bool csv = find->count("--csv") > 0, tsv = find->count("--tsv") > 0;
+    if (csv && tsv) return UsageError(environment, m, Format(m.options_exclude, {"--tsv", "--csv"}));
+    if (!csv && !tsv) {
+      for (const char* list_option : {"--address-column", "--number-column", "--refill", "--no-header", "--encoding"}) {
+        if (find->count(list_option) > 0) return UsageError(environment, m, Format(m.find_list_needs, {list_option}));
+      }
+      if (find_names.empty()) return UsageError(environment, m, Format(m.required_argument, {"NAME"}));
+      return RunFind(find_names, find_options, place, environment, m);
+    }
+    // A list: its names looked up in one register, the corporations' unless
+    // --invoice asks for registration numbers.
+    if (find_options.corporate && find_options.invoice) {
+      return UsageError(environment, m, Format(m.options_exclude, {"--corporate", "--invoice"}));
+    }
+    for (const char* narrowing : {"--pref", "--city", "--limit", "--json"}) {
+      if (find->count(narrowing) > 0) return UsageError(environment, m, Format(m.options_exclude, {narrowing, tsv ? "--tsv" : "--csv"}));
+    }
+    find_options.corporate = !find_options.invoice;
+    FindListOptions list;
+    list.header = !find_no_header;
+    list.delimiter = tsv ? '\t' : ',';
+    list.detect_delimiter = !tsv;
+    if (!find_encoding.empty()) {
+      list.encoding = EncodingNamed(find_encoding);
+      if (!list.encoding) return UsageError(environment, m, Format(m.bad_encoding_name, {find_encoding}));
+    }
+    list.refill = find_refill;
+    std::string error;
+    const auto list_column = [&](const std::string& text, const char* option) -> std::optional<ListColumn> {
+      const std::optional<Column> column = ColumnNamed(text, option, list.header, m, error);
+      if (!column) return std::nullopt;
+      return ListColumn{column->index, column->name};
+    };
+    const std::optional<ListColumn> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
+    if (!names) return UsageError(environment, m, error);
+    list.name_column = *names;
+    if (find->count("--address-column") > 0) {
+      list.address_column = list_column(find_address_column, "--address-column");
+      if (!list.address_column) return UsageError(environment, m, error);
+    }
+    if (find->count("--number-column") > 0) {
+      list.number_column = list_column(find_number_column, "--number-column");
+      if (!list.number_column) return UsageError(environment, m, error);
+    }
+    return RunFindList(find_names, list, find_options, place, environment, m);
   }
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);

@@ -201,7 +201,10 @@ struct Messages {
   std::string_view find_csv_option;
   std::string_view find_address_column_option;
   std::string_view find_refill_option;
+  std::string_view find_number_column_option;
+  std::string_view find_summary;               // "{} records read: {} found, {} ambiguous, {} not found"
   std::string_view find_no_candidate;          // "{}: no candidate in the register"
+  std::string_view find_none_the_same;         // "{}:{}: no registered name is {}; the nearest: {}"
   std::string_view find_ambiguous;             // "{}:{}: {} has several equally good candidates: {}"
   std::string_view find_list_needs;            // --address-column and --refill need --csv or --tsv
   std::string_view find_names_or_list;         // names, or one list with --csv or --tsv
