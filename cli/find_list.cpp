@@ -166,7 +166,8 @@ bool ListRun::Answer(const std::string& name, const Record& record, Encoding enc
     return true;
   }
   // The address tells namesakes apart where it leaves some candidate.
-  const AddressParts parts = SplitAddress(Field(record, address_column_, encoding));
+  const std::string address = Field(record, address_column_, encoding);
+  const AddressParts parts = SplitAddress(address);
   if (!finder_.Find(supplier, parts.prefecture, parts.city, candidates_)) return false;
   if (candidates_.empty() && (!parts.prefecture.empty() || !parts.city.empty())) {
     if (!finder_.Find(supplier, {}, {}, candidates_)) return false;

@@ -12,6 +12,7 @@
 #include "invoice_rows.h"
 #include "messages.h"
 #include "nta_rows.h"
+#include "encoding.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
 #include "test_temporary_path.h"
@@ -24,7 +25,8 @@ const std::uint64_t kSample = NumberOfBase(100000000001), kSampleAfter = NumberO
                     kTakahashiMinato = NumberOfBase(100000000003), kTakahashiClosed = NumberOfBase(100000000004),
                     kTakahashiYokohama = NumberOfBase(100000000005), kMirai = NumberOfBase(100000000006),
                     kLogistics = NumberOfBase(100000000007), kTrading = NumberOfBase(100000000008),
-                    kTradingCancelled = NumberOfBase(100000000009);
+                    kTradingCancelled = NumberOfBase(100000000009), kFuji = NumberOfBase(100000000010),
+                    kFujiClosed = NumberOfBase(100000000011);
 
 std::string N(std::uint64_t number) { return std::to_string(number); }
 
@@ -53,6 +55,8 @@ class CliFind : public ::testing::Test {
         {kTakahashiYokohama, "株式会社高橋商店", "タカハシショウテン", "神奈川県", "横浜市中区"},
         {kMirai, "有限会社みらい工業", "ミライコウギョウ", "北海道", "札幌市中央区"},
         {kLogistics, "株式会社東京サンプル物流", "トウキョウサンプルブツリュウ", "東京都", "江東区"},
+        {kFuji, "株式会社富士商会", "フジショウカイ", "静岡県", "静岡市葵区"},
+        {kFujiClosed, "株式会社富士商会", "フジショウカイ", "静岡県", "浜松市中区", "2020-06-30"},
     };
     std::string csv;
     for (const Row& row : rows) {
@@ -230,6 +234,123 @@ TEST_F(CliFind, ANameIndexMissingOrDamagedIsRefused) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, ProblemLine(Format(ja.name_index_missing,
                                             {IndexFilePath(folder_, 1), " --register-dir " + folder_})));
+}
+
+// A supplier list: each record as it came, the number found and how.
+struct ListRow {
+  std::string cells;  // name, address, number, joined by the list's separator
+  std::string number;
+  const char* match;
+};
+
+std::vector<ListRow> SupplierRows(char separator) {
+  const auto row = [&](std::string name, std::string address, std::string filled, std::string number, const char* match) {
+    return ListRow{name + separator + address + separator + filled, std::move(number), match};
+  };
+  return {
+      row("(株)サンプル", "東京都千代田区丸の内１", "", N(kSample), "found"),
+      // Namesakes told apart by the address, or left ambiguous without it.
+      row("サンプル", "大阪府大阪市北区梅田１", "", N(kSampleAfter), "found"),
+      row("サンプル", "", "", "", "ambiguous"),
+      row("株式会社高橋商店", "神奈川県横浜市中区山下町１", "", N(kTakahashiYokohama), "found"),
+      row("株式会社高橋商店", "", "", "", "ambiguous"),
+      row("高橋商店", "東京都新宿区西新宿１", "", N(kTakahashiClosed), "found"),
+      // An active corporation beside a closed namesake.
+      row("株式会社富士商会", "", "", N(kFuji), "found"),
+      // The legal form on the other side: another company's name.
+      row("富士商会(株)", "", "", "", "not-found"),
+      // Another legal form is another company: never found.
+      row("株式会社みらい工業", "", "", "", "not-found"),
+      row("みらいこうぎょう", "", "", N(kMirai), "found"),
+      row("存在しない商会", "", "", "", "not-found"),
+      row("株式会社東京サンプル物流", "", "1234567890123", "", "filled"),
+  };
+}
+
+std::string ListText(const std::vector<ListRow>& rows, char separator, bool answered) {
+  std::string text = std::string("取引先") + separator + "住所" + separator + "法人番号";
+  if (answered) text += std::string(1, separator) + "number" + separator + "match";
+  text += "\r\n";
+  for (const ListRow& row : rows) {
+    text += row.cells;
+    if (answered) text += std::string(1, separator) + row.number + separator + row.match;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The text in an encoding, with its BOM where asked.
+std::string Encoded(Encoding encoding, const std::string& utf8, bool bom) {
+  std::string bytes = bom ? std::string(BomOf(encoding)) : std::string();
+  EXPECT_TRUE(EncodeText(encoding, utf8, bytes));
+  return bytes;
+}
+
+TEST_F(CliFind, AListAnsweredInEveryEncodingByteForByte) {
+  ImportCorporations();
+  const std::vector<ListRow> rows = SupplierRows(',');
+  const struct {
+    Encoding encoding;
+    bool bom;
+  } encodings[] = {{Encoding::kUtf8, false}, {Encoding::kUtf8, true}, {Encoding::kUtf16Le, true},
+                   {Encoding::kUtf16Be, true}, {Encoding::kCp932, false}};
+  for (const auto& [encoding, bom] : encodings) {
+    SCOPED_TRACE(std::string(NameOf(encoding)) + (bom ? " with BOM" : ""));
+    CliHarness cli = cli_;
+    cli.files["suppliers.csv"] = Encoded(encoding, ListText(rows, ',', false), bom);
+    const CliRun run = RunAtEveryReadSize(cli, {"find", "--register-dir", folder_, "--csv", "取引先", "--address-column",
+                                                "住所", "--number-column", "法人番号", "suppliers.csv"});
+    EXPECT_EQ(run.status, 1);  // some not found
+    EXPECT_EQ(run.out, Encoded(encoding, ListText(rows, ',', true), bom));
+    const Messages& m = EnglishMessages();
+    EXPECT_NE(run.err.find(Format(m.find_ambiguous, {"suppliers.csv", "4", "サンプル", ""})), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(N(kSample) + " (株式会社サンプル, 東京都千代田区, active)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Format(m.find_none_the_same, {"suppliers.csv", "10", "株式会社みらい工業", ""})),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Format(m.find_summary, {"12", "7", "2", "3"})), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliFind, ATsvListAndRowsFilledLookedUpAgainWithRefill) {
+  ImportCorporations();
+  std::vector<ListRow> rows = SupplierRows('\t');
+  cli_.files["suppliers.tsv"] = ListText(rows, '\t', false);
+  const CliRun run = cli_.Run({"find", "--register-dir", folder_, "--tsv", "1", "--address-column", "2",
+                               "--number-column", "3", "suppliers.tsv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ListText(rows, '\t', true));
+  rows.back().number = N(kLogistics);
+  rows.back().match = "found";
+  const CliRun refilled = cli_.Run({"find", "--register-dir", folder_, "--tsv", "1", "--address-column", "2",
+                                    "--number-column", "3", "--refill", "suppliers.tsv"});
+  EXPECT_EQ(refilled.out, ListText(rows, '\t', true));
+
+  // Every name found: status 0.
+  cli_.files["found.csv"] = "取引先\n株式会社サンプル\nみらいこうぎょう\n";
+  const CliRun all = cli_.Run({"find", "--register-dir", folder_, "--csv", "取引先", "found.csv"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "取引先,number,match\n株式会社サンプル," + N(kSample) + ",found\nみらいこうぎょう," + N(kMirai) + ",found\n");
+}
+
+TEST_F(CliFind, AListOfRegistrationNumbersWithInvoice) {
+  ImportCorporations();
+  ImportInvoiceIssuers();
+  cli_.files["suppliers.csv"] = "取引先\r\n(株)サンプル商事\r\n";
+  const CliRun run = cli_.Run({"find", "--register-dir", folder_, "--invoice", "--csv", "1", "suppliers.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The registered one beside the cancelled namesake.
+  EXPECT_EQ(run.out, "取引先,registration_number,match\r\n(株)サンプル商事," + RegistrationNumberText(kTrading) + ",found\r\n");
+}
+
+TEST_F(CliFind, ListOptionsOutsideAList) {
+  ImportCorporations();
+  for (const char* option : {"--address-column", "--number-column"}) {
+    const CliRun run = cli_.Run({"find", "--register-dir", folder_, option, "2", "サンプル"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(Format(EnglishMessages().find_list_needs, {option})), std::string::npos) << run.err;
+  }
+  const CliRun pref = cli_.Run({"find", "--register-dir", folder_, "--csv", "1", "--pref", "東京都", "list.csv"});
+  EXPECT_EQ(pref.status, 2);
 }
 
 }  // namespace
