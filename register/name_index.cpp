@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 
 #include "checksum.h"
 #include "encoding.h"
@@ -145,18 +145,48 @@ struct KeyTable {
     arena += key;
   }
   std::string_view KeyOf(const Keyed& keyed) const { return std::string_view(arena).substr(keyed.at, keyed.size); }
-  // The places in the order of their keys.
-  std::vector<std::uint32_t> Sorted() const {
-    std::vector<Keyed> order = keys;
-    std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
-      const std::string_view ka = KeyOf(a), kb = KeyOf(b);
-      return ka != kb ? ka < kb : a.place < b.place;
-    });
-    std::vector<std::uint32_t> places(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) places[i] = order[i].place;
-    return places;
+  bool Less(const Keyed& a, const Keyed& b) const {
+    const std::string_view ka = KeyOf(a), kb = KeyOf(b);
+    return ka != kb ? ka < kb : a.place < b.place;
+  }
+  // By key, then place: a three-way radix quicksort, which compares the
+  // characters of a shared beginning once, not at every comparison.
+  void Sort() { SortFrom(keys.data(), keys.size(), 0); }
+
+ private:
+  // The byte at `depth`, -1 past the end (shorter keys first).
+  int ByteAt(const Keyed& keyed, std::size_t depth) const {
+    return depth < keyed.size ? static_cast<unsigned char>(arena[keyed.at + depth]) : -1;
+  }
+  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
+    while (count > 16) {
+      const int pivot = ByteAt(first[count / 2], depth);
+      // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
+      std::size_t lt = 0, gt = count, i = 0;
+      while (i < gt) {
+        const int byte = ByteAt(first[i], depth);
+        if (byte < pivot) std::swap(first[lt++], first[i++]);
+        else if (byte > pivot) std::swap(first[i], first[--gt]);
+        else ++i;
+      }
+      SortFrom(first, lt, depth);
+      SortFrom(first + gt, count - gt, depth);
+      if (pivot == -1) {  // equal keys: by place
+        std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
+        return;
+      }
+      first += lt;
+      count = gt - lt;
+      ++depth;
+    }
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
   }
 };
+
+// Places of a part fit in these bits beside a pair of characters (two
+// code points of 21 bits), so that a part's pairs sort as plain integers.
+constexpr int kPlaceBits = 22;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 
 // Two characters of a name as one key.
 std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
@@ -179,6 +209,183 @@ bool RegisterHeaderChecksum(const std::string& path, std::uint32_t& checksum, st
   return true;
 }
 
+// Sorts integers by their bytes, 16 bits a pass, lowest first.
+void RadixSort(std::vector<std::uint64_t>& values) {
+  std::vector<std::uint64_t> other(values.size());
+  std::vector<std::size_t> counts(1 << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const std::uint64_t value : values) ++counts[(value >> shift) & 0xFFFF];
+    if (counts[values.empty() ? 0 : (values.front() >> shift) & 0xFFFF] == values.size()) continue;  // one digit: in order
+    std::size_t at = 0;
+    for (std::size_t& count : counts) at += std::exchange(count, at);
+    for (const std::uint64_t value : values) other[counts[(value >> shift) & 0xFFFF]++] = value;
+    values.swap(other);
+  }
+}
+
+// One thread's share of the register: a range of places, their keys sorted,
+// and their pairs of characters as (pair, place in the range), sorted.
+struct Part {
+  std::uint64_t first = 0, end = 0;
+  KeyTable names, readings;
+  std::vector<std::uint64_t> grams;
+  bool damaged = false;
+
+  void Read(const RegisterIndex& index) {
+    std::vector<char32_t> characters;
+    std::vector<std::uint64_t> name_grams;
+    for (std::uint64_t position = first; position < end; ++position) {
+      std::string_view name, reading;
+      bool listed = false;
+      if (!NamesAt(index, position, name, reading, listed)) {
+        damaged = true;
+        return;
+      }
+      if (!listed) continue;
+      const std::string key = NameKey(name);
+      names.Add(static_cast<std::uint32_t>(position), key);
+      readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading));
+      GramsOf(key, characters, name_grams);
+      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (position - first));
+    }
+    names.Sort();
+    readings.Sort();
+    RadixSort(grams);
+  }
+};
+
+// The parts' places in the order of their keys: a merge of their sorted
+// keys, in as many stretches of keys as there are parts, each by a thread.
+std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table) {
+  const std::size_t stretches = parts.size();
+  const KeyTable& sample = (*parts.front()).*table;
+  // Where each stretch ends in each part: at the first key not less than
+  // the stretch's last splitter, taken from the first part's keys.
+  std::vector<std::vector<std::size_t>> ends(parts.size(), std::vector<std::size_t>(stretches));
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const KeyTable& keys = (*parts[p]).*table;
+    for (std::size_t r = 0; r + 1 < stretches; ++r) {
+      const Keyed& splitter = sample.keys.empty() ? Keyed{} : sample.keys[sample.keys.size() * (r + 1) / stretches];
+      if (sample.keys.empty()) {
+        ends[p][r] = 0;
+        continue;
+      }
+      const std::string_view split_key = sample.KeyOf(splitter);
+      ends[p][r] = static_cast<std::size_t>(
+          std::lower_bound(keys.keys.begin(), keys.keys.end(), splitter, [&](const Keyed& a, const Keyed&) {
+            const std::string_view key = keys.KeyOf(a);
+            return key != split_key ? key < split_key : a.place < splitter.place;
+          }) - keys.keys.begin());
+    }
+    ends[p][stretches - 1] = keys.keys.size();
+  }
+  std::vector<std::vector<std::uint32_t>> merged(stretches);
+  const auto merge = [&](std::size_t r) {
+    struct Head {
+      std::string_view key;
+      std::uint32_t place;
+      std::size_t part;
+    };
+    const auto later = [](const Head& a, const Head& b) { return a.key != b.key ? a.key > b.key : a.place > b.place; };
+    std::vector<Head> heap;
+    std::vector<std::size_t> next(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) next[p] = r == 0 ? 0 : ends[p][r - 1];
+    const auto push = [&](std::size_t p) {
+      const KeyTable& keys = (*parts[p]).*table;
+      if (next[p] >= ends[p][r]) return;
+      const Keyed& keyed = keys.keys[next[p]++];
+      heap.push_back({keys.KeyOf(keyed), keyed.place, p});
+      std::push_heap(heap.begin(), heap.end(), later);
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) push(p);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const Head head = heap.back();
+      heap.pop_back();
+      merged[r].push_back(head.place);
+      push(head.part);
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t r = 0; r < stretches; ++r) threads.emplace_back(merge, r);
+  }
+  std::vector<std::uint32_t> places;
+  for (const auto& stretch : merged) places.insert(places.end(), stretch.begin(), stretch.end());
+  return places;
+}
+
+// Each pair's places as their count, then the gaps between them: the
+// parts' pairs merged, a pair's places part by part in order; in as many
+// stretches of pairs as there are parts, each by a thread.
+void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& postings,
+                std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
+  const std::size_t stretches = parts.size();
+  // Stretch r holds the pairs in [splits[r], splits[r + 1]).
+  std::vector<std::uint64_t> splits(stretches + 1, 0);
+  const std::vector<std::uint64_t>& sample = parts.front()->grams;
+  for (std::size_t r = 1; r < stretches; ++r) {
+    splits[r] = sample.empty() ? 0 : sample[sample.size() * r / stretches] >> kPlaceBits;
+  }
+  splits[stretches] = UINT64_MAX;
+  std::vector<std::string> stretch_postings(stretches);
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> stretch_tables(stretches);
+  const auto merge = [&](std::size_t r) {
+    std::vector<std::size_t> next(parts.size()), end(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      const std::vector<std::uint64_t>& grams = parts[p]->grams;
+      const auto at = [&](std::uint64_t gram) {
+        if (gram == UINT64_MAX) return grams.size();
+        return static_cast<std::size_t>(std::lower_bound(grams.begin(), grams.end(), gram << kPlaceBits) - grams.begin());
+      };
+      next[p] = at(splits[r]);
+      end[p] = std::max(next[p], at(splits[r + 1]));
+    }
+    std::string& out = stretch_postings[r];
+    std::vector<std::uint32_t> places;
+    while (true) {
+      std::uint64_t gram = UINT64_MAX;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (next[p] < end[p]) gram = std::min(gram, parts[p]->grams[next[p]] >> kPlaceBits);
+      }
+      if (gram == UINT64_MAX) break;
+      places.clear();
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::vector<std::uint64_t>& grams = parts[p]->grams;
+        for (; next[p] < end[p] && grams[next[p]] >> kPlaceBits == gram; ++next[p]) {
+          places.push_back(static_cast<std::uint32_t>(parts[p]->first + (grams[next[p]] & kPlaceMask)));
+        }
+      }
+      stretch_tables[r].emplace_back(gram, out.size());
+      register_format::PutVarint(places.size(), out);
+      std::uint32_t previous = 0;
+      for (const std::uint32_t place : places) {
+        register_format::PutVarint(place - previous, out);
+        previous = place;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t r = 0; r < stretches; ++r) {
+      if (splits[r] < splits[r + 1]) threads.emplace_back(merge, r);
+    }
+  }
+  for (std::size_t r = 0; r < stretches; ++r) {
+    for (const auto& [gram, at] : stretch_tables[r]) gram_table.emplace_back(gram, postings.size() + at);
+    postings += stretch_postings[r];
+  }
+}
+
+// Threads for building: a few, and enough that each part's places fit
+// beside its pairs.
+std::size_t PartCount(std::uint64_t records) {
+  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
+  return count;
+}
+
 }  // namespace
 
 bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error) {
@@ -191,61 +398,33 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     error = "too many records";
     return false;
   }
-  KeyTable names, readings;
-  for (std::uint64_t position = 0; position < index.count(); ++position) {
-    std::string_view name, reading;
-    bool listed = false;
-    if (!NamesAt(index, position, name, reading, listed)) {
+  // Each part by a thread of its own.
+  std::vector<std::unique_ptr<Part>> parts(PartCount(index.count()));
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    parts[p] = std::make_unique<Part>();
+    parts[p]->first = index.count() * p / parts.size();
+    parts[p]->end = index.count() * (p + 1) / parts.size();
+  }
+  {
+    std::vector<std::jthread> threads;
+    for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
+  }
+  for (const auto& part : parts) {
+    if (part->damaged) {
       error = "the register is damaged";
       return false;
     }
-    if (!listed) continue;
-    names.Add(static_cast<std::uint32_t>(position), NameKey(name));
-    readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading));
   }
   std::vector<std::uint32_t> name_order, reading_order;
-  std::thread reading_sort([&] { reading_order = readings.Sorted(); });
-  name_order = names.Sorted();
-  reading_sort.join();
-
-  // Each pair's places, in order of place: counted, then filled.
-  std::unordered_map<std::uint64_t, std::uint64_t> gram_count;
-  gram_count.reserve(1 << 20);
-  std::vector<char32_t> characters;
-  std::vector<std::uint64_t> grams;
-  for (const Keyed& keyed : names.keys) {
-    GramsOf(names.KeyOf(keyed), characters, grams);
-    for (const std::uint64_t gram : grams) ++gram_count[gram];
-  }
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table(gram_count.begin(), gram_count.end());
-  std::sort(gram_table.begin(), gram_table.end());
-  std::uint64_t total = 0;
-  for (auto& [gram, count] : gram_table) {
-    gram_count[gram] = total;  // where its places start in `flat`
-    total += count;
-  }
-  std::vector<std::uint32_t> flat(total);
-  std::unordered_map<std::uint64_t, std::uint64_t>& fill = gram_count;
-  for (const Keyed& keyed : names.keys) {
-    GramsOf(names.KeyOf(keyed), characters, grams);
-    for (const std::uint64_t gram : grams) flat[fill[gram]++] = keyed.place;
-  }
-  // Each pair's places as their count, then the gaps between them.
   std::string postings;
-  std::vector<std::uint64_t> gram_offsets(gram_table.size());
-  std::uint64_t start = 0;
-  for (std::size_t g = 0; g < gram_table.size(); ++g) {
-    gram_offsets[g] = postings.size();
-    const std::uint64_t count = gram_table[g].second;
-    register_format::PutVarint(count, postings);
-    std::uint32_t previous = 0;
-    for (std::uint64_t i = start; i < start + count; ++i) {
-      register_format::PutVarint(flat[i] - previous, postings);
-      previous = flat[i];
-    }
-    start += count;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
+  {
+    std::jthread gram_merge([&] { MergeGrams(parts, postings, gram_table); });
+    reading_order = Merged(parts, &Part::readings);
+    name_order = Merged(parts, &Part::names);
   }
-  flat = {};
+
+  parts.clear();
 
   header.names = name_order.size();
   header.readings = reading_order.size();
@@ -267,7 +446,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   }
   for (std::size_t g = 0; g < gram_table.size(); ++g) {
     Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
-    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_offsets[g]);
+    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
   }
   std::memcpy(data + header.postings_at, postings.data(), postings.size());
   for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
