@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   }
   IndexProblem problem;
   std::string detail, error;
-  const auto index = RegisterIndex::Open(argv[1], problem, detail);
+  auto index = RegisterIndex::Open(argv[1], problem, detail);
+  if (!index) index = RegisterIndex::Open(argv[1], problem, detail, RegisterKind::kInvoiceIssuers);
   if (!index) {
     std::fprintf(stderr, "cannot open %s: %s\n", argv[1], detail.c_str());
     return 2;

@@ -130,11 +130,23 @@ bool NameFinder::Describe(const Searched& searched, const NameHit& hit, FindCand
 }
 
 bool NameFinder::Find(std::string_view name, std::string_view prefecture, std::string_view city,
-                      std::vector<FindCandidate>& candidates) {
+                      std::vector<FindCandidate>& candidates, std::size_t enough, const NameSearchLimits& limits) {
+  // Beginnings and words rank after every name that is the query's: where
+  // those are enough, the rest is not searched.
+  if (enough > 0) {
+    if (!Search(name, prefecture, city, candidates, limits, NameSearchDepth::kSameName)) return false;
+    if (candidates.size() >= enough) return true;
+  }
+  return Search(name, prefecture, city, candidates, limits, NameSearchDepth::kAll);
+}
+
+bool NameFinder::Search(std::string_view name, std::string_view prefecture, std::string_view city,
+                        std::vector<FindCandidate>& candidates, const NameSearchLimits& limits,
+                        NameSearchDepth depth) {
   candidates.clear();
   for (const auto& searched : searched_) {
     std::vector<NameHit> hits;
-    const NameIndex::Result result = SearchNames(*searched->names, name, hits);
+    const NameIndex::Result result = SearchNames(*searched->names, name, hits, limits, depth);
     if (result == NameIndex::Result::kIndexDamaged) {
       ReportProblem(err_, Format(m_.name_index_refused, {searched->names->path(), m_.index_damaged, place_.Option()}));
       return false;
@@ -200,7 +212,7 @@ int RunFind(const std::vector<std::string>& names, const FindOptions& options, c
   std::vector<FindCandidate> candidates;
   OutputBuffer out;
   for (const std::string& name : names) {
-    if (!finder->Find(name, options.prefecture, options.city, candidates)) {
+    if (!finder->Find(name, options.prefecture, options.city, candidates, options.limit)) {
       environment.out.Write(out.data(), out.size());
       return 2;
     }

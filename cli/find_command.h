@@ -50,8 +50,11 @@ class NameFinder {
 
   // Every candidate of `name` in the prefecture and city asked (where
   // asked), best first; false where a register proves damaged, reported.
+  // The search stops at the names that are the query's where they give
+  // `enough` candidates (none: it goes on to beginnings and words).
   bool Find(std::string_view name, std::string_view prefecture, std::string_view city,
-            std::vector<FindCandidate>& candidates);
+            std::vector<FindCandidate>& candidates, std::size_t enough = 0,
+            const NameSearchLimits& limits = {});
 
   bool invoice_only() const;
 
@@ -59,6 +62,8 @@ class NameFinder {
   struct Searched;
   NameFinder(const FindOptions& options, const RegisterPlace& place, ByteSink& err, const Messages& m);
   bool Describe(const Searched& register_searched, const NameHit& hit, FindCandidate& candidate) const;
+  bool Search(std::string_view name, std::string_view prefecture, std::string_view city,
+              std::vector<FindCandidate>& candidates, const NameSearchLimits& limits, NameSearchDepth depth);
 
   FindOptions options_;
   RegisterPlace place_;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kShownCandidates = 5;
+// How far the nearest names are looked for, where none is the supplier's.
+constexpr NameSearchLimits kNearest{20, 500};
 
 bool SameName(const FindCandidate& candidate) {
   return candidate.match == NameMatch::kExact || candidate.match == NameMatch::kFolded ||
@@ -168,9 +170,11 @@ bool ListRun::Answer(const std::string& name, const Record& record, Encoding enc
   // The address tells namesakes apart where it leaves some candidate.
   const std::string address = Field(record, address_column_, encoding);
   const AddressParts parts = SplitAddress(address);
-  if (!finder_.Find(supplier, parts.prefecture, parts.city, candidates_)) return false;
+  // Names that are the supplier's decide; the nearest others, looked for
+  // only where there are none, are for the report.
+  if (!finder_.Find(supplier, parts.prefecture, parts.city, candidates_, 1, kNearest)) return false;
   if (candidates_.empty() && (!parts.prefecture.empty() || !parts.city.empty())) {
-    if (!finder_.Find(supplier, {}, {}, candidates_)) return false;
+    if (!finder_.Find(supplier, {}, {}, candidates_, 1, kNearest)) return false;
   }
   std::vector<const FindCandidate*> best;
   const ListAnswer answer = AnswerOf(candidates_, best);

@@ -583,14 +583,25 @@ std::optional<std::string> NameIndex::KeyAt(Table table, std::uint32_t place) co
 NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint64_t& at) const {
   const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
   std::uint64_t low = 0, high = table == Table::kNames ? header_.names : header_.readings;
-  while (low < high) {
+  for (int depth = 0; low < high; ++depth) {
     const std::uint64_t middle = low + (high - low) / 2;
     const std::uint64_t entry = table_at + 4 * middle;
+    // Every search begins at the same few entries: their keys are kept.
+    const bool kept = depth < kKeptDepth;
+    auto& keys = table == Table::kNames ? kept_names_ : kept_readings_;
+    if (kept) {
+      if (const auto it = keys.find(middle); it != keys.end()) {
+        if (it->second < key) low = middle + 1;
+        else high = middle;
+        continue;
+      }
+    }
     if (!Intact(entry, 4)) return Result::kIndexDamaged;
     const std::uint32_t place = Load<std::uint32_t>(file_->data() + entry);
     if (place >= index_.count()) return Result::kIndexDamaged;
     const std::optional<std::string> found = KeyAt(table, place);
     if (!found) return Result::kRegisterDamaged;
+    if (kept) keys.emplace(middle, *found);
     if (*found < key) low = middle + 1;
     else high = middle;
   }

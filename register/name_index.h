@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "register_files.h"
@@ -25,7 +26,7 @@ namespace name_format {
 inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'A', 'M', 'E'};
 inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 128;
-inline constexpr std::size_t kChunkSize = 65536;  // bytes after the chunk table checked by one checksum
+inline constexpr std::size_t kChunkSize = 4096;  // bytes after the chunk table checked by one checksum: a page
 inline constexpr std::size_t kGramEntrySize = 16;
 
 struct Header {
@@ -124,6 +125,10 @@ class NameIndex {
   std::string path_;
   name_format::Header header_;
   mutable std::vector<std::uint8_t> checked_;  // per chunk: 0 not yet, 1 intact, 2 damaged
+  // The keys of the entries a binary search meets in its first steps, by
+  // the entry's index, once read.
+  static constexpr int kKeptDepth = 12;
+  mutable std::unordered_map<std::uint64_t, std::string> kept_names_, kept_readings_;
 };
 
 // The key a name is filed under in the names table, and a reading in the

@@ -29,7 +29,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 NameIndex::Result SearchNames(const NameIndex& names, std::string_view query, std::vector<NameHit>& hits,
-                              const NameSearchLimits& limits) {
+                              const NameSearchLimits& limits, NameSearchDepth depth) {
   using Result = NameIndex::Result;
   using Table = NameIndex::Table;
   const RegisterIndex& index = names.register_index();
@@ -82,6 +82,7 @@ NameIndex::Result SearchNames(const NameIndex& names, std::string_view query, st
       if (const Result result = names.Equal(Table::kReadings, reading, places); result != Result::kOk) return result;
       for (const std::uint32_t place : places) add(place, NameMatch::kReading, false);
       places.clear();
+      if (depth == NameSearchDepth::kSameName) return Result::kOk;
       if (const Result result = names.Prefixed(Table::kReadings, reading, limits.prefixes, places, more);
           result != Result::kOk) {
         return result;
@@ -89,7 +90,7 @@ NameIndex::Result SearchNames(const NameIndex& names, std::string_view query, st
       for (const std::uint32_t place : places) add(place, NameMatch::kReading, true);
     }
   }
-  if (core.empty()) return Result::kOk;
+  if (core.empty() || depth == NameSearchDepth::kSameName) return Result::kOk;
   places.clear();
   if (const Result result = names.Prefixed(Table::kNames, core, limits.prefixes, places, more); result != Result::kOk) {
     return result;

@@ -36,5 +36,10 @@ struct NameSearchLimits {
   std::size_t words = 20000;    // names that hold it, at most, before they are confirmed
 };
 
+// How far a search goes: only names that are the query's (as written,
+// folded, another legal form, its whole reading), or on to their
+// beginnings and the words inside them.
+enum class NameSearchDepth { kSameName, kAll };
+
 NameIndex::Result SearchNames(const NameIndex& names, std::string_view query, std::vector<NameHit>& hits,
-                              const NameSearchLimits& limits = {});
+                              const NameSearchLimits& limits = {}, NameSearchDepth depth = NameSearchDepth::kAll);
