@@ -36,6 +36,7 @@ void EncodeHeader(const Header& header, char* to) {
   Store<std::uint64_t>(to + 96, header.grams_at);
   Store<std::uint64_t>(to + 104, header.postings_at);
   Store<std::uint64_t>(to + 112, header.postings_size);
+  Store<std::uint64_t>(to + 120, header.fences_size);
 }
 
 Header DecodeHeader(const char* from) {
@@ -56,16 +57,21 @@ Header DecodeHeader(const char* from) {
   header.grams_at = Load<std::uint64_t>(from + 96);
   header.postings_at = Load<std::uint64_t>(from + 104);
   header.postings_size = Load<std::uint64_t>(from + 112);
+  header.fences_size = Load<std::uint64_t>(from + 120);
   return header;
 }
 
 bool RegionsFit(const Header& h) {
   const std::uint64_t size = h.file_size;
   // Each count is bounded by the file's size before it is multiplied.
-  if (h.chunk_count > size || h.names > size || h.readings > size || h.grams > size || h.postings_size > size) return false;
+  if (h.chunk_count > size || h.names > size || h.readings > size || h.grams > size || h.postings_size > size ||
+      h.fences_size > size) {
+    return false;
+  }
   if (h.names_at != kHeaderSize + 4 * h.chunk_count || h.readings_at != h.names_at + 4 * h.names ||
       h.grams_at != h.readings_at + 4 * h.readings || h.postings_at != h.grams_at + kGramEntrySize * h.grams ||
-      h.postings_at + h.postings_size != size || h.names_at > size) {
+      h.postings_at + h.postings_size + h.fences_size != size || h.names_at > size ||
+      4 * (FenceCount(h.names) + FenceCount(h.readings) + 2) > h.fences_size) {
     return false;
   }
   return h.chunk_count == (size - h.names_at + kChunkSize - 1) / kChunkSize;
@@ -426,17 +432,41 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
 
   parts.clear();
 
+  // Each table's fences: the offsets of its every 64th key (and of their
+  // end), then the keys.
+  std::string fences;
+  for (const auto* order : {&name_order, &reading_order}) {
+    std::string offsets, text;
+    for (std::size_t i = 0; i < order->size(); i += kFenceEvery) {
+      std::string_view name, reading;
+      bool listed = false;
+      if (!NamesAt(index, (*order)[i], name, reading, listed)) {
+        error = "the register is damaged";
+        return false;
+      }
+      offsets.resize(offsets.size() + 4);
+      Store<std::uint32_t>(offsets.data() + offsets.size() - 4, static_cast<std::uint32_t>(text.size()));
+      text += order == &name_order ? NameKey(name) : ReadingKey(reading);
+    }
+    offsets.resize(offsets.size() + 4);
+    Store<std::uint32_t>(offsets.data() + offsets.size() - 4, static_cast<std::uint32_t>(text.size()));
+    fences += offsets;
+    fences += text;
+  }
+
   header.names = name_order.size();
   header.readings = reading_order.size();
   header.grams = gram_table.size();
   header.postings_size = postings.size();
-  const std::uint64_t data_size = 4 * header.names + 4 * header.readings + kGramEntrySize * header.grams + postings.size();
+  const std::uint64_t data_size =
+      4 * header.names + 4 * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
   header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
   header.names_at = kHeaderSize + 4 * header.chunk_count;
   header.readings_at = header.names_at + 4 * header.names;
   header.grams_at = header.readings_at + 4 * header.readings;
   header.postings_at = header.grams_at + kGramEntrySize * header.grams;
-  header.file_size = header.postings_at + header.postings_size;
+  header.fences_size = fences.size();
+  header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
   std::string bytes(header.file_size, '\0');
   char* const data = bytes.data();
@@ -449,6 +479,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
   }
   std::memcpy(data + header.postings_at, postings.data(), postings.size());
+  std::memcpy(data + header.postings_at + postings.size(), fences.data(), fences.size());
   for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
     const std::uint64_t at = header.names_at + c * kChunkSize;
     const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
@@ -553,6 +584,21 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
   names->path_ = path;
   names->header_ = header;
   names->checked_.assign(header.chunk_count, 0);
+  // Where each table's fences lie: the names' after the postings, the
+  // readings' after the names' (their end offset is their text's size).
+  const std::uint64_t names_fences = header.postings_at + header.postings_size;
+  const std::uint64_t names_end = names_fences + 4 * FenceCount(header.names);
+  if (!names->Intact(names_end, 4)) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  const std::uint64_t readings_fences = names_end + 4 + Load<std::uint32_t>(data + names_end);
+  if (readings_fences + 4 * (FenceCount(header.readings) + 1) > size) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  names->fences_at_[0] = names_fences;
+  names->fences_at_[1] = readings_fences;
   problem = NameIndexProblem::kNone;
   return names;
 }
@@ -580,28 +626,45 @@ std::optional<std::string> NameIndex::KeyAt(Table table, std::uint32_t place) co
   return table == Table::kNames ? NameKey(name) : ReadingKey(reading);
 }
 
+bool NameIndex::FenceKey(Table table, std::uint64_t fence, std::string_view& key) const {
+  const std::uint64_t count = FenceCount(table == Table::kNames ? header_.names : header_.readings);
+  const std::uint64_t offsets = fences_at_[table == Table::kNames ? 0 : 1];
+  const std::uint64_t text = offsets + 4 * (count + 1);
+  if (fence >= count || !Intact(offsets + 4 * fence, 8)) return false;
+  const std::uint32_t from = Load<std::uint32_t>(file_->data() + offsets + 4 * fence);
+  const std::uint32_t to = Load<std::uint32_t>(file_->data() + offsets + 4 * fence + 4);
+  if (from > to || text + to > header_.file_size || !Intact(text + from, to - from)) return false;
+  key = std::string_view(file_->data() + text + from, to - from);
+  return true;
+}
+
 NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint64_t& at) const {
   const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
-  std::uint64_t low = 0, high = table == Table::kNames ? header_.names : header_.readings;
-  for (int depth = 0; low < high; ++depth) {
+  const std::uint64_t entries = table == Table::kNames ? header_.names : header_.readings;
+  // The first fence not less than the key; the entry sought lies after the
+  // fence before it, up to that one.
+  std::uint64_t low = 0, high = FenceCount(entries);
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    std::string_view fence;
+    if (!FenceKey(table, middle, fence)) return Result::kIndexDamaged;
+    if (fence < key) low = middle + 1;
+    else high = middle;
+  }
+  if (low == 0) {
+    at = 0;
+    return Result::kOk;
+  }
+  high = std::min<std::uint64_t>(low * kFenceEvery, entries);
+  low = (low - 1) * kFenceEvery + 1;
+  while (low < high) {
     const std::uint64_t middle = low + (high - low) / 2;
     const std::uint64_t entry = table_at + 4 * middle;
-    // Every search begins at the same few entries: their keys are kept.
-    const bool kept = depth < kKeptDepth;
-    auto& keys = table == Table::kNames ? kept_names_ : kept_readings_;
-    if (kept) {
-      if (const auto it = keys.find(middle); it != keys.end()) {
-        if (it->second < key) low = middle + 1;
-        else high = middle;
-        continue;
-      }
-    }
     if (!Intact(entry, 4)) return Result::kIndexDamaged;
     const std::uint32_t place = Load<std::uint32_t>(file_->data() + entry);
     if (place >= index_.count()) return Result::kIndexDamaged;
     const std::optional<std::string> found = KeyAt(table, place);
     if (!found) return Result::kRegisterDamaged;
-    if (kept) keys.emplace(middle, *found);
     if (*found < key) low = middle + 1;
     else high = middle;
   }

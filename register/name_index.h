@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "register_files.h"
@@ -40,7 +39,12 @@ struct Header {
   std::uint64_t chunk_count = 0;
   std::uint64_t names = 0, names_at = 0, readings = 0, readings_at = 0;
   std::uint64_t grams = 0, grams_at = 0, postings_at = 0, postings_size = 0;
+  std::uint64_t fences_size = 0;  // the fences, after the postings, to the end of the file
 };
+// A table's every kFenceEvery-th key is kept in the file (its fences), so
+// that a binary search reads the register only in its last steps.
+inline constexpr std::size_t kFenceEvery = 64;
+inline std::uint64_t FenceCount(std::uint64_t entries) { return (entries + kFenceEvery - 1) / kFenceEvery; }
 void EncodeHeader(const Header& header, char* to);  // kHeaderSize bytes
 Header DecodeHeader(const char* from);
 // Whether the regions lie in order after the chunk table, sized by their
@@ -125,10 +129,9 @@ class NameIndex {
   std::string path_;
   name_format::Header header_;
   mutable std::vector<std::uint8_t> checked_;  // per chunk: 0 not yet, 1 intact, 2 damaged
-  // The keys of the entries a binary search meets in its first steps, by
-  // the entry's index, once read.
-  static constexpr int kKeptDepth = 12;
-  mutable std::unordered_map<std::uint64_t, std::string> kept_names_, kept_readings_;
+  // A table's fence key `fence`; false where the file is damaged.
+  bool FenceKey(Table table, std::uint64_t fence, std::string_view& key) const;
+  std::uint64_t fences_at_[2] = {0, 0};  // each table's fences: their offsets, then their text
 };
 
 // The key a name is filed under in the names table, and a reading in the

@@ -267,19 +267,80 @@ TEST_F(NameIndexFile, DamageIsRefused) {
   fs::remove(NameIndexPathFor(register_path_));
   EXPECT_EQ(OpenNames(), NameIndexProblem::kMissing);
 
-  // A table's or a pair's places damaged: opened, and refused when read.
+  // A table's, a pair's places or a fence damaged: refused when opened
+  // where the damage lies in a chunk the opening reads (in a file this
+  // small, the one chunk), else when read.
   using Result = NameIndex::Result;
-  for (const std::uint64_t at : {header.names_at, header.postings_at + 1}) {
+  for (const std::uint64_t at : {header.names_at, header.postings_at + 1, good.size() - 1}) {
     std::string bytes = good;
     bytes[at] ^= 0x01;
     WriteNamesBytes(bytes);
-    ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
+    const NameIndexProblem problem = OpenNames();
+    if (problem == NameIndexProblem::kDamaged) continue;
+    ASSERT_EQ(problem, NameIndexProblem::kNone) << at;
     std::vector<std::uint32_t> places;
     bool more = false;
     const Result equal = names_->Equal(NameIndex::Table::kNames, NameKey("サンプル"), places);
     const Result containing = names_->Containing(NameKey("サンプル"), 100, places, more);
     EXPECT_TRUE(equal == Result::kIndexDamaged && containing == Result::kIndexDamaged) << at;
   }
+}
+
+TEST_F(NameIndexFile, DamageAChunkOpeningDoesNotReadIsRefusedWhenRead) {
+  // A register large enough for chunks that opening does not read.
+  std::vector<std::string> names;
+  std::vector<RegisterEntry> entries;
+  for (int i = 0; i < 3000; ++i) names.push_back("株式会社テスト" + std::to_string(i));
+  for (int i = 0; i < 3000; ++i) {
+    RegisterEntry entry;
+    entry.number = 1000000000000 + static_cast<std::uint64_t>(i);
+    entry.update_date = 20261130;
+    entry.process = 1;
+    entry.name = names[static_cast<std::size_t>(i)];
+    entry.furigana = "テスト";
+    entries.push_back(entry);
+  }
+  std::string error;
+  ASSERT_TRUE(WriteIndex(register_path_, RegisterKind::kCorporations, {entries}, error)) << error;
+  WriteNames();
+  const std::string good = NamesBytes();
+  const name_format::Header header = name_format::DecodeHeader(good.data());
+  ASSERT_GT(header.chunk_count, 4u);
+  using Result = NameIndex::Result;
+  struct Region {
+    const char* what;
+    std::uint64_t from, to;
+  };
+  for (const Region& region : {Region{"names table", header.names_at, header.readings_at},
+                               Region{"pairs' places", header.postings_at, header.postings_at + header.postings_size / 2}}) {
+    std::string bytes = good;
+    for (std::uint64_t at = region.from; at < region.to; ++at) bytes[at] ^= 0x01;
+    WriteNamesBytes(bytes);
+    ASSERT_EQ(OpenNames(), NameIndexProblem::kNone) << region.what;
+    std::vector<std::uint32_t> places;
+    bool more = false;
+    const Result result = region.from == header.names_at
+                              ? names_->Equal(NameIndex::Table::kNames, NameKey("株式会社テスト1500"), places)
+                              : names_->Containing(NameKey("テスト15"), 100, places, more);
+    EXPECT_EQ(result, Result::kIndexDamaged) << region.what;
+  }
+  // Intact, the same searches answer.
+  WriteNamesBytes(good);
+  ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
+  std::vector<std::uint32_t> places;
+  ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey("株式会社テスト1500"), places), Result::kOk);
+  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000001500}));
+  places.clear();
+  bool more = false;
+  ASSERT_EQ(names_->Containing(NameKey("テスト15"), 5000, places, more), Result::kOk);
+  EXPECT_FALSE(more);
+  // Every name holding the word (15, 150-159, 1500-1599), and others holding
+  // its pairs apart (1015), for the caller to confirm.
+  const std::vector<std::uint64_t> numbers = Numbers(places);
+  std::size_t holding = 0;
+  for (const std::uint64_t number : numbers) holding += std::to_string(number - 1000000000000).find("15") == 0;
+  EXPECT_EQ(holding, 111u);
+  EXPECT_GT(numbers.size(), holding);
 }
 
 TEST_F(NameIndexFile, ANameIndexOfAnotherStateOfTheRegisterIsRefused) {
