@@ -284,7 +284,7 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   std::string find_csv, find_tsv, find_address_column, find_number_column, find_encoding;
   bool find_refill = false, find_no_header = false;
   find->add_option("--csv", find_csv, std::string(m.find_csv_option))->type_name("COLUMN");
-  find->add_option("--tsv", find_tsv, std::string(m.tsv_option))->type_name("COLUMN");
+  find->add_option("--tsv", find_tsv, std::string(m.find_tsv_option))->type_name("COLUMN");
   find->add_option("--address-column", find_address_column, std::string(m.find_address_column_option))
       ->type_name("COLUMN");
   find->add_option("--number-column", find_number_column, std::string(m.find_number_column_option))

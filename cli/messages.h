@@ -199,6 +199,7 @@ struct Messages {
   std::string_view find_corporate_option;
   std::string_view find_invoice_option;
   std::string_view find_csv_option;
+  std::string_view find_tsv_option;
   std::string_view find_address_column_option;
   std::string_view find_refill_option;
   std::string_view find_number_column_option;
