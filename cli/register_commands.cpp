@@ -414,13 +414,6 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     const bool invoices = write.kind == RegisterKind::kInvoiceIssuers;
     ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
                               {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
-    const std::string names_path = NameIndexPathFor(write.index_path);
-    std::error_code no_size;
-    const std::uint64_t names_size = std::filesystem::file_size(PathOf(names_path), no_size);
-    if (!no_size && size > 0) {
-      ReportProblem(err, Format(m.name_index_written, {Megabytes(names_size), std::to_string(names_size * 100 / size),
-                                                       names_path}));
-    }
   }
   return 0;
 }
@@ -438,6 +431,14 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
   }
   const std::uint64_t per_record = index.count() == 0 ? 0 : (index.file_size() - index.text_size()) / index.count();
   text += Format(m.info_layout, {Megabytes(index.text_size()), std::to_string(per_record)}) + "\n";
+  // The name index find searches, against the register's size.
+  const std::string names_path = NameIndexPathFor(index.path());
+  std::error_code no_size;
+  const std::uint64_t names_size = std::filesystem::file_size(PathOf(names_path), no_size);
+  if (!no_size && index.file_size() > 0) {
+    text += Format(m.name_index_written, {Megabytes(names_size), std::to_string(names_size * 100 / index.file_size()),
+                                          names_path}) + "\n";
+  }
   for (const RegisterSource& source : index.sources()) {
     text += Format(m.info_source, {source.kind, source.date, source.name, std::to_string(source.taken),
                                    std::to_string(source.refused)}) + "\n";

@@ -214,6 +214,20 @@ TEST_F(CliFind, BothRegistersOrTheOneChosen) {
   EXPECT_EQ(corporations.out, "");
 }
 
+TEST_F(CliFind, RegisterInfoStatesTheNameIndexsSizeAgainstTheRegisters) {
+  ImportCorporations();
+  const CliRun info = cli_.Run({"register", "info", "--register-dir", folder_});
+  ASSERT_EQ(info.status, 0) << info.err;
+  const fs::path names = fs::path(folder_) / "names.1.idx";
+  const std::uint64_t names_size = fs::file_size(names), register_size = fs::file_size(IndexFilePath(folder_, 1));
+  char megabytes[32];
+  std::snprintf(megabytes, sizeof megabytes, "%.1f", static_cast<double>(names_size) / 1e6);
+  EXPECT_NE(info.out.find(Format(EnglishMessages().name_index_written,
+                                 {megabytes, std::to_string(names_size * 100 / register_size), names.string()})),
+            std::string::npos)
+      << info.out;
+}
+
 TEST_F(CliFind, ANameIndexMissingOrDamagedIsRefused) {
   ImportCorporations();
   const std::string names = (fs::path(folder_) / "names.1.idx").string();
