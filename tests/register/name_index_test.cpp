@@ -169,8 +169,14 @@ class NameIndexFile : public ::testing::Test {
     std::ifstream in(NameIndexPathFor(register_path_), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  void WriteNamesBytes(const std::string& bytes) const {
-    std::ofstream(NameIndexPathFor(register_path_), std::ios::binary | std::ios::trunc) << bytes;
+  // The name index's file replaced; what maps it is let go first, as
+  // Windows keeps a mapped file from being written.
+  void WriteNamesBytes(const std::string& bytes) {
+    names_.reset();
+    std::ofstream file(NameIndexPathFor(register_path_), std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    ASSERT_TRUE(file) << "cannot write the name index";
   }
 
   // The numbers of the places found.
