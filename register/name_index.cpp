@@ -432,7 +432,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
 
   parts.clear();
 
-  // Each table's fences: the offsets of its every 64th key (and of their
+  // Each table's fences: the offsets of its every 16th key (and of their
   // end), then the keys.
   std::string fences;
   for (const auto* order : {&name_order, &reading_order}) {

@@ -43,7 +43,7 @@ struct Header {
 };
 // A table's every kFenceEvery-th key is kept in the file (its fences), so
 // that a binary search reads the register only in its last steps.
-inline constexpr std::size_t kFenceEvery = 64;
+inline constexpr std::size_t kFenceEvery = 16;
 inline std::uint64_t FenceCount(std::uint64_t entries) { return (entries + kFenceEvery - 1) / kFenceEvery; }
 void EncodeHeader(const Header& header, char* to);  // kHeaderSize bytes
 Header DecodeHeader(const char* from);
