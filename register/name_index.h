@@ -6,10 +6,11 @@
 // legal form, and its reading (フリガナ), in two tables of record places
 // sorted by those keys (equal keys and beginnings by binary search), and
 // the places whose name holds each pair of characters (a word inside a
-// name). The keys are not stored: they are the register's own text,
-// folded when compared, so the index stays small. The format is in
-// docs/register-format.md; the file is checked in chunks, each the first
-// time it is read, and refused when it belongs to another register.
+// name). Only every 16th key is stored (the fences); the others are the
+// register's own text, folded when compared, so the index stays small. The
+// format is in docs/register-format.md; the file is checked in chunks of a
+// page, each the first time it is read, and refused when it belongs to
+// another register.
 
 #include <cstdint>
 #include <memory>
