@@ -461,6 +461,12 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       return give_up();
     }
   }
+  // Neither the rows held nor the register replaced are needed any more:
+  // their memory goes before the name indexes are made.
+  for (const auto& write : writes) {
+    write->builder.reset();
+    write->old.reset();
+  }
   // Both are complete before either takes its name, and readers go by
   // register.current, so they take both or neither: the one commit. Each
   // register's name index is made from its file as written and takes its
@@ -494,7 +500,6 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     return give_up();
   }
   PassWriterStep();
-  for (const auto& write : writes) write->old.reset();  // so that their files can go
   RemoveLeftovers(place.folder, written_files);
   for (std::size_t w = 0; w < writes.size(); ++w) {
     RegisterWrite& write = *writes[w];

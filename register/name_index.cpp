@@ -11,6 +11,10 @@
 #include "name_folding.h"
 #include "register_folder.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using register_format::Load;
 using register_format::Store;
 using checksum::Crc32c;
@@ -125,23 +129,49 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
 
 namespace {
 
-// A key kept while the index is built: the record's place and the key's
-// bytes in an arena.
+// A key kept while the index is built: the record's place and where the
+// key lies in its table's arena.
 struct Keyed {
   std::uint32_t place;
-  std::uint32_t size;
-  std::uint64_t at;
+  std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
 
-struct KeyTable {
-  std::string arena;
+// The keys of a part of the register, each its length (one byte, or two
+// with the first's high bit set) and its bytes, in chunks of the arena that
+// are never moved: no copy of them all is ever made while they grow.
+class KeyTable {
+ public:
   std::vector<Keyed> keys;
-  void Add(std::uint32_t place, const std::string& key) {
-    if (key.empty()) return;
-    keys.push_back({place, static_cast<std::uint32_t>(key.size()), arena.size()});
-    arena += key;
+
+  // False where the key is too long to keep (no name is).
+  bool Add(std::uint32_t place, std::string_view key) {
+    if (key.empty()) return true;
+    if (key.size() >= kLongest || chunks_.size() >= kMostChunks) return false;
+    const std::size_t need = key.size() + 2;
+    if (chunks_.empty() || used_ + need > kChunkBytes) {
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+      used_ = 0;
+    }
+    char* const at = chunks_.back().get() + used_;
+    keys.push_back({place, static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_)});
+    std::size_t head = 1;
+    if (key.size() < 0x80) {
+      at[0] = static_cast<char>(key.size());
+    } else {
+      at[0] = static_cast<char>(0x80 | key.size() >> 8);
+      at[1] = static_cast<char>(key.size() & 0xFF);
+      head = 2;
+    }
+    std::memcpy(at + head, key.data(), key.size());
+    used_ += head + key.size();
+    return true;
   }
-  std::string_view KeyOf(const Keyed& keyed) const { return std::string_view(arena).substr(keyed.at, keyed.size); }
+  std::string_view KeyOf(const Keyed& keyed) const {
+    const auto* const at = reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) +
+                           (keyed.at & kOffsetMask);
+    if (at[0] < 0x80) return {reinterpret_cast<const char*>(at + 1), at[0]};
+    return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x7F) << 8 | at[1])};
+  }
   bool Less(const Keyed& a, const Keyed& b) const {
     const std::string_view ka = KeyOf(a), kb = KeyOf(b);
     return ka != kb ? ka < kb : a.place < b.place;
@@ -149,11 +179,24 @@ struct KeyTable {
   // By key, then place: a three-way radix quicksort, which compares the
   // characters of a shared beginning once, not at every comparison.
   void Sort() { SortFrom(keys.data(), keys.size(), 0); }
+  void Clear() {
+    std::vector<Keyed>().swap(keys);
+    std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+  }
 
  private:
+  static constexpr int kOffsetBits = 22;
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
+  static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
+  static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
+  static constexpr std::size_t kLongest = 0x8000;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t used_ = 0;
+
   // The byte at `depth`, -1 past the end (shorter keys first).
   int ByteAt(const Keyed& keyed, std::size_t depth) const {
-    return depth < keyed.size ? static_cast<unsigned char>(arena[keyed.at + depth]) : -1;
+    const std::string_view key = KeyOf(keyed);
+    return depth < key.size() ? static_cast<unsigned char>(key[depth]) : -1;
   }
   void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
     while (count > 16) {
@@ -179,6 +222,15 @@ struct KeyTable {
     std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
   }
 };
+
+// Gives the memory freed by the threads back to the system, where the C
+// library keeps it for them otherwise (glibc's arenas), so that each step
+// of the build adds only what it holds to the process's memory.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // Places of a part fit in these bits beside a pair of characters (two
 // code points of 21 bits), so that a part's pairs sort as plain integers.
@@ -222,17 +274,35 @@ void RadixSort(std::vector<std::uint64_t>& values) {
 }
 
 // One thread's share of the register: a range of places, their keys sorted,
-// and their pairs of characters as (pair, place in the range), sorted.
+// and their pairs of characters as (pair, place in the range), sorted, of
+// one stretch of pairs at a time.
 struct Part {
   std::uint64_t first = 0, end = 0;
   KeyTable names, readings;
   std::vector<std::uint64_t> grams;
+  std::vector<std::uint64_t> gram_sample;  // the pairs of every kSampleEvery-th name
   bool damaged = false;
+  static constexpr std::uint64_t kSampleEvery = 64;
 
   void Read(const RegisterIndex& index) {
     std::vector<char32_t> characters;
     std::vector<std::uint64_t> name_grams;
+    // The register is read through once: its pages are let go behind the
+    // reading, so that they do not add up in this process's memory.
+    constexpr std::uint64_t kReleaseEvery = 4096;
+    const MappedFile& file = index.file();
+    std::uint64_t released = first;
+    const char* text_low = nullptr;
+    const char* text_high = nullptr;
+    const auto release = [&](std::uint64_t position) {
+      if (position > released) file.Release(index.RecordAt(released), index.RecordAt(position));
+      if (text_low != nullptr) file.Release(text_low, text_high);
+      released = position;
+      text_low = text_high = nullptr;
+    };
+    std::uint64_t listed_count = 0;
     for (std::uint64_t position = first; position < end; ++position) {
+      if (position - released >= kReleaseEvery) release(position);
       std::string_view name, reading;
       bool listed = false;
       if (!NamesAt(index, position, name, reading, listed)) {
@@ -240,21 +310,74 @@ struct Part {
         return;
       }
       if (!listed) continue;
+      for (const std::string_view text : {name, reading}) {
+        if (text.empty()) continue;
+        if (text_low == nullptr || text.data() < text_low) text_low = text.data();
+        if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
+      }
       const std::string key = NameKey(name);
-      names.Add(static_cast<std::uint32_t>(position), key);
-      readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading));
-      GramsOf(key, characters, name_grams);
-      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (position - first));
+      if (!names.Add(static_cast<std::uint32_t>(position), key) ||
+          !readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading))) {
+        damaged = true;
+        return;
+      }
+      if (listed_count++ % kSampleEvery == 0) {
+        GramsOf(key, characters, name_grams);
+        gram_sample.insert(gram_sample.end(), name_grams.begin(), name_grams.end());
+      }
     }
+    release(end);
     names.Sort();
     readings.Sort();
+  }
+
+  // The pairs in [low, high) of the names' keys, sorted.
+  void GramsIn(std::uint64_t low, std::uint64_t high) {
+    grams.clear();
+    std::vector<char32_t> characters;
+    std::vector<std::uint64_t> name_grams;
+    for (const Keyed& keyed : names.keys) {
+      characters.clear();
+      name_grams.clear();
+      Decode(Encoding::kUtf8, names.KeyOf(keyed), [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+      for (std::size_t i = 1; i < characters.size(); ++i) {
+        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
+        if (gram >= low && gram < high) name_grams.push_back(gram);
+      }
+      std::sort(name_grams.begin(), name_grams.end());
+      name_grams.erase(std::unique(name_grams.begin(), name_grams.end()), name_grams.end());
+      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (keyed.place - first));
+    }
     RadixSort(grams);
   }
 };
 
+// The stretches of pairs that the pairs' places are gathered in, one after
+// the other, each within about `gram_memory` bytes (the places, and their
+// copy while sorted): their first pairs, rising, and the end (above every
+// pair).
+std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory,
+                                         std::uint64_t& estimated) {
+  std::vector<std::uint64_t> sample;
+  for (const auto& part : parts) sample.insert(sample.end(), part->gram_sample.begin(), part->gram_sample.end());
+  std::sort(sample.begin(), sample.end());
+  estimated = sample.size() * Part::kSampleEvery;
+  const std::uint64_t stretches = estimated * 16 / std::max<std::uint64_t>(gram_memory, 1) + 1;
+  std::vector<std::uint64_t> firsts{0};
+  for (std::uint64_t r = 1; r < stretches; ++r) {
+    const std::uint64_t gram = sample[sample.size() * r / stretches];
+    if (gram > firsts.back()) firsts.push_back(gram);
+  }
+  firsts.push_back(UINT64_MAX);
+  return firsts;
+}
+
 // The parts' places in the order of their keys: a merge of their sorted
 // keys, in as many stretches of keys as there are parts, each by a thread.
-std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table) {
+// Appends the table's fences to `fences`: the offsets of its every
+// kFenceEvery-th key (and of their end), then those keys.
+std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table,
+                                  std::string& fences) {
   const std::size_t stretches = parts.size();
   const KeyTable& sample = (*parts.front()).*table;
   // Where each stretch ends in each part: at the first key not less than
@@ -277,7 +400,16 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     }
     ends[p][stretches - 1] = keys.keys.size();
   }
-  std::vector<std::vector<std::uint32_t>> merged(stretches);
+  // Where each stretch starts in the whole table: its thread writes its
+  // places there, and takes the fence keys that lie in it.
+  std::vector<std::uint64_t> stretch_first(stretches + 1, 0);
+  for (std::size_t r = 1; r <= stretches; ++r) {
+    stretch_first[r] = stretch_first[r - 1];
+    for (std::size_t p = 0; p < parts.size(); ++p) stretch_first[r] += ends[p][r - 1] - (r == 1 ? 0 : ends[p][r - 2]);
+  }
+  std::vector<std::uint32_t> places(stretch_first[stretches]);
+  std::vector<std::string> fence_text(stretches);
+  std::vector<std::vector<std::uint32_t>> fence_sizes(stretches);
   const auto merge = [&](std::size_t r) {
     struct Head {
       std::string_view key;
@@ -296,11 +428,16 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
       std::push_heap(heap.begin(), heap.end(), later);
     };
     for (std::size_t p = 0; p < parts.size(); ++p) push(p);
+    std::uint64_t at = stretch_first[r];
     while (!heap.empty()) {
       std::pop_heap(heap.begin(), heap.end(), later);
       const Head head = heap.back();
       heap.pop_back();
-      merged[r].push_back(head.place);
+      if (at % kFenceEvery == 0) {
+        fence_text[r] += head.key;
+        fence_sizes[r].push_back(static_cast<std::uint32_t>(head.key.size()));
+      }
+      places[at++] = head.place;
       push(head.part);
     }
   };
@@ -308,8 +445,21 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     std::vector<std::jthread> threads;
     for (std::size_t r = 0; r < stretches; ++r) threads.emplace_back(merge, r);
   }
-  std::vector<std::uint32_t> places;
-  for (const auto& stretch : merged) places.insert(places.end(), stretch.begin(), stretch.end());
+  std::string offsets;
+  std::uint32_t at = 0;
+  const auto put = [&](std::uint32_t offset) {
+    offsets.resize(offsets.size() + 4);
+    Store<std::uint32_t>(offsets.data() + offsets.size() - 4, offset);
+  };
+  for (const auto& sizes : fence_sizes) {
+    for (const std::uint32_t size : sizes) {
+      put(at);
+      at += size;
+    }
+  }
+  put(at);
+  fences += offsets;
+  for (const std::string& text : fence_text) fences += text;
   return places;
 }
 
@@ -385,7 +535,7 @@ std::size_t PartCount(std::uint64_t records) {
 
 }  // namespace
 
-bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error) {
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory) {
   Header header;
   header.kind = index.kind();
   header.register_size = index.file_size();
@@ -412,38 +562,33 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
       return false;
     }
   }
-  std::vector<std::uint32_t> name_order, reading_order;
+  // Each table merged, and let go as soon as it is not needed; the pairs'
+  // places, from the names' keys, one stretch of pairs at a time. The
+  // fences: the names', then the readings'.
+  std::string fences, reading_fences;
+  const std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
+  for (const auto& part : parts) part->readings.Clear();
+  ReturnFreedMemory();
+  const std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences);
+  fences += reading_fences;
+  std::string().swap(reading_fences);
   std::string postings;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
-  {
-    std::jthread gram_merge([&] { MergeGrams(parts, postings, gram_table); });
-    reading_order = Merged(parts, &Part::readings);
-    name_order = Merged(parts, &Part::names);
-  }
-
-  parts.clear();
-
-  // Each table's fences: the offsets of its every 16th key (and of their
-  // end), then the keys.
-  std::string fences;
-  for (const auto* order : {&name_order, &reading_order}) {
-    std::string offsets, text;
-    for (std::size_t i = 0; i < order->size(); i += kFenceEvery) {
-      std::string_view name, reading;
-      bool listed = false;
-      if (!NamesAt(index, (*order)[i], name, reading, listed)) {
-        error = "the register is damaged";
-        return false;
-      }
-      offsets.resize(offsets.size() + 4);
-      Store<std::uint32_t>(offsets.data() + offsets.size() - 4, static_cast<std::uint32_t>(text.size()));
-      text += order == &name_order ? NameKey(name) : ReadingKey(reading);
+  std::uint64_t estimated_grams = 0;
+  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory, estimated_grams);
+  // Room for the places as the gaps between them (a byte or two each): the
+  // pages a reservation does not fill take no memory.
+  postings.reserve(estimated_grams * 2 + (1 << 20));
+  for (const auto& part : parts) part->grams.reserve(estimated_grams / parts.size() / (stretches.size() - 1) * 5 / 4 + 1024);
+  for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
+    {
+      std::vector<std::jthread> threads;
+      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches[r], stretches[r + 1]); });
     }
-    offsets.resize(offsets.size() + 4);
-    Store<std::uint32_t>(offsets.data() + offsets.size() - 4, static_cast<std::uint32_t>(text.size()));
-    fences += offsets;
-    fences += text;
+    MergeGrams(parts, postings, gram_table);
+    ReturnFreedMemory();
   }
+  parts.clear();
 
   header.names = name_order.size();
   header.readings = reading_order.size();

@@ -66,8 +66,14 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
              bool& listed);
 
 // Writes the name index of `index` to `file`; false with the reason in
-// `error` (the register damaged, or the write failed).
-bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error);
+// `error` (the register damaged, or the write failed). The register's
+// pages are let go of as they are read, and the places of the pairs of
+// characters gathered in stretches of pairs of about `gram_memory` bytes at
+// a time, so that the build holds little more than the keys: for the
+// national register, about half the size of the register.
+inline constexpr std::uint64_t kGramMemory = std::uint64_t{96} << 20;
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error,
+                    std::uint64_t gram_memory = kGramMemory);
 
 // The name indexes of an import's registers: each made from its register's
 // complete, not yet committed file, and given its name (under the

@@ -125,6 +125,9 @@ class NameIndexFile : public ::testing::Test {
 
   template <std::size_t N>
   void WriteRegister(const Named (&corporations)[N]) {
+    WriteRegister(std::vector<Named>(std::begin(corporations), std::end(corporations)));
+  }
+  void WriteRegister(const std::vector<Named>& corporations) {
     std::vector<RegisterEntry> entries;
     for (const Named& named : corporations) {
       RegisterEntry entry;
@@ -141,7 +144,7 @@ class NameIndexFile : public ::testing::Test {
     ASSERT_TRUE(WriteIndex(register_path_, RegisterKind::kCorporations, {entries}, error)) << error;
   }
 
-  void WriteNames() {
+  void WriteNames(std::uint64_t gram_memory = kGramMemory) {
     IndexProblem problem;
     std::string detail;
     std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(register_path_, problem, detail);
@@ -150,7 +153,7 @@ class NameIndexFile : public ::testing::Test {
     std::string error;
     const std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(path), error);
     ASSERT_TRUE(file) << error;
-    ASSERT_TRUE(WriteNameIndex(*index, *file, error)) << error;
+    ASSERT_TRUE(WriteNameIndex(*index, *file, error, gram_memory)) << error;
     ASSERT_TRUE(file->CommitAs(path, error)) << error;
   }
 
@@ -358,6 +361,50 @@ TEST_F(NameIndexFile, ANameIndexOfAnotherStateOfTheRegisterIsRefused) {
   const Named others[] = {{1000000000001, "株式会社べつもの", "ベツモノ"}};
   WriteRegister(others);
   EXPECT_EQ(OpenNames(), NameIndexProblem::kOtherRegister);
+}
+
+// The pairs of characters gathered a stretch at a time, however many
+// stretches (here one for each pair the build samples), make the same file;
+// names of every length are kept, a long one's key too.
+TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
+  const char* const words[] = {"東京", "サンプル", "みらい", "商事", "ＡＢＣ", "工業", "北海道", "物産", "テック", "堂"};
+  std::vector<std::string> names, readings;
+  std::vector<Named> corporations;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "株式会社";
+    for (int w = i; w > 0 || name.size() == 12; w /= 10) name += words[w % 10];
+    names.push_back(name);
+    readings.push_back("カブシキ" + std::to_string(i));
+  }
+  std::string long_name = "株式会社";
+  for (int w = 0; w < 60; ++w) long_name += words[w % 10];  // far beyond 128 bytes
+  names.push_back(long_name);
+  readings.push_back("ナガイナマエ");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    corporations.push_back({1000000000000 + i, names[i].c_str(), readings[i].c_str()});
+  }
+  names_.reset();
+  index_.reset();
+  WriteRegister(corporations);
+  WriteNames();
+  const std::string whole = NamesBytes();
+  WriteNames(1);
+  EXPECT_TRUE(NamesBytes() == whole) << "the name index differs when its pairs are gathered in stretches";
+  ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
+  std::vector<std::uint32_t> places;
+  ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(long_name), places), NameIndex::Result::kOk);
+  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 1}));
+  places.clear();
+  bool more = false;
+  ASSERT_EQ(names_->Containing(NameKey("ＡＢＣ北海道"), 10000, places, more), NameIndex::Result::kOk);
+  std::vector<std::uint64_t> expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (NameKey(names[i]).find(NameKey("ＡＢＣ北海道")) != std::string::npos) expected.push_back(1000000000000 + i);
+  }
+  // Containing gives candidates, each to be confirmed: every holder among them.
+  const std::vector<std::uint64_t> found = Numbers(places);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_TRUE(std::includes(found.begin(), found.end(), expected.begin(), expected.end()));
 }
 
 TEST(NameIndexPaths, BesideTheirRegister) {
