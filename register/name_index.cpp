@@ -331,17 +331,30 @@ struct Part {
     readings.Sort();
   }
 
-  // The pairs in [low, high) of the names' keys, sorted.
-  void GramsIn(std::uint64_t low, std::uint64_t high) {
+  // The pairs in stretch `r` of the names' keys, sorted. The first stretch's
+  // pass notes, for each key, the stretches its pairs lie in (by their
+  // number modulo 16), so that later passes read only the keys that have
+  // pairs in theirs.
+  void GramsIn(const std::vector<std::uint64_t>& stretches, std::size_t r) {
+    const std::uint64_t low = stretches[r], high = stretches[r + 1];
+    const bool first_pass = r == 0;
+    if (first_pass) stretches_of_.assign(names.keys.size(), 0);
+    const auto bit = [](std::size_t stretch) { return static_cast<std::uint16_t>(1u << (stretch % 16)); };
     grams.clear();
     std::vector<char32_t> characters;
     std::vector<std::uint64_t> name_grams;
-    for (const Keyed& keyed : names.keys) {
+    for (std::size_t k = 0; k < names.keys.size(); ++k) {
+      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) continue;
+      const Keyed& keyed = names.keys[k];
       characters.clear();
       name_grams.clear();
       Decode(Encoding::kUtf8, names.KeyOf(keyed), [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
       for (std::size_t i = 1; i < characters.size(); ++i) {
         const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
+        if (first_pass) {
+          const auto stretch = std::upper_bound(stretches.begin(), stretches.end(), gram) - stretches.begin() - 1;
+          stretches_of_[k] |= bit(static_cast<std::size_t>(stretch));
+        }
         if (gram >= low && gram < high) name_grams.push_back(gram);
       }
       std::sort(name_grams.begin(), name_grams.end());
@@ -350,6 +363,9 @@ struct Part {
     }
     RadixSort(grams);
   }
+
+ private:
+  std::vector<std::uint16_t> stretches_of_;
 };
 
 // The stretches of pairs that the pairs' places are gathered in, one after
@@ -583,7 +599,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
       std::vector<std::jthread> threads;
-      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches[r], stretches[r + 1]); });
+      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches, r); });
     }
     MergeGrams(parts, postings, gram_table);
     ReturnFreedMemory();
