@@ -136,8 +136,8 @@ struct Keyed {
   std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
 
-// The keys of a part of the register, each its length (one byte, or two
-// with the first's high bit set) and its bytes, in chunks of the arena that
+// The keys of a part of the register, each its length (one byte below
+// 0x80; two, the first's top bits 10; three, 11) and its bytes, in chunks of the arena that
 // are never moved: no copy of them all is ever made while they grow.
 class KeyTable {
  public:
@@ -147,7 +147,7 @@ class KeyTable {
   bool Add(std::uint32_t place, std::string_view key) {
     if (key.empty()) return true;
     if (key.size() >= kLongest || chunks_.size() >= kMostChunks) return false;
-    const std::size_t need = key.size() + 2;
+    const std::size_t need = key.size() + 3;
     if (chunks_.empty() || used_ + need > kChunkBytes) {
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
       used_ = 0;
@@ -157,10 +157,15 @@ class KeyTable {
     std::size_t head = 1;
     if (key.size() < 0x80) {
       at[0] = static_cast<char>(key.size());
-    } else {
+    } else if (key.size() < 0x4000) {
       at[0] = static_cast<char>(0x80 | key.size() >> 8);
       at[1] = static_cast<char>(key.size() & 0xFF);
       head = 2;
+    } else {
+      at[0] = static_cast<char>(0xC0 | key.size() >> 16);
+      at[1] = static_cast<char>(key.size() >> 8 & 0xFF);
+      at[2] = static_cast<char>(key.size() & 0xFF);
+      head = 3;
     }
     std::memcpy(at + head, key.data(), key.size());
     used_ += head + key.size();
@@ -170,7 +175,8 @@ class KeyTable {
     const auto* const at = reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) +
                            (keyed.at & kOffsetMask);
     if (at[0] < 0x80) return {reinterpret_cast<const char*>(at + 1), at[0]};
-    return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x7F) << 8 | at[1])};
+    if (at[0] < 0xC0) return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x3F) << 8 | at[1])};
+    return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
   }
   bool Less(const Keyed& a, const Keyed& b) const {
     const std::string_view ka = KeyOf(a), kb = KeyOf(b);
@@ -189,7 +195,7 @@ class KeyTable {
   static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
   static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
   static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
-  static constexpr std::size_t kLongest = 0x8000;
+  static constexpr std::size_t kLongest = 0x400000 - 3;  // a chunk: far beyond any name a row can hold
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::size_t used_ = 0;
 

@@ -380,6 +380,10 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   for (int w = 0; w < 60; ++w) long_name += words[w % 10];  // far beyond 128 bytes
   names.push_back(long_name);
   readings.push_back("ナガイナマエ");
+  std::string longest_name = "有限会社";  // a key of more than 16 bits' length
+  for (int c = 0; c < 16000; ++c) longest_name += c % 2 == 0 ? "ア" : "イ";
+  names.push_back(longest_name);
+  readings.push_back("ナガイ");
   for (std::size_t i = 0; i < names.size(); ++i) {
     corporations.push_back({1000000000000 + i, names[i].c_str(), readings[i].c_str()});
   }
@@ -393,6 +397,9 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
   std::vector<std::uint32_t> places;
   ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(long_name), places), NameIndex::Result::kOk);
+  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 2}));
+  places.clear();
+  ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(longest_name), places), NameIndex::Result::kOk);
   EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 1}));
   places.clear();
   bool more = false;
