@@ -14,13 +14,14 @@ test: deps
 
 bench: deps
 	@cmake --preset linux >/dev/null
-	@cmake --build --preset linux --target compose_bench pelinor-cli nta_generator invoice_generator list_click_bench
+	@cmake --build --preset linux --target compose_bench pelinor-cli nta_generator invoice_generator list_click_bench name_index_build
 	@build/linux/bench/compose_bench
 	@bash bench/cli_bench.sh build/linux/cli/pelinor-cli
 	@bash bench/register_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator
 	@bash bench/invoice_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/invoice_generator
 	@bash bench/list_click_bench.sh build/linux/bench/list_click_bench
 	@bash bench/sync_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator build/linux/tests/register/invoice_generator
+	@bash bench/find_bench.sh build/linux/cli/pelinor-cli build/linux/tests/register/nta_generator build/linux/tests/register/invoice_generator build/linux/bench/name_index_build
 
 fuzz: deps
 	@scripts/fuzz-zip $(or $(SECONDS),60)

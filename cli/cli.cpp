@@ -2,6 +2,8 @@
 
 #include "calendar_date.h"
 #include "check_registers.h"
+#include "find_command.h"
+#include "find_list.h"
 #include "lookup_command.h"
 #include "register_commands.h"
 #include "register_sync_command.h"
@@ -270,6 +272,28 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
   lookup->add_option("--date", lookup_date, std::string(m.lookup_date_option))->type_name("DATE");
   lookup->add_flag("--history", lookup_options.history, std::string(m.lookup_history_option));
   lookup->add_option("inputs", lookup_inputs, std::string(m.lookup_inputs_option))->type_name("NUMBER|FILE");
+  FindOptions find_options;
+  std::string find_limit;
+  std::vector<std::string> find_names;
+  CLI::App* find = AddRegisterCommand(app, "find", m.find_description, m, register_options);
+  find->add_flag("--json", find_options.json, std::string(m.json_option));
+  find->add_option("--limit", find_limit, std::string(m.find_limit_option))->type_name("N");
+  find->add_option("--pref", find_options.prefecture, std::string(m.find_pref_option))->type_name("PREFECTURE");
+  find->add_option("--city", find_options.city, std::string(m.find_city_option))->type_name("CITY");
+  find->add_flag("--corporate", find_options.corporate, std::string(m.find_corporate_option));
+  find->add_flag("--invoice", find_options.invoice, std::string(m.find_invoice_option));
+  std::string find_csv, find_tsv, find_address_column, find_number_column, find_encoding;
+  bool find_refill = false, find_no_header = false;
+  find->add_option("--csv", find_csv, std::string(m.find_csv_option))->type_name("COLUMN");
+  find->add_option("--tsv", find_tsv, std::string(m.find_tsv_option))->type_name("COLUMN");
+  find->add_option("--address-column", find_address_column, std::string(m.find_address_column_option))
+      ->type_name("COLUMN");
+  find->add_option("--number-column", find_number_column, std::string(m.find_number_column_option))
+      ->type_name("COLUMN");
+  find->add_flag("--refill", find_refill, std::string(m.find_refill_option));
+  find->add_flag("--no-header", find_no_header, std::string(m.no_header_option));
+  find->add_option("--encoding", find_encoding, std::string(m.encoding_option))->type_name("ENCODING");
+  find->add_option("names", find_names, std::string(m.find_names_option))->type_name("NAME|FILE");
   CLI::App* register_command = app.add_subcommand("register", std::string(m.register_description));
   register_command->allow_windows_style_options(false);
   register_command->set_help_flag("-h,--help", std::string(m.help_option));
@@ -333,6 +357,61 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
       lookup_options.date = *date;
     }
     return RunLookup(lookup_inputs, lookup_options, place, environment, m);
+  }
+  if (find->parsed()) {
+    if (find->count("--limit") > 0) {
+      const std::size_t digits = find_limit.find_first_not_of("0123456789");
+      if (find_limit.empty() || digits != std::string::npos || find_limit.size() > 9 || std::stoul(find_limit) == 0) {
+        return UsageError(environment, m, Format(m.bad_limit, {find_limit}));
+      }
+      find_options.limit = std::stoul(find_limit);
+    }
+    find_options.date = TodaysDate();
+    const bool csv = find->count("--csv") > 0, tsv = find->count("--tsv") > 0;
+    if (csv && tsv) return UsageError(environment, m, Format(m.options_exclude, {"--tsv", "--csv"}));
+    if (!csv && !tsv) {
+      for (const char* list_option : {"--address-column", "--number-column", "--refill", "--no-header", "--encoding"}) {
+        if (find->count(list_option) > 0) return UsageError(environment, m, Format(m.find_list_needs, {list_option}));
+      }
+      if (find_names.empty()) return UsageError(environment, m, Format(m.required_argument, {"NAME"}));
+      return RunFind(find_names, find_options, place, environment, m);
+    }
+    // A list: its names looked up in one register, the corporations' unless
+    // --invoice asks for registration numbers.
+    if (find_options.corporate && find_options.invoice) {
+      return UsageError(environment, m, Format(m.options_exclude, {"--corporate", "--invoice"}));
+    }
+    for (const char* narrowing : {"--pref", "--city", "--limit", "--json"}) {
+      if (find->count(narrowing) > 0) return UsageError(environment, m, Format(m.options_exclude, {narrowing, tsv ? "--tsv" : "--csv"}));
+    }
+    find_options.corporate = !find_options.invoice;
+    FindListOptions list;
+    list.header = !find_no_header;
+    list.delimiter = tsv ? '\t' : ',';
+    list.detect_delimiter = !tsv;
+    if (!find_encoding.empty()) {
+      list.encoding = EncodingNamed(find_encoding);
+      if (!list.encoding) return UsageError(environment, m, Format(m.bad_encoding_name, {find_encoding}));
+    }
+    list.refill = find_refill;
+    std::string error;
+    const auto list_column = [&](const std::string& text, const char* option) -> std::optional<ListColumn> {
+      const std::optional<Column> column = ColumnNamed(text, option, list.header, m, error);
+      if (!column) return std::nullopt;
+      return ListColumn{column->index, column->name};
+    };
+    const std::optional<ListColumn> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
+    if (!names) return UsageError(environment, m, error);
+    list.name_column = *names;
+    if (find->count("--address-column") > 0) {
+      list.address_column = list_column(find_address_column, "--address-column");
+      if (!list.address_column) return UsageError(environment, m, error);
+    }
+    if (find->count("--number-column") > 0) {
+      list.number_column = list_column(find_number_column, "--number-column");
+      if (!list.number_column) return UsageError(environment, m, error);
+    }
+    return RunFindList(find_names, list, find_options, place, environment, m);
   }
   if (import->parsed() || update->parsed()) {
     return RunRegisterImport(register_files, update->parsed(), place, environment, m);

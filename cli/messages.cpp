@@ -279,6 +279,36 @@ constexpr Messages kEnglish = {
     .sync_bad_site = "{} {}: {}",
     .credit_corporate = "出典：国税庁法人番号公表サイト（国税庁）",
     .credit_invoice = "出典：国税庁適格請求書発行事業者公表サイト（国税庁）",
+    .find_description = "Finds the registers' numbers for names, as people write them: each name's candidates, best "
+                        "first, one a line as NAME, NUMBER, REGISTER, STATUS, REGISTERED NAME, ADDRESS and MATCH (exact, "
+                        "folded, other-form, reading, prefix, contains); with --csv or --tsv, a list's names, each "
+                        "record with the number found and found, ambiguous or not-found added",
+    .find_names_option = "Names to look for",
+    .find_limit_option = "Candidates shown for each name, at most",
+    .find_pref_option = "Only candidates in this prefecture (東京都)",
+    .find_city_option = "Only candidates in this city or ward (千代田区, 横浜市)",
+    .find_corporate_option = "Search the corporations' register",
+    .find_invoice_option = "Search the invoice issuers' register (the number found is the registration number)",
+    .find_csv_option = "Read a CSV list and look up the names in COLUMN (number from 1, or header name)",
+    .find_tsv_option = "Read a TAB-separated list (as Excel's Unicode text) and look up the names in COLUMN",
+    .find_address_column_option = "The list's column of addresses, which tells namesakes apart",
+    .find_refill_option = "Look up rows whose number is already filled in too",
+    .find_number_column_option = "The list's own column of numbers: a row that has one is left as it is (filled)",
+    .find_summary = "{} records read: {} found, {} ambiguous, {} not found",
+    .find_no_candidate = "{}: no candidate in the register",
+    .find_none_the_same = "{}:{}: no registered name is {}; the nearest: {}",
+    .find_ambiguous = "{}:{}: {} has several equally good candidates: {}",
+    .find_list_needs = "{} needs --csv or --tsv",
+    .find_names_or_list = "give names, or one list with --csv or --tsv, not both",
+    .bad_limit = "--limit takes a number from 1: {}",
+    .name_index_missing = "the register {} has no name index; import it again with 'pelinor-cli register import{} FILE' "
+                          "to look names up",
+    .name_index_refused = "the name index {} cannot be used ({}); import the register again with "
+                          "'pelinor-cli register import{} FILE'",
+    .name_index_not_one = "not a name index of this register",
+    .name_index_other_version = "written in format {}, this version reads format {}",
+    .name_index_other_register = "it was made from another state of the register",
+    .name_index_written = "name index: {} MB, {}% of the register's size, in {}",
 };
 
 constexpr Messages kJapanese = {
@@ -554,6 +584,36 @@ constexpr Messages kJapanese = {
     .sync_bad_site = "{} {}: {}",
     .credit_corporate = "出典：国税庁法人番号公表サイト（国税庁）",
     .credit_invoice = "出典：国税庁適格請求書発行事業者公表サイト（国税庁）",
+    .find_description = "名前から登録簿の番号を探します。人が書く名前のままで: 名前ごとに候補を良い順に、1行に1件、"
+                        "名前、番号、登録簿、状態、登録名、所在地、一致の仕方（exact, folded, other-form, reading, "
+                        "prefix, contains）で出力します。--csv か --tsv では一覧の名前を探し、各レコードに見つかった"
+                        "番号と found, ambiguous, not-found のいずれかを加えます",
+    .find_names_option = "探す名前",
+    .find_limit_option = "名前ごとに表示する候補の最大数",
+    .find_pref_option = "この都道府県の候補だけ（東京都）",
+    .find_city_option = "この市区町村の候補だけ（千代田区、横浜市）",
+    .find_corporate_option = "法人番号の登録簿を探す",
+    .find_invoice_option = "適格請求書発行事業者の登録簿を探す（見つかった番号は登録番号）",
+    .find_csv_option = "CSV の一覧を読み、COLUMN 列（1から数える番号か見出し名）の名前を探す",
+    .find_tsv_option = "タブ区切りの一覧（Excel の Unicode テキスト）を読み、COLUMN 列の名前を探す",
+    .find_address_column_option = "一覧の所在地の列。同名の法人を所在地で見分けます",
+    .find_refill_option = "番号が記入済みの行も探し直す",
+    .find_number_column_option = "一覧の番号の列。番号が記入済みの行はそのままにします（filled）",
+    .find_summary = "{} 件読み込み: 見つかった {} 件、候補が複数 {} 件、見つからない {} 件",
+    .find_no_candidate = "{}: 登録簿に候補がありません",
+    .find_none_the_same = "{}:{}: {} と同じ登録名はありません。近い候補: {}",
+    .find_ambiguous = "{}:{}: {} には同じくらい良い候補が複数あります: {}",
+    .find_list_needs = "{} には --csv か --tsv が必要です",
+    .find_names_or_list = "名前か、--csv / --tsv で一覧を1つ指定してください（両方は指定できません）",
+    .bad_limit = "--limit には1以上の数を指定してください: {}",
+    .name_index_missing = "登録簿 {} に名前の索引がありません。名前で探すには 'pelinor-cli register import{} FILE' "
+                          "で取り込み直してください",
+    .name_index_refused = "名前の索引 {} は使えません（{}）。'pelinor-cli register import{} FILE' で登録簿を取り込み"
+                          "直してください",
+    .name_index_not_one = "この登録簿の名前の索引ではありません",
+    .name_index_other_version = "形式 {} で書かれていますが、この版が読めるのは形式 {} です",
+    .name_index_other_register = "別の状態の登録簿から作られています",
+    .name_index_written = "名前の索引: {} MB、登録簿の {}%、{}",
 };
 
 }  // namespace

@@ -267,6 +267,32 @@ struct Messages {
   std::string_view sync_bad_site;
   std::string_view credit_corporate;
   std::string_view credit_invoice;
+  // find: candidates for names, from each register's name index.
+  std::string_view find_description;
+  std::string_view find_names_option;
+  std::string_view find_limit_option;
+  std::string_view find_pref_option;
+  std::string_view find_city_option;
+  std::string_view find_corporate_option;
+  std::string_view find_invoice_option;
+  std::string_view find_csv_option;
+  std::string_view find_tsv_option;
+  std::string_view find_address_column_option;
+  std::string_view find_refill_option;
+  std::string_view find_number_column_option;
+  std::string_view find_summary;               // "{} records read: {} found, {} ambiguous, {} not found"
+  std::string_view find_no_candidate;          // "{}: no candidate in the register"
+  std::string_view find_none_the_same;         // "{}:{}: no registered name is {}; the nearest: {}"
+  std::string_view find_ambiguous;             // "{}:{}: {} has several equally good candidates: {}"
+  std::string_view find_list_needs;            // --address-column and --refill need --csv or --tsv
+  std::string_view find_names_or_list;         // names, or one list with --csv or --tsv
+  std::string_view bad_limit;                  // "--limit takes a number from 1: {}"
+  std::string_view name_index_missing;         // "the register {} has no name index ...{}"
+  std::string_view name_index_refused;         // "the name index {} cannot be used ({}); ...{}"
+  std::string_view name_index_not_one;
+  std::string_view name_index_other_version;   // "written in format {}, this version reads format {}"
+  std::string_view name_index_other_register;
+  std::string_view name_index_written;         // "name index: {} MB, {}% of the register's size, in {}"
 };
 
 const Messages& EnglishMessages();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "register/register_files.h"
 #include "register/register_folder.h"
 #include "register/register_import.h"
+#include "register/name_index.h"
 
 namespace {
 
@@ -492,8 +495,28 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
       return give_up();
     }
   }
+  // Neither the rows held nor the register replaced are needed any more:
+  // their memory goes before the name indexes are made.
+  for (const auto& write : writes) {
+    write->builder.reset();
+    write->old.reset();
+  }
   // Both are complete before either takes its name, and readers go by
-  // register.current, so they take both or neither: the one commit.
+  // register.current, so they take both or neither: the one commit. Each
+  // register's name index is made from its file as written and takes its
+  // name, under the register's number, before the commit too.
+  NameIndexWrites name_indexes;
+  for (const auto& write : writes) {
+    if (!name_indexes.Build(UnfinishedPath(write->index_path), write->index_path, write->kind, error)) {
+      ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+      return give_up();
+    }
+  }
+  if (!name_indexes.Commit(error)) {
+    ReportProblem(err, Format(m.cannot_write_register, {place.folder, error}));
+    RemoveLeftovers(place.folder, current);
+    return give_up();
+  }
   CurrentFiles written_files = current;
   for (const auto& write : writes) {
     if (!write->file->CommitAs(write->index_path, error)) {
@@ -511,7 +534,6 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     return give_up();
   }
   PassWriterStep();
-  for (const auto& write : writes) write->old.reset();  // so that their files can go
   RemoveLeftovers(place.folder, written_files);
   for (std::size_t w = 0; w < writes.size(); ++w) {
     RegisterWrite& write = *writes[w];
@@ -545,6 +567,14 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
   }
   const std::uint64_t per_record = index.count() == 0 ? 0 : (index.file_size() - index.text_size()) / index.count();
   text += Format(m.info_layout, {Megabytes(index.text_size()), std::to_string(per_record)}) + "\n";
+  // The name index find searches, against the register's size.
+  const std::string names_path = NameIndexPathFor(index.path());
+  std::error_code no_size;
+  const std::uint64_t names_size = std::filesystem::file_size(PathOf(names_path), no_size);
+  if (!no_size && index.file_size() > 0) {
+    text += Format(m.name_index_written, {Megabytes(names_size), std::to_string(names_size * 100 / index.file_size()),
+                                          names_path}) + "\n";
+  }
   for (const RegisterSource& source : index.sources()) {
     text += Format(m.info_source, {source.kind, source.date, source.name, std::to_string(source.taken),
                                    std::to_string(source.refused)}) + "\n";

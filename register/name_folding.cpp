@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "core/text.h"
 #include "encoding.h"
@@ -75,8 +76,41 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::string FoldName(std::string_view name) {
+namespace {
+
+// Each legal form's spellings and the mark they become.
+struct LegalForm {
+  std::initializer_list<std::string_view> spellings;
+  std::string_view mark;
+};
+const LegalForm kLegalForms[] = {
+    {{"株式会社", "(株)", "㈱"}, "\x01K"},       {{"有限会社", "(有)", "㈲"}, "\x01Y"},
+    {{"合同会社", "(同)"}, "\x01G"},             {{"一般社団法人", "(一社)"}, "\x01S"},
+    {{"一般財団法人", "(一財)"}, "\x01Z"},       {{"合資会社", "(資)", "㈾"}, "\x01R"},
+    {{"合名会社", "(名)", "㈴"}, "\x01M"},       {{"公益社団法人", "(公社)"}, "\x01P"},
+    {{"公益財団法人", "(公財)"}, "\x01Q"},       {{"特定非営利活動法人", "(特非)"}, "\x01N"},
+    {{"医療法人", "(医)"}, "\x01I"},             {{"社会福祉法人", "(福)"}, "\x01W"},
+    {{"学校法人", "(学)"}, "\x01L"},
+};
+
+// The characters each legal form's spellings begin with: a name without
+// any of them has no legal form to look for.
+bool MayHoldLegalForm(char32_t cp) {
+  switch (cp) {
+    case U'(': case U'株': case U'㈱': case U'有': case U'㈲': case U'合': case U'一': case U'㈾': case U'㈴':
+    case U'公': case U'特': case U'医': case U'社': case U'学':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The name's characters folded: widths, case, spaces and dots, kanji
+// variants, voicing marks joined.
+std::u32string FoldedCharacters(std::string_view name, bool& may_hold_form) {
   std::u32string folded;
+  folded.reserve(name.size());
+  may_hold_form = false;
   Decode(Encoding::kUtf8, name, [&](char32_t cp) {
     if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII
     else if (cp >= 0xFF61 && cp <= 0xFF9F) cp = kFullWidthKana[cp - 0xFF61];
@@ -90,20 +124,106 @@ std::string FoldName(std::string_view name) {
         return;
       }
     }
+    may_hold_form |= MayHoldLegalForm(cp);
     folded += cp;
   });
+  return folded;
+}
+
+}  // namespace
+
+std::string FoldName(std::string_view name) {
+  bool may_hold_form = false;
+  const std::u32string folded = FoldedCharacters(name, may_hold_form);
   std::string text;
+  text.reserve(name.size());
   for (const char32_t cp : folded) AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
+  if (!may_hold_form) return text;
   // Both spellings of each legal form become one mark of its own.
-  for (const std::string_view form : {"株式会社", "(株)", "㈱"}) ReplaceAll(text, form, "\x01K");
-  for (const std::string_view form : {"有限会社", "(有)", "㈲"}) ReplaceAll(text, form, "\x01Y");
-  for (const std::string_view form : {"合同会社", "(同)"}) ReplaceAll(text, form, "\x01G");
-  for (const std::string_view form : {"一般社団法人", "(一社)"}) ReplaceAll(text, form, "\x01S");
-  for (const std::string_view form : {"一般財団法人", "(一財)"}) ReplaceAll(text, form, "\x01Z");
+  for (const LegalForm& form : kLegalForms) {
+    for (const std::string_view spelling : form.spellings) ReplaceAll(text, spelling, form.mark);
+  }
   return text;
 }
 
 bool NameMatches(std::string_view given, std::string_view registered) {
   const std::string folded = FoldName(given);
   return folded.empty() || folded == FoldName(registered);
+}
+
+std::string NameCore(std::string_view folded) {
+  std::string core;
+  core.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded[i] == '\x01' && i + 1 < folded.size()) {
+      ++i;
+      continue;
+    }
+    core += folded[i];
+  }
+  return core;
+}
+
+LegalFormPlace LegalFormPlaceOf(std::string_view folded) {
+  const std::size_t first = folded.find('\x01');
+  if (first == std::string_view::npos) return LegalFormPlace::kNone;
+  if (first == 0) return LegalFormPlace::kBefore;
+  if (first + 2 == folded.size()) return LegalFormPlace::kAfter;
+  return LegalFormPlace::kInside;
+}
+
+namespace {
+
+// Small kana as their large forms.
+char32_t LargeKana(char32_t cp) {
+  switch (cp) {
+    case U'ァ': return U'ア';
+    case U'ィ': return U'イ';
+    case U'ゥ': return U'ウ';
+    case U'ェ': return U'エ';
+    case U'ォ': return U'オ';
+    case U'ッ': return U'ツ';
+    case U'ャ': return U'ヤ';
+    case U'ュ': return U'ユ';
+    case U'ョ': return U'ヨ';
+    case U'ヮ': return U'ワ';
+    case U'ヵ': return U'カ';
+    case U'ヶ': return U'ケ';
+    default: return cp;
+  }
+}
+
+// The readings of legal forms, as a reading may begin or end with them.
+constexpr std::string_view kFormReadings[] = {
+    "カブシキガイシヤ", "カブシキカイシヤ", "ユウゲンガイシヤ", "ユウゲンカイシヤ", "ゴウドウガイシヤ",
+    "ゴウドウカイシヤ", "ゴウシガイシヤ",   "ゴウメイガイシヤ", "イツパンシヤダンホウジン",
+    "イツパンザイダンホウジン"};
+
+}  // namespace
+
+std::string FoldReading(std::string_view reading) {
+  bool may_hold_form = false;  // a reading is kana: its legal form is read, not marked
+  std::string text;
+  text.reserve(reading.size());
+  for (char32_t cp : FoldedCharacters(reading, may_hold_form)) {
+    if (cp >= 0x3041 && cp <= 0x3096) cp += 0x60;  // hiragana as katakana
+    AppendUtf8(cp == kInvalid ? 0xFFFD : LargeKana(cp), text);
+  }
+  for (const std::string_view form : kFormReadings) {
+    if (text.starts_with(form)) text.erase(0, form.size());
+    if (text.size() >= form.size() && text.ends_with(form)) text.erase(text.size() - form.size());
+  }
+  return text;
+}
+
+bool IsKana(std::string_view text) {
+  bool any = false, only = true;
+  Decode(Encoding::kUtf8, text, [&](char32_t cp) {
+    const bool kana = (cp >= 0x3041 && cp <= 0x3096) || (cp >= 0x30A1 && cp <= 0x30FC) || (cp >= 0xFF66 && cp <= 0xFF9F) ||
+                      cp == 0x309B || cp == 0x309C;
+    const bool space = IsSpaceOrDot(cp) || cp == 0xFF65;
+    any |= kana;
+    only &= kana || space;
+  });
+  return any && only;
 }

@@ -68,6 +68,19 @@ std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::strin
   return file;
 }
 
+void MappedFile::Release(const char* from, const char* to) const {
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(kPage - 1);
+  if (data_ == nullptr || first >= end) return;
+#ifdef _WIN32
+  // Unlocking pages that are not locked takes them out of the working set.
+  VirtualUnlock(reinterpret_cast<void*>(first), end - first);
+#else
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#endif
+}
+
 MappedFile::~MappedFile() {
 #ifdef _WIN32
   if (data_ != nullptr) UnmapViewOfFile(data_);

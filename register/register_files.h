@@ -24,6 +24,10 @@ class MappedFile {
 
   const char* data() const { return data_; }
   std::uint64_t size() const { return size_; }
+  // Lets this process's memory go of the whole pages within [from, to), a
+  // range of data(): they stay in the system's file cache, and are read
+  // again where touched. For a reader that reads a large file through once.
+  void Release(const char* from, const char* to) const;
 
  private:
   MappedFile() = default;

@@ -54,6 +54,21 @@ bool IndexNumber(std::string_view name, RegisterKind kind, std::uint64_t& number
   return true;
 }
 
+// A name index's file is named after its register's: names.N.idx beside
+// register.N.idx (names.idx beside register.idx), invoice-names.N.idx
+// beside invoice.N.idx.
+std::string_view NamesPrefixOf(RegisterKind kind) {
+  return kind == RegisterKind::kInvoiceIssuers ? "invoice-names." : "names.";
+}
+
+// The number of a name index's file name; false where it is not one.
+bool NameIndexNumber(std::string_view name, RegisterKind kind, std::uint64_t& number) {
+  const std::string_view prefix = NamesPrefixOf(kind);
+  if (!name.starts_with(prefix)) return false;
+  const std::string register_name = std::string(PrefixOf(kind)) + std::string(name.substr(prefix.size()));
+  return IndexNumber(register_name, kind, number);
+}
+
 #ifdef _WIN32
 std::string WindowsError(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 #endif
@@ -138,6 +153,17 @@ std::vector<IndexFile> ListIndexFiles(const std::string& folder, RegisterKind ki
 
 std::string IndexFilePath(const std::string& folder, std::uint64_t number, RegisterKind kind) {
   return JoinPath(folder, std::string(PrefixOf(kind)) + std::to_string(number) + std::string(kSuffix));
+}
+
+std::string NameIndexPathFor(const std::string& register_path) {
+  const std::filesystem::path path = PathOf(register_path);
+  const std::string name = Utf8Of(path.filename());
+  std::string names_name = "names-of-" + name;
+  for (const RegisterKind kind : kKinds) {
+    std::uint64_t number = 0;
+    if (IndexNumber(name, kind, number)) names_name = std::string(NamesPrefixOf(kind)) + name.substr(PrefixOf(kind).size());
+  }
+  return Utf8Of(path.parent_path() / PathOf(names_name));
 }
 
 std::string UnfinishedPath(const std::string& final_path) { return final_path + std::string(kUnfinished); }
@@ -238,6 +264,16 @@ std::uint64_t NextIndexNumber(const std::string& folder) {
   for (const RegisterKind kind : kKinds) {
     for (const IndexFile& file : ListIndexFiles(folder, kind)) highest = std::max(highest, file.number);
   }
+  // A name index a killed writer left counts too: no file is written over.
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end; it.increment(error)) {
+    std::string name = Utf8Of(it->path().filename());
+    if (name.ends_with(kUnfinished)) name.resize(name.size() - kUnfinished.size());
+    for (const RegisterKind kind : kKinds) {
+      std::uint64_t number = 0;
+      if (NameIndexNumber(name, kind, number)) highest = std::max(highest, number);
+    }
+  }
   return highest + 1;
 }
 
@@ -271,6 +307,11 @@ void RemoveLeftovers(const std::string& folder, const CurrentFiles& current) {
     for (const RegisterKind kind : kKinds) {
       std::uint64_t number = 0;
       if (IndexNumber(finished, kind, number)) leftover = unfinished || JoinPath(folder, name) != current.Of(kind);
+      // A name index stays with the register file it was made from.
+      if (NameIndexNumber(finished, kind, number)) {
+        leftover = unfinished || current.Of(kind).empty() ||
+                   name != Utf8Of(PathOf(NameIndexPathFor(current.Of(kind))).filename());
+      }
     }
     if (leftover) leftovers.push_back(name);
   }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The registers' folder: the corporations' and the invoice issuers', each
-// in index files of its own, under one writer lock. Each import writes its
+// in index files of its own, each with its name index (names.N.idx,
+// invoice-names.N.idx), under one writer lock. Each import writes its
 // new index files under one number, above every file of either register
 // (register.N.idx, invoice.N.idx), each complete before it appears under
 // that name; then, as its one commit, a new register.current, which names
@@ -31,6 +32,10 @@ std::vector<IndexFile> ListIndexFiles(const std::string& folder, RegisterKind ki
 // The name of the index file with number `number`, in `folder`.
 std::string IndexFilePath(const std::string& folder, std::uint64_t number,
                           RegisterKind kind = RegisterKind::kCorporations);
+// The name index's file for a register's file, beside it: register.3.idx's
+// names.3.idx, invoice.3.idx's invoice-names.3.idx, register.idx's
+// names.idx; it goes and comes with its register's file.
+std::string NameIndexPathFor(const std::string& register_path);
 // What a new index is written as before it is complete.
 std::string UnfinishedPath(const std::string& final_path);
 
@@ -97,15 +102,15 @@ CurrentListing ReadCurrentFiles(const std::string& folder, CurrentFiles& current
 CurrentFiles NewestIndexFiles(const std::string& folder);
 
 // The writer's side, for the holder of the writer lock only.
-// The number a writer's new index files take: above every index file of
-// either register in the folder, so that none is ever written over.
+// The number a writer's new index files take: above every index file and
+// name index of either register in the folder, so that none is ever written over.
 std::uint64_t NextIndexNumber(const std::string& folder);
 // Makes `current` the folder's current files in one step: a new
 // register.current written, flushed, renamed into place and the folder
 // flushed. False with the reason in `error`, the current files as they were.
 bool CommitCurrentFiles(const std::string& folder, const CurrentFiles& current, std::string& error);
-// Removes every index file of either register that `current` does not name
-// and every unfinished one: what a writer killed midway left, and what an
+// Removes every index file of either register that `current` does not name,
+// every name index but theirs, and every unfinished file: what a writer killed midway left, and what an
 // import replaced. Those that cannot be removed yet (mapped by a reader, on
 // Windows) stay for a later writer.
 void RemoveLeftovers(const std::string& folder, const CurrentFiles& current);

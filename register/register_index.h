@@ -59,6 +59,7 @@ class RegisterIndex {
   std::uint64_t corporations() const { return count_ - withdrawn_; }
   std::uint64_t withdrawn() const { return withdrawn_; }
   std::uint64_t file_size() const { return file_->size(); }
+  const MappedFile& file() const { return *file_; }
   std::uint64_t text_size() const { return text_size_; }
   const std::vector<RegisterSource>& sources() const { return sources_; }
 

@@ -178,7 +178,7 @@ TEST(CliLines, AnswersInJapaneseWithTheSameKeywords) {
   EXPECT_EQ(cli.Run({"check", "--csv"}).err.find("pelinor-cli: --csv には値を指定してください\n"), 0u);
   EXPECT_NE(cli.Run({}).err.find("サブコマンドを指定してください"), std::string::npos);
   EXPECT_NE(cli.Run({"register", "import"}).err.find("files を指定してください"), std::string::npos);
-  EXPECT_EQ(cli.Run({"verify"}).err.find("pelinor-cli: 不明なコマンド verify: complete, check, lookup, register のいずれか"), 0u);
+  EXPECT_EQ(cli.Run({"verify"}).err.find("pelinor-cli: 不明なコマンド verify: complete, check, lookup, find, register のいずれか"), 0u);
 }
 
 TEST(CliLines, HelpVersionAndUsageErrors) {
@@ -195,7 +195,7 @@ TEST(CliLines, HelpVersionAndUsageErrors) {
       {{"lookup", "--help"}, 0, "--register-dir DIR", ""},
       {{"--version"}, 0, "pelinor-cli " PELINOR_VERSION, ""},
       {{}, 2, "", "A subcommand is required"},
-      {{"verify"}, 2, "", "unknown command verify: use complete, check, lookup or register"},
+      {{"verify"}, 2, "", "unknown command verify: use complete, check, lookup, find or register"},
       {{"register"}, 2, "", "A subcommand is required"},
       {{"register", "import"}, 2, "", "files is required"},
       {{"check", "--csv", "1", "--name-column", "2"}, 2, "", "--name-column needs --csv and --register"},

@@ -73,7 +73,9 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
     const CliRun import = cli.Run({"register", "import", "--register-dir", folder, "13_tokyo_all_20261130.csv"});
     ASSERT_EQ(import.status, 0) << import.err;
     std::string err = import.err;
-    err.replace(err.find(folder), folder.size(), "DIR");
+    for (std::size_t at = err.find(folder); at != std::string::npos; at = err.find(folder, at)) {
+      err.replace(at, folder.size(), "DIR");
+    }
     if (first_err.empty()) first_err = err;
     EXPECT_EQ(err, first_err);
   }

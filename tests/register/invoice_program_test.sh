@@ -153,9 +153,9 @@ echo "ok: bad input leaves both registers as they were"
 # Both registers switch together. An import of both, stopped after each of
 # its steps in turn (a file renamed into place, register.current committed,
 # an old file removed), leaves readers both registers of the import before
-# or both of this one, never one of each; and the next writer of the
-# corporations' register alone leaves one file of each register and
-# nothing else. So from a folder an earlier version wrote too, which has no
+# or both of this one, never one of each, and find answers from the name
+# index of each; and the next writer of the corporations' register alone
+# leaves one file of each register with its name index and nothing else. So from a folder an earlier version wrote too, which has no
 # register.current.
 run "$corporations" --rows 40 --first 1000 >corp2_all_20261130.csv || fail "generating a second corporate file"
 cli register import --register-dir gen1 corp_all_20261130.csv data/j_all_20261130.csv >/dev/null 2>err.txt ||
@@ -167,9 +167,27 @@ both_sources() {  # the files each register was made from, as a reader of both s
 }
 old_pair="corp_all_20261130.csv j_all_20261130.csv " new_pair="corp2_all_20261130.csv k_all_20261130.csv "
 [[ $(both_sources gen1) == "$old_pair" && $(both_sources numbered) == "$old_pair" ]] || fail "the first import's sources: $(both_sources gen1)"
-only_files() {  # one index file of each register, register.current and the lock
-  [[ $(ls "$1" | grep -cE '^register\.[0-9]+\.idx$') == 1 && $(ls "$1" | grep -cE '^invoice\.[0-9]+\.idx$') == 1 &&
-     $(ls "$1" | grep -vcE '^(register|invoice)\.[0-9]+\.idx$|^register\.(current|lock)$') == 0 ]]
+only_files() {  # one index file of each register with its name index, register.current and the lock
+  local corporations invoices
+  corporations=$(basename "$(index_of "$1" register)") invoices=$(basename "$(index_of "$1" invoice)")
+  [[ $(ls "$1" | LC_ALL=C sort | tr '\n' ' ') == "invoice-names.${invoices#invoice.} $invoices names.${corporations#register.} $corporations register.current register.lock " ]]
+}
+finds() {  # find, by the name index of the register file a reader opens, the name of a number in that file
+  local name
+  name=$(cli lookup --register-dir "$1" "$2" | cut -f"$3")
+  cli find --register-dir "$1" "--$4" "$name" >found.txt 2>&1 && grep -q "	$2	" found.txt
+}
+corporate_number=$(sed -n 1p corp_all_20261130.csv | cut -d, -f2) corporate2=$(sed -n 1p corp2_all_20261130.csv | cut -d, -f2)
+invoice_number=$(sed -n 2p data/j_all_20261130.csv | cut -d, -f2 | tr -d '"') invoice2=$(sed -n 2p data/k_all_20261130.csv | cut -d, -f2 | tr -d '"')
+# The second import's invoice issuers are individuals, whose names the NTA
+# does not publish: its invoice register, found by no name, answers that.
+named_invoice=$(grep -m1 -E '^([^,]*,){18}"[^"]' data/j_all_20261130.csv | cut -d, -f2 | tr -d '"')
+named_name=$(cli lookup --register-dir gen1 "$named_invoice" | cut -f4)
+finds_both() {  # $2: a corporate number of the import a reader sees; $3 its invoice issuers' named one, if any
+  finds "$1" "$2" 3 corporate || return 1
+  [[ -n $3 ]] && { finds "$1" "$3" 4 invoice; return; }
+  cli find --register-dir "$1" --invoice "$named_name" >found.txt 2>&1
+  [[ $? == 1 ]] && grep -q "no candidate" found.txt
 }
 for base in gen1 numbered; do
   stopped=0 saw_old=0 saw_new=0
@@ -182,18 +200,21 @@ for base in gen1 numbered; do
     stopped=$((stopped + 1))
     seen=$(both_sources killed)
     case $seen in
-      "$old_pair") saw_old=1 ;;
-      "$new_pair") saw_new=1 ;;
+      "$old_pair") saw_old=1 pair=("$corporate_number" "$named_invoice") ;;
+      "$new_pair") saw_new=1 pair=("$corporate2" "") ;;
       *) fail "after step $step of $base a reader sees '$seen', not both of one import: $(ls killed)" ;;
     esac
+    finds_both killed "${pair[@]}" || fail "after step $step of $base find does not answer from what a reader sees: $(cat found.txt) $(ls killed)"
     cli register import --register-dir killed corp_all_20261130.csv >out.txt 2>&1 || fail "the next writer after step $step: $(cat out.txt)"
     only_files killed || fail "after step $step of $base and a writer of one register: $(ls killed)"
+    finds killed "$corporate_number" 3 corporate || fail "find after step $step of $base and a writer of one register: $(cat found.txt)"
     [[ $(both_sources killed) == "corp_all_20261130.csv ${seen#* }" ]] || fail "the next writer after step $step: $(both_sources killed)"
   done
-  # Two renames, the commit and two removals; from an earlier version's
-  # folder, its listing first.
-  (( stopped >= 5 && saw_old && saw_new )) || fail "$base: stopped after $stopped steps, old seen $saw_old, new seen $saw_new"
-  [[ $(both_sources killed) == "$new_pair" ]] && only_files killed || fail "the whole import of $base: $(ls killed)"
+  # Four renames (two name indexes, two registers), the commit and four
+  # removals; from an earlier version's folder, its listing first.
+  (( stopped >= 9 && saw_old && saw_new )) || fail "$base: stopped after $stopped steps, old seen $saw_old, new seen $saw_new"
+  [[ $(both_sources killed) == "$new_pair" ]] && only_files killed && finds_both killed "$corporate2" "" ||
+    fail "the whole import of $base: $(ls killed)"
 done
 echo "ok: an import of both stopped after each step leaves both registers of one import"
 
@@ -209,8 +230,6 @@ echo "ok: a writer of one register removes both registers' leftovers"
 # it has gone removes what stayed.
 wait_for() { for _ in $(seq 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 cp -r gen1 live
-corporate_number=$(sed -n 1p corp_all_20261130.csv | cut -d, -f2) corporate2=$(sed -n 1p corp2_all_20261130.csv | cut -d, -f2)
-invoice_number=$(sed -n 2p data/j_all_20261130.csv | cut -d, -f2 | tr -d '"') invoice2=$(sed -n 2p data/k_all_20261130.csv | cut -d, -f2 | tr -d '"')
 asked=$(printf '%s\n' "$corporate_number" "$invoice_number" "$corporate2" "$invoice2")
 mkfifo live.fifo
 cli lookup --register-dir live - <live.fifo >live.txt 2>&1 &

@@ -67,7 +67,12 @@ cmp -s out.txt "$golden/lookup.tsv" || fail "the committed index reads otherwise
 cp "$golden/00_fixture_all_20261130.csv" .
 cli register import --register golden-built 00_fixture_all_20261130.csv >out.txt 2>&1 || fail "the golden rows: $(cat out.txt)"
 cmp golden-built/register.1.idx "$golden/register.1.idx" || fail "the index made from the golden rows differs from the committed one"
-echo "ok: the committed index read, and made again byte for byte"
+cmp golden-built/names.1.idx "$golden/names.1.idx" || fail "the name index made from the golden rows differs from the committed one"
+cp "$golden/names.1.idx" golden-read/
+cli find --register golden-read 株式会社サンプル サンプル 'ｻﾝﾌﾟﾙ(株)' サンプル株式会社 しんめい 合併 "Sample Holdings Inc." 2>err.txt |
+  tr -d '\r' >out.txt
+cmp -s out.txt "$golden/find.tsv" || fail "the committed name index reads otherwise: $(diff out.txt "$golden/find.tsv") $(cat err.txt)"
+echo "ok: the committed index and name index read, and made again byte for byte"
 
 # An index of format 2, before each record kept its file's date, reads as it
 # did; an update writes the register again in the current format, its
@@ -195,8 +200,11 @@ echo "ok: each command refuses the other kind of file"
 # Leftovers of a killed writer go at the next writer's run, and so do the
 # index files an import replaced.
 : >order/register.41.idx.new
+: >order/names.41.idx.new
 cli register import --register order 13_tokyo_all_20261130.csv >/dev/null 2>err.txt || fail "import over leftovers: $(cat err.txt)"
-[[ $(ls order | grep -v '^register\.lock$' | tr '\n' ' ') == "$(basename "$(index_of order)") register.current " ]] || fail "files left behind: $(ls order)"
+newest=$(basename "$(index_of order)")
+[[ $(ls order | grep -v '^register\.lock$' | LC_ALL=C sort | tr '\n' ' ') == "names.${newest#register.} $newest register.current " ]] ||
+  fail "files left behind: $(ls order)"
 echo "ok: leftovers and replaced index files removed"
 
 # Where --register names something other than a folder, the message says so.

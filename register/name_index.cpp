@@ -1,0 +1,913 @@
+#include "name_index.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "checksum.h"
+#include "encoding.h"
+#include "name_folding.h"
+#include "register_folder.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+using register_format::Load;
+using register_format::Store;
+using checksum::Crc32c;
+
+namespace name_format {
+
+void EncodeHeader(const Header& header, char* to) {
+  std::memset(to, 0, kHeaderSize);
+  std::memcpy(to, kMagic, sizeof kMagic);
+  Store<std::uint32_t>(to + 8, header.version);
+  Store<std::uint32_t>(to + 12, header.checksum);
+  Store<std::uint64_t>(to + 16, header.file_size);
+  Store<std::uint32_t>(to + 24, static_cast<std::uint32_t>(header.kind));
+  Store<std::uint32_t>(to + 28, header.register_checksum);
+  Store<std::uint64_t>(to + 32, header.register_size);
+  Store<std::uint64_t>(to + 40, header.register_count);
+  Store<std::uint64_t>(to + 48, header.chunk_count);
+  Store<std::uint64_t>(to + 56, header.names);
+  Store<std::uint64_t>(to + 64, header.names_at);
+  Store<std::uint64_t>(to + 72, header.readings);
+  Store<std::uint64_t>(to + 80, header.readings_at);
+  Store<std::uint64_t>(to + 88, header.grams);
+  Store<std::uint64_t>(to + 96, header.grams_at);
+  Store<std::uint64_t>(to + 104, header.postings_at);
+  Store<std::uint64_t>(to + 112, header.postings_size);
+  Store<std::uint64_t>(to + 120, header.fences_size);
+}
+
+Header DecodeHeader(const char* from) {
+  Header header;
+  header.version = Load<std::uint32_t>(from + 8);
+  header.checksum = Load<std::uint32_t>(from + 12);
+  header.file_size = Load<std::uint64_t>(from + 16);
+  header.kind = static_cast<RegisterKind>(Load<std::uint32_t>(from + 24));
+  header.register_checksum = Load<std::uint32_t>(from + 28);
+  header.register_size = Load<std::uint64_t>(from + 32);
+  header.register_count = Load<std::uint64_t>(from + 40);
+  header.chunk_count = Load<std::uint64_t>(from + 48);
+  header.names = Load<std::uint64_t>(from + 56);
+  header.names_at = Load<std::uint64_t>(from + 64);
+  header.readings = Load<std::uint64_t>(from + 72);
+  header.readings_at = Load<std::uint64_t>(from + 80);
+  header.grams = Load<std::uint64_t>(from + 88);
+  header.grams_at = Load<std::uint64_t>(from + 96);
+  header.postings_at = Load<std::uint64_t>(from + 104);
+  header.postings_size = Load<std::uint64_t>(from + 112);
+  header.fences_size = Load<std::uint64_t>(from + 120);
+  return header;
+}
+
+bool RegionsFit(const Header& h) {
+  const std::uint64_t size = h.file_size;
+  // Each count is bounded by the file's size before it is multiplied.
+  if (h.chunk_count > size || h.names > size || h.readings > size || h.grams > size || h.postings_size > size ||
+      h.fences_size > size) {
+    return false;
+  }
+  if (h.names_at != kHeaderSize + 4 * h.chunk_count || h.readings_at != h.names_at + 4 * h.names ||
+      h.grams_at != h.readings_at + 4 * h.readings || h.postings_at != h.grams_at + kGramEntrySize * h.grams ||
+      h.postings_at + h.postings_size + h.fences_size != size || h.names_at > size ||
+      4 * (FenceCount(h.names) + FenceCount(h.readings) + 2) > h.fences_size) {
+    return false;
+  }
+  return h.chunk_count == (size - h.names_at + kChunkSize - 1) / kChunkSize;
+}
+
+std::uint32_t HeaderChecksum(const char* header, const char* chunk_table, std::uint64_t chunks) {
+  char copy[kHeaderSize];
+  std::memcpy(copy, header, kHeaderSize);
+  Store<std::uint32_t>(copy + 12, 0);
+  return Crc32c(Crc32c(0, copy, kHeaderSize), chunk_table, 4 * chunks);
+}
+
+}  // namespace name_format
+
+using namespace name_format;
+
+std::string NameKey(std::string_view name) { return NameCore(FoldName(name)); }
+std::string ReadingKey(std::string_view reading) { return FoldReading(reading); }
+
+bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_view& name, std::string_view& reading,
+             bool& listed) {
+  using register_format::kBlockRecords;
+  listed = false;
+  if (position >= index.count() || !index.BlockIntact(position / kBlockRecords)) return false;
+  const char* const record = index.RecordAt(position);
+  if (index.kind() == RegisterKind::kInvoiceIssuers) {
+    InvoiceEntry entry;
+    invoice_format::DecodeRecord(record, entry);
+    if (entry.process == invoice_format::kDeletedProcess) return true;
+    // A number is listed once, by its last period.
+    if (position + 1 < index.count()) {
+      if ((position + 1) % kBlockRecords == 0 && !index.BlockIntact((position + 1) / kBlockRecords)) return false;
+      if (invoice_format::NumberOfKey(Load<std::uint64_t>(index.RecordAt(position + 1))) == entry.number) return true;
+    }
+    const char* const text = index.TextAt(entry.text_offset, entry.text_length, entry.text_crc);
+    if (text == nullptr || !invoice_format::DecodeText(text, text + entry.text_length, entry)) return false;
+    name = entry.name;
+    reading = entry.kana;
+  } else {
+    RegisterEntry entry;
+    register_format::DecodeRecord(record, entry);
+    if (entry.process == register_format::kWithdrawnProcess) return true;
+    const char* const text = index.TextAt(entry.text_offset, entry.text_length, entry.text_crc);
+    if (text == nullptr || !register_format::DecodeText(text, text + entry.text_length, entry)) return false;
+    name = entry.name;
+    reading = entry.furigana;
+  }
+  listed = true;
+  return true;
+}
+
+namespace {
+
+// A key kept while the index is built: the record's place and where the
+// key lies in its table's arena.
+struct Keyed {
+  std::uint32_t place;
+  std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
+};
+
+// The keys of a part of the register, each its length (one byte below
+// 0x80; two, the first's top bits 10; three, 11) and its bytes, in chunks of the arena that
+// are never moved: no copy of them all is ever made while they grow.
+class KeyTable {
+ public:
+  std::vector<Keyed> keys;
+
+  // False where the key is too long to keep (no name is).
+  bool Add(std::uint32_t place, std::string_view key) {
+    if (key.empty()) return true;
+    if (key.size() >= kLongest || chunks_.size() >= kMostChunks) return false;
+    const std::size_t need = key.size() + 3;
+    if (chunks_.empty() || used_ + need > kChunkBytes) {
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+      used_ = 0;
+    }
+    char* const at = chunks_.back().get() + used_;
+    keys.push_back({place, static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_)});
+    std::size_t head = 1;
+    if (key.size() < 0x80) {
+      at[0] = static_cast<char>(key.size());
+    } else if (key.size() < 0x4000) {
+      at[0] = static_cast<char>(0x80 | key.size() >> 8);
+      at[1] = static_cast<char>(key.size() & 0xFF);
+      head = 2;
+    } else {
+      at[0] = static_cast<char>(0xC0 | key.size() >> 16);
+      at[1] = static_cast<char>(key.size() >> 8 & 0xFF);
+      at[2] = static_cast<char>(key.size() & 0xFF);
+      head = 3;
+    }
+    std::memcpy(at + head, key.data(), key.size());
+    used_ += head + key.size();
+    return true;
+  }
+  std::string_view KeyOf(const Keyed& keyed) const {
+    const auto* const at = reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) +
+                           (keyed.at & kOffsetMask);
+    if (at[0] < 0x80) return {reinterpret_cast<const char*>(at + 1), at[0]};
+    if (at[0] < 0xC0) return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x3F) << 8 | at[1])};
+    return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
+  }
+  bool Less(const Keyed& a, const Keyed& b) const {
+    const std::string_view ka = KeyOf(a), kb = KeyOf(b);
+    return ka != kb ? ka < kb : a.place < b.place;
+  }
+  // By key, then place: a three-way radix quicksort, which compares the
+  // characters of a shared beginning once, not at every comparison.
+  void Sort() { SortFrom(keys.data(), keys.size(), 0); }
+  void Clear() {
+    std::vector<Keyed>().swap(keys);
+    std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+  }
+
+ private:
+  static constexpr int kOffsetBits = 22;
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
+  static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
+  static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
+  static constexpr std::size_t kLongest = 0x400000 - 3;  // a chunk: far beyond any name a row can hold
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t used_ = 0;
+
+  // The byte at `depth`, -1 past the end (shorter keys first).
+  int ByteAt(const Keyed& keyed, std::size_t depth) const {
+    const std::string_view key = KeyOf(keyed);
+    return depth < key.size() ? static_cast<unsigned char>(key[depth]) : -1;
+  }
+  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
+    while (count > 16) {
+      const int pivot = ByteAt(first[count / 2], depth);
+      // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
+      std::size_t lt = 0, gt = count, i = 0;
+      while (i < gt) {
+        const int byte = ByteAt(first[i], depth);
+        if (byte < pivot) std::swap(first[lt++], first[i++]);
+        else if (byte > pivot) std::swap(first[i], first[--gt]);
+        else ++i;
+      }
+      SortFrom(first, lt, depth);
+      SortFrom(first + gt, count - gt, depth);
+      if (pivot == -1) {  // equal keys: by place
+        std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
+        return;
+      }
+      first += lt;
+      count = gt - lt;
+      ++depth;
+    }
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
+  }
+};
+
+// Gives the memory freed by the threads back to the system, where the C
+// library keeps it for them otherwise (glibc's arenas), so that each step
+// of the build adds only what it holds to the process's memory.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+// Places of a part fit in these bits beside a pair of characters (two
+// code points of 21 bits), so that a part's pairs sort as plain integers.
+constexpr int kPlaceBits = 22;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+
+// Two characters of a name as one key.
+std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
+
+// The distinct pairs of neighbouring characters in `key`, sorted.
+void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vector<std::uint64_t>& grams) {
+  characters.clear();
+  grams.clear();
+  Decode(Encoding::kUtf8, key, [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+  for (std::size_t i = 1; i < characters.size(); ++i) grams.push_back(Gram(characters[i - 1], characters[i]));
+  std::sort(grams.begin(), grams.end());
+  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+}
+
+bool RegisterHeaderChecksum(const std::string& path, std::uint32_t& checksum, std::string& error) {
+  bool missing = false;
+  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, error, missing);
+  if (!file || file->size() < register_format::kHeaderSize) return false;
+  checksum = Load<std::uint32_t>(file->data() + 12);
+  return true;
+}
+
+// Sorts integers by their bytes, 16 bits a pass, lowest first.
+void RadixSort(std::vector<std::uint64_t>& values) {
+  std::vector<std::uint64_t> other(values.size());
+  std::vector<std::size_t> counts(1 << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const std::uint64_t value : values) ++counts[(value >> shift) & 0xFFFF];
+    if (counts[values.empty() ? 0 : (values.front() >> shift) & 0xFFFF] == values.size()) continue;  // one digit: in order
+    std::size_t at = 0;
+    for (std::size_t& count : counts) at += std::exchange(count, at);
+    for (const std::uint64_t value : values) other[counts[(value >> shift) & 0xFFFF]++] = value;
+    values.swap(other);
+  }
+}
+
+// One thread's share of the register: a range of places, their keys sorted,
+// and their pairs of characters as (pair, place in the range), sorted, of
+// one stretch of pairs at a time.
+struct Part {
+  std::uint64_t first = 0, end = 0;
+  KeyTable names, readings;
+  std::vector<std::uint64_t> grams;
+  std::vector<std::uint64_t> gram_sample;  // the pairs of every kSampleEvery-th name
+  bool damaged = false;
+  static constexpr std::uint64_t kSampleEvery = 64;
+
+  void Read(const RegisterIndex& index) {
+    std::vector<char32_t> characters;
+    std::vector<std::uint64_t> name_grams;
+    // The register is read through once: its pages are let go behind the
+    // reading, so that they do not add up in this process's memory.
+    constexpr std::uint64_t kReleaseEvery = 4096;
+    const MappedFile& file = index.file();
+    std::uint64_t released = first;
+    const char* text_low = nullptr;
+    const char* text_high = nullptr;
+    const auto release = [&](std::uint64_t position) {
+      if (position > released) file.Release(index.RecordAt(released), index.RecordAt(position));
+      if (text_low != nullptr) file.Release(text_low, text_high);
+      released = position;
+      text_low = text_high = nullptr;
+    };
+    std::uint64_t listed_count = 0;
+    for (std::uint64_t position = first; position < end; ++position) {
+      if (position - released >= kReleaseEvery) release(position);
+      std::string_view name, reading;
+      bool listed = false;
+      if (!NamesAt(index, position, name, reading, listed)) {
+        damaged = true;
+        return;
+      }
+      if (!listed) continue;
+      for (const std::string_view text : {name, reading}) {
+        if (text.empty()) continue;
+        if (text_low == nullptr || text.data() < text_low) text_low = text.data();
+        if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
+      }
+      const std::string key = NameKey(name);
+      if (!names.Add(static_cast<std::uint32_t>(position), key) ||
+          !readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading))) {
+        damaged = true;
+        return;
+      }
+      if (listed_count++ % kSampleEvery == 0) {
+        GramsOf(key, characters, name_grams);
+        gram_sample.insert(gram_sample.end(), name_grams.begin(), name_grams.end());
+      }
+    }
+    release(end);
+    names.Sort();
+    readings.Sort();
+  }
+
+  // The pairs in stretch `r` of the names' keys, sorted. The first stretch's
+  // pass notes, for each key, the stretches its pairs lie in (by their
+  // number modulo 16), so that later passes read only the keys that have
+  // pairs in theirs.
+  void GramsIn(const std::vector<std::uint64_t>& stretches, std::size_t r) {
+    const std::uint64_t low = stretches[r], high = stretches[r + 1];
+    const bool first_pass = r == 0;
+    if (first_pass) stretches_of_.assign(names.keys.size(), 0);
+    const auto bit = [](std::size_t stretch) { return static_cast<std::uint16_t>(1u << (stretch % 16)); };
+    grams.clear();
+    std::vector<char32_t> characters;
+    std::vector<std::uint64_t> name_grams;
+    for (std::size_t k = 0; k < names.keys.size(); ++k) {
+      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) continue;
+      const Keyed& keyed = names.keys[k];
+      characters.clear();
+      name_grams.clear();
+      Decode(Encoding::kUtf8, names.KeyOf(keyed), [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+      for (std::size_t i = 1; i < characters.size(); ++i) {
+        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
+        if (first_pass) {
+          const auto stretch = std::upper_bound(stretches.begin(), stretches.end(), gram) - stretches.begin() - 1;
+          stretches_of_[k] |= bit(static_cast<std::size_t>(stretch));
+        }
+        if (gram >= low && gram < high) name_grams.push_back(gram);
+      }
+      std::sort(name_grams.begin(), name_grams.end());
+      name_grams.erase(std::unique(name_grams.begin(), name_grams.end()), name_grams.end());
+      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (keyed.place - first));
+    }
+    RadixSort(grams);
+  }
+
+ private:
+  std::vector<std::uint16_t> stretches_of_;
+};
+
+// The stretches of pairs that the pairs' places are gathered in, one after
+// the other, each within about `gram_memory` bytes (the places, and their
+// copy while sorted): their first pairs, rising, and the end (above every
+// pair).
+std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory,
+                                         std::uint64_t& estimated) {
+  std::vector<std::uint64_t> sample;
+  for (const auto& part : parts) sample.insert(sample.end(), part->gram_sample.begin(), part->gram_sample.end());
+  std::sort(sample.begin(), sample.end());
+  estimated = sample.size() * Part::kSampleEvery;
+  const std::uint64_t stretches = estimated * 16 / std::max<std::uint64_t>(gram_memory, 1) + 1;
+  std::vector<std::uint64_t> firsts{0};
+  for (std::uint64_t r = 1; r < stretches; ++r) {
+    const std::uint64_t gram = sample[sample.size() * r / stretches];
+    if (gram > firsts.back()) firsts.push_back(gram);
+  }
+  firsts.push_back(UINT64_MAX);
+  return firsts;
+}
+
+// The parts' places in the order of their keys: a merge of their sorted
+// keys, in as many stretches of keys as there are parts, each by a thread.
+// Appends the table's fences to `fences`: the offsets of its every
+// kFenceEvery-th key (and of their end), then those keys.
+std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table,
+                                  std::string& fences) {
+  const std::size_t stretches = parts.size();
+  const KeyTable& sample = (*parts.front()).*table;
+  // Where each stretch ends in each part: at the first key not less than
+  // the stretch's last splitter, taken from the first part's keys.
+  std::vector<std::vector<std::size_t>> ends(parts.size(), std::vector<std::size_t>(stretches));
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const KeyTable& keys = (*parts[p]).*table;
+    for (std::size_t r = 0; r + 1 < stretches; ++r) {
+      const Keyed& splitter = sample.keys.empty() ? Keyed{} : sample.keys[sample.keys.size() * (r + 1) / stretches];
+      if (sample.keys.empty()) {
+        ends[p][r] = 0;
+        continue;
+      }
+      const std::string_view split_key = sample.KeyOf(splitter);
+      ends[p][r] = static_cast<std::size_t>(
+          std::lower_bound(keys.keys.begin(), keys.keys.end(), splitter, [&](const Keyed& a, const Keyed&) {
+            const std::string_view key = keys.KeyOf(a);
+            return key != split_key ? key < split_key : a.place < splitter.place;
+          }) - keys.keys.begin());
+    }
+    ends[p][stretches - 1] = keys.keys.size();
+  }
+  // Where each stretch starts in the whole table: its thread writes its
+  // places there, and takes the fence keys that lie in it.
+  std::vector<std::uint64_t> stretch_first(stretches + 1, 0);
+  for (std::size_t r = 1; r <= stretches; ++r) {
+    stretch_first[r] = stretch_first[r - 1];
+    for (std::size_t p = 0; p < parts.size(); ++p) stretch_first[r] += ends[p][r - 1] - (r == 1 ? 0 : ends[p][r - 2]);
+  }
+  std::vector<std::uint32_t> places(stretch_first[stretches]);
+  std::vector<std::string> fence_text(stretches);
+  std::vector<std::vector<std::uint32_t>> fence_sizes(stretches);
+  const auto merge = [&](std::size_t r) {
+    struct Head {
+      std::string_view key;
+      std::uint32_t place;
+      std::size_t part;
+    };
+    const auto later = [](const Head& a, const Head& b) { return a.key != b.key ? a.key > b.key : a.place > b.place; };
+    std::vector<Head> heap;
+    std::vector<std::size_t> next(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) next[p] = r == 0 ? 0 : ends[p][r - 1];
+    const auto push = [&](std::size_t p) {
+      const KeyTable& keys = (*parts[p]).*table;
+      if (next[p] >= ends[p][r]) return;
+      const Keyed& keyed = keys.keys[next[p]++];
+      heap.push_back({keys.KeyOf(keyed), keyed.place, p});
+      std::push_heap(heap.begin(), heap.end(), later);
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) push(p);
+    std::uint64_t at = stretch_first[r];
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const Head head = heap.back();
+      heap.pop_back();
+      if (at % kFenceEvery == 0) {
+        fence_text[r] += head.key;
+        fence_sizes[r].push_back(static_cast<std::uint32_t>(head.key.size()));
+      }
+      places[at++] = head.place;
+      push(head.part);
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t r = 0; r < stretches; ++r) threads.emplace_back(merge, r);
+  }
+  std::string offsets;
+  std::uint32_t at = 0;
+  const auto put = [&](std::uint32_t offset) {
+    offsets.resize(offsets.size() + 4);
+    Store<std::uint32_t>(offsets.data() + offsets.size() - 4, offset);
+  };
+  for (const auto& sizes : fence_sizes) {
+    for (const std::uint32_t size : sizes) {
+      put(at);
+      at += size;
+    }
+  }
+  put(at);
+  fences += offsets;
+  for (const std::string& text : fence_text) fences += text;
+  return places;
+}
+
+// Each pair's places as their count, then the gaps between them: the
+// parts' pairs merged, a pair's places part by part in order; in as many
+// stretches of pairs as there are parts, each by a thread.
+void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& postings,
+                std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
+  const std::size_t stretches = parts.size();
+  // Stretch r holds the pairs in [splits[r], splits[r + 1]).
+  std::vector<std::uint64_t> splits(stretches + 1, 0);
+  const std::vector<std::uint64_t>& sample = parts.front()->grams;
+  for (std::size_t r = 1; r < stretches; ++r) {
+    splits[r] = sample.empty() ? 0 : sample[sample.size() * r / stretches] >> kPlaceBits;
+  }
+  splits[stretches] = UINT64_MAX;
+  std::vector<std::string> stretch_postings(stretches);
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> stretch_tables(stretches);
+  const auto merge = [&](std::size_t r) {
+    std::vector<std::size_t> next(parts.size()), end(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      const std::vector<std::uint64_t>& grams = parts[p]->grams;
+      const auto at = [&](std::uint64_t gram) {
+        if (gram == UINT64_MAX) return grams.size();
+        return static_cast<std::size_t>(std::lower_bound(grams.begin(), grams.end(), gram << kPlaceBits) - grams.begin());
+      };
+      next[p] = at(splits[r]);
+      end[p] = std::max(next[p], at(splits[r + 1]));
+    }
+    std::string& out = stretch_postings[r];
+    std::vector<std::uint32_t> places;
+    while (true) {
+      std::uint64_t gram = UINT64_MAX;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (next[p] < end[p]) gram = std::min(gram, parts[p]->grams[next[p]] >> kPlaceBits);
+      }
+      if (gram == UINT64_MAX) break;
+      places.clear();
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        const std::vector<std::uint64_t>& grams = parts[p]->grams;
+        for (; next[p] < end[p] && grams[next[p]] >> kPlaceBits == gram; ++next[p]) {
+          places.push_back(static_cast<std::uint32_t>(parts[p]->first + (grams[next[p]] & kPlaceMask)));
+        }
+      }
+      stretch_tables[r].emplace_back(gram, out.size());
+      register_format::PutVarint(places.size(), out);
+      std::uint32_t previous = 0;
+      for (const std::uint32_t place : places) {
+        register_format::PutVarint(place - previous, out);
+        previous = place;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t r = 0; r < stretches; ++r) {
+      if (splits[r] < splits[r + 1]) threads.emplace_back(merge, r);
+    }
+  }
+  for (std::size_t r = 0; r < stretches; ++r) {
+    for (const auto& [gram, at] : stretch_tables[r]) gram_table.emplace_back(gram, postings.size() + at);
+    postings += stretch_postings[r];
+  }
+}
+
+// Threads for building: a few, and enough that each part's places fit
+// beside its pairs.
+std::size_t PartCount(std::uint64_t records) {
+  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
+  return count;
+}
+
+}  // namespace
+
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory) {
+  Header header;
+  header.kind = index.kind();
+  header.register_size = index.file_size();
+  header.register_count = index.count();
+  if (!RegisterHeaderChecksum(index.path(), header.register_checksum, error)) return false;
+  if (index.count() > UINT32_MAX) {
+    error = "too many records";
+    return false;
+  }
+  // Each part by a thread of its own.
+  std::vector<std::unique_ptr<Part>> parts(PartCount(index.count()));
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    parts[p] = std::make_unique<Part>();
+    parts[p]->first = index.count() * p / parts.size();
+    parts[p]->end = index.count() * (p + 1) / parts.size();
+  }
+  {
+    std::vector<std::jthread> threads;
+    for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
+  }
+  for (const auto& part : parts) {
+    if (part->damaged) {
+      error = "the register is damaged";
+      return false;
+    }
+  }
+  // Each table merged, and let go as soon as it is not needed; the pairs'
+  // places, from the names' keys, one stretch of pairs at a time. The
+  // fences: the names', then the readings'.
+  std::string fences, reading_fences;
+  const std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
+  for (const auto& part : parts) part->readings.Clear();
+  ReturnFreedMemory();
+  const std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences);
+  fences += reading_fences;
+  std::string().swap(reading_fences);
+  std::string postings;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
+  std::uint64_t estimated_grams = 0;
+  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory, estimated_grams);
+  // Room for the places as the gaps between them (a byte or two each): the
+  // pages a reservation does not fill take no memory.
+  postings.reserve(estimated_grams * 2 + (1 << 20));
+  for (const auto& part : parts) part->grams.reserve(estimated_grams / parts.size() / (stretches.size() - 1) * 5 / 4 + 1024);
+  for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
+    {
+      std::vector<std::jthread> threads;
+      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches, r); });
+    }
+    MergeGrams(parts, postings, gram_table);
+    ReturnFreedMemory();
+  }
+  parts.clear();
+
+  header.names = name_order.size();
+  header.readings = reading_order.size();
+  header.grams = gram_table.size();
+  header.postings_size = postings.size();
+  const std::uint64_t data_size =
+      4 * header.names + 4 * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
+  header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
+  header.names_at = kHeaderSize + 4 * header.chunk_count;
+  header.readings_at = header.names_at + 4 * header.names;
+  header.grams_at = header.readings_at + 4 * header.readings;
+  header.postings_at = header.grams_at + kGramEntrySize * header.grams;
+  header.fences_size = fences.size();
+  header.file_size = header.postings_at + header.postings_size + header.fences_size;
+
+  std::string bytes(header.file_size, '\0');
+  char* const data = bytes.data();
+  for (std::size_t i = 0; i < name_order.size(); ++i) Store<std::uint32_t>(data + header.names_at + 4 * i, name_order[i]);
+  for (std::size_t i = 0; i < reading_order.size(); ++i) {
+    Store<std::uint32_t>(data + header.readings_at + 4 * i, reading_order[i]);
+  }
+  for (std::size_t g = 0; g < gram_table.size(); ++g) {
+    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
+    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
+  }
+  std::memcpy(data + header.postings_at, postings.data(), postings.size());
+  std::memcpy(data + header.postings_at + postings.size(), fences.data(), fences.size());
+  for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
+    const std::uint64_t at = header.names_at + c * kChunkSize;
+    const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
+    Store<std::uint32_t>(data + kHeaderSize + 4 * c, Crc32c(0, data + at, size));
+  }
+  EncodeHeader(header, data);
+  header.checksum = HeaderChecksum(data, data + kHeaderSize, header.chunk_count);
+  EncodeHeader(header, data);
+  if (!file.WriteAt(0, bytes.data(), bytes.size())) {
+    error = file.WriteError();
+    return false;
+  }
+  return true;
+}
+
+bool NameIndexWrites::Build(const std::string& unfinished, const std::string& target, RegisterKind kind,
+                            std::string& error) {
+  IndexProblem problem = IndexProblem::kNone;
+  std::string detail;
+  const std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(unfinished, problem, detail, kind);
+  if (!index) {
+    error = detail.empty() ? "the register just written cannot be read" : detail;
+    return false;
+  }
+  Pending pending;
+  pending.path = NameIndexPathFor(target);
+  pending.file = NewFile::Create(UnfinishedPath(pending.path), error);
+  if (!pending.file || !WriteNameIndex(*index, *pending.file, error)) return false;
+  pending_.push_back(std::move(pending));
+  return true;
+}
+
+bool NameIndexWrites::Commit(std::string& error) {
+  for (Pending& pending : pending_) {
+    if (!pending.file->CommitAs(pending.path, error)) return false;
+    PassWriterStep();
+  }
+  return true;
+}
+
+std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail) {
+  const std::string path = NameIndexPathFor(index.path());
+  bool missing = false;
+  std::unique_ptr<MappedFile> file = MappedFile::Open(path, detail, missing);
+  if (!file) {
+    problem = missing ? NameIndexProblem::kMissing : NameIndexProblem::kUnreadable;
+    return nullptr;
+  }
+  const char* const data = file->data();
+  const std::uint64_t size = file->size();
+  if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
+    problem = size < sizeof kMagic ? NameIndexProblem::kTruncated : NameIndexProblem::kNotAnIndex;
+    return nullptr;
+  }
+  const Header header = DecodeHeader(data);
+  if (header.version != kVersion) {
+    problem = NameIndexProblem::kOtherVersion;
+    detail = std::to_string(header.version);
+    return nullptr;
+  }
+  if (header.kind != index.kind()) {
+    problem = NameIndexProblem::kNotAnIndex;
+    return nullptr;
+  }
+  if (header.file_size != size) {
+    problem = header.file_size < size ? NameIndexProblem::kTrailingBytes : NameIndexProblem::kTruncated;
+    return nullptr;
+  }
+  if (!RegionsFit(header) || HeaderChecksum(data, data + kHeaderSize, header.chunk_count) != header.checksum) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  std::uint32_t register_checksum = 0;
+  if (header.register_size != index.file_size() || header.register_count != index.count() ||
+      !RegisterHeaderChecksum(index.path(), register_checksum, detail) || register_checksum != header.register_checksum) {
+    problem = NameIndexProblem::kOtherRegister;
+    return nullptr;
+  }
+  std::unique_ptr<NameIndex> names(new NameIndex(index, std::move(file)));
+  names->path_ = path;
+  names->header_ = header;
+  names->checked_.assign(header.chunk_count, 0);
+  // Where each table's fences lie: the names' after the postings, the
+  // readings' after the names' (their end offset is their text's size).
+  const std::uint64_t names_fences = header.postings_at + header.postings_size;
+  const std::uint64_t names_end = names_fences + 4 * FenceCount(header.names);
+  if (!names->Intact(names_end, 4)) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  const std::uint64_t readings_fences = names_end + 4 + Load<std::uint32_t>(data + names_end);
+  if (readings_fences + 4 * (FenceCount(header.readings) + 1) > size) {
+    problem = NameIndexProblem::kDamaged;
+    return nullptr;
+  }
+  names->fences_at_[0] = names_fences;
+  names->fences_at_[1] = readings_fences;
+  problem = NameIndexProblem::kNone;
+  return names;
+}
+
+bool NameIndex::Intact(std::uint64_t offset, std::uint64_t size) const {
+  if (size == 0) return true;
+  const char* const data = file_->data();
+  const std::uint64_t first = (offset - header_.names_at) / kChunkSize;
+  const std::uint64_t last = (offset + size - 1 - header_.names_at) / kChunkSize;
+  for (std::uint64_t c = first; c <= last; ++c) {
+    if (checked_[c] == 0) {
+      const std::uint64_t at = header_.names_at + c * kChunkSize;
+      const std::uint64_t length = std::min<std::uint64_t>(kChunkSize, header_.file_size - at);
+      checked_[c] = Crc32c(0, data + at, length) == Load<std::uint32_t>(data + kHeaderSize + 4 * c) ? 1 : 2;
+    }
+    if (checked_[c] != 1) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> NameIndex::KeyAt(Table table, std::uint32_t place) const {
+  std::string_view name, reading;
+  bool listed = false;
+  if (!NamesAt(index_, place, name, reading, listed)) return std::nullopt;
+  return table == Table::kNames ? NameKey(name) : ReadingKey(reading);
+}
+
+bool NameIndex::FenceKey(Table table, std::uint64_t fence, std::string_view& key) const {
+  const std::uint64_t count = FenceCount(table == Table::kNames ? header_.names : header_.readings);
+  const std::uint64_t offsets = fences_at_[table == Table::kNames ? 0 : 1];
+  const std::uint64_t text = offsets + 4 * (count + 1);
+  if (fence >= count || !Intact(offsets + 4 * fence, 8)) return false;
+  const std::uint32_t from = Load<std::uint32_t>(file_->data() + offsets + 4 * fence);
+  const std::uint32_t to = Load<std::uint32_t>(file_->data() + offsets + 4 * fence + 4);
+  if (from > to || text + to > header_.file_size || !Intact(text + from, to - from)) return false;
+  key = std::string_view(file_->data() + text + from, to - from);
+  return true;
+}
+
+NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint64_t& at) const {
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t entries = table == Table::kNames ? header_.names : header_.readings;
+  // The first fence not less than the key; the entry sought lies after the
+  // fence before it, up to that one.
+  std::uint64_t low = 0, high = FenceCount(entries);
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    std::string_view fence;
+    if (!FenceKey(table, middle, fence)) return Result::kIndexDamaged;
+    if (fence < key) low = middle + 1;
+    else high = middle;
+  }
+  if (low == 0) {
+    at = 0;
+    return Result::kOk;
+  }
+  high = std::min<std::uint64_t>(low * kFenceEvery, entries);
+  low = (low - 1) * kFenceEvery + 1;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    const std::uint64_t entry = table_at + 4 * middle;
+    if (!Intact(entry, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + entry);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (*found < key) low = middle + 1;
+    else high = middle;
+  }
+  at = low;
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vector<std::uint32_t>& places) const {
+  std::uint64_t first = 0;
+  if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
+  for (std::uint64_t i = first; i < count; ++i) {
+    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (*found != key) break;
+    places.push_back(place);
+  }
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Prefixed(Table table, std::string_view key, std::size_t most,
+                                      std::vector<std::uint32_t>& places, bool& more) const {
+  more = false;
+  std::uint64_t first = 0;
+  if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
+  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
+  for (std::uint64_t i = first; i < count; ++i) {
+    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(table, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (!found->starts_with(key)) break;
+    if (found->size() == key.size()) continue;
+    if (places.size() == most) {
+      more = true;
+      break;
+    }
+    places.push_back(place);
+  }
+  return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Containing(std::string_view core, std::size_t most, std::vector<std::uint32_t>& places,
+                                        bool& more) const {
+  more = false;
+  std::vector<char32_t> characters;
+  std::vector<std::uint64_t> grams;
+  GramsOf(core, characters, grams);
+  if (grams.empty()) return Result::kOk;
+  const char* const data = file_->data();
+  // Each pair's places; the shortest list first, the others intersected with it.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> lists;  // where its postings start and end
+  for (const std::uint64_t gram : grams) {
+    std::uint64_t low = 0, high = header_.grams;
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      if (!Intact(header_.grams_at + kGramEntrySize * middle, 8)) return Result::kIndexDamaged;
+      if (Load<std::uint64_t>(data + header_.grams_at + kGramEntrySize * middle) < gram) low = middle + 1;
+      else high = middle;
+    }
+    const std::uint64_t entry = header_.grams_at + kGramEntrySize * low;
+    if (low == header_.grams) return Result::kOk;
+    if (!Intact(entry, kGramEntrySize) || (low + 1 < header_.grams && !Intact(entry + kGramEntrySize, kGramEntrySize))) {
+      return Result::kIndexDamaged;
+    }
+    if (Load<std::uint64_t>(data + entry) != gram) return Result::kOk;  // no name holds this pair
+    const std::uint64_t from = Load<std::uint64_t>(data + entry + 8);
+    const std::uint64_t to = low + 1 < header_.grams ? Load<std::uint64_t>(data + entry + kGramEntrySize + 8)
+                                                     : header_.postings_size;
+    if (from > to || to > header_.postings_size) return Result::kIndexDamaged;
+    lists.emplace_back(from, to);
+  }
+  std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+  std::vector<std::uint32_t> result, next;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const auto [from, to] = lists[l];
+    if (!Intact(header_.postings_at + from, to - from)) return Result::kIndexDamaged;
+    const char* at = data + header_.postings_at + from;
+    const char* const end = data + header_.postings_at + to;
+    std::uint64_t count = 0, place = 0;
+    if (!register_format::GetVarint(at, end, count)) return Result::kIndexDamaged;
+    next.clear();
+    std::size_t r = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::uint64_t gap = 0;
+      if (!register_format::GetVarint(at, end, gap)) return Result::kIndexDamaged;
+      place += gap;
+      if (l == 0) {
+        next.push_back(static_cast<std::uint32_t>(place));
+        continue;
+      }
+      while (r < result.size() && result[r] < place) ++r;
+      if (r < result.size() && result[r] == place) next.push_back(static_cast<std::uint32_t>(place));
+    }
+    result.swap(next);
+    if (result.empty()) return Result::kOk;
+  }
+  if (result.size() > most) {
+    more = true;
+    result.resize(most);
+  }
+  places.insert(places.end(), result.begin(), result.end());
+  return Result::kOk;
+}
