@@ -111,11 +111,7 @@ bool ListRun::ReadHeader(const std::string& name, RecordReader& reader, Encoding
   if (!reader.Next(record)) return true;  // nothing in it
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
-  std::vector<std::string> names;
-  for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
-    const auto [from, to] = record.fields[i];
-    names.push_back(HeaderName(CsvFieldText(encoding, record.bytes.substr(from, to - from))));
-  }
+  const std::vector<std::string> names = HeaderNames(record, encoding);
   name_column_ = ColumnOf(name, list_.name_column, names);
   if (!name_column_) return false;
   if (list_.address_column) {

@@ -77,11 +77,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   if (!reader.Next(record)) return false;
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
-  std::vector<std::string> names;
-  for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
-    const auto [from, to] = record.fields[i];
-    names.push_back(HeaderName(CsvFieldText(encoding, record.bytes.substr(from, to - from))));
-  }
+  const std::vector<std::string> names = HeaderNames(record, encoding);
   const auto column_named = [&](const std::string& wanted) -> std::optional<std::size_t> {
     const auto first = std::find(names.begin(), names.end(), HeaderName(wanted));
     if (first == names.end()) {

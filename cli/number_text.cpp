@@ -58,3 +58,12 @@ std::string HeaderName(std::string text) {
   }
   return text;
 }
+
+std::vector<std::string> HeaderNames(const Record& record, Encoding encoding) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; !record.overlong && i < record.fields.size(); ++i) {
+    const auto [from, to] = record.fields[i];
+    names.push_back(HeaderName(CsvFieldText(encoding, record.bytes.substr(from, to - from))));
+  }
+  return names;
+}

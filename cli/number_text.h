@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/strict_number.h"
 #include "encoding.h"
+#include "record_reader.h"
 
 // Feeds `bytes` to `reader` as UTF-16 code units; invalid bytes as U+FFFD.
 void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader);
@@ -21,3 +23,6 @@ std::string Shown(Encoding encoding, std::string_view bytes, std::size_t limit =
 
 // A header cell's name: white space around it is not part of it.
 std::string HeaderName(std::string text);
+
+// The names of a header record's cells; none where it was too long to hold.
+std::vector<std::string> HeaderNames(const Record& record, Encoding encoding);
