@@ -200,6 +200,7 @@ constexpr Messages kEnglish = {
                            "registration numbers (--no-invoice checks them as corporate numbers)",
     .list_registration_note = "13 digits without T were checked as registration numbers.",
     .other_day_of_week_detail = "(the day of the week is not {}'s: '{}')",
+    .blank_date_detail = "(the date is blank)",
 };
 
 constexpr Messages kJapanese = {
@@ -396,6 +397,7 @@ constexpr Messages kJapanese = {
                            "（法人番号として照合するには --no-invoice）",
     .list_registration_note = "T のない13桁も登録番号として照合しました。",
     .other_day_of_week_detail = "(曜日が {} と合いません: '{}')",
+    .blank_date_detail = "(日付が空欄です)",
 };
 
 }  // namespace

@@ -190,6 +190,8 @@ struct Messages {
   std::string_view list_registration_note;  // the list window's summary says it
   // A row's date beside a day of the week that is not its own.
   std::string_view other_day_of_week_detail;  // "(the day of the week is not {}'s: '{}')"
+  // A row whose date cell is blank: still bad-date, never today.
+  std::string_view blank_date_detail;
 };
 
 const Messages& EnglishMessages();
