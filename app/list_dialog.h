@@ -6,6 +6,7 @@
 #include "column_guess.h"
 #include "framework/framework.h"
 #include "list_check.h"
+#include "list_text.h"
 #include "res/list_resource.h"
 #include "worker_progress.h"
 
@@ -15,6 +16,8 @@
 class CListCheckDlg : public CDialogEx {
  public:
   explicit CListCheckDlg(CWnd* pParent = nullptr);
+  // In the language of `texts` rather than the user's.
+  CListCheckDlg(const WindowMessages& texts, CWnd* pParent = nullptr);
   ~CListCheckDlg() override;
 
   enum { IDD = IDD_LIST_DIALOG };
@@ -61,8 +64,15 @@ class CListCheckDlg : public CDialogEx {
   // While a run goes, 「中止」 alone of the three buttons takes input.
   void ShowRunning(bool running);
 
+  // Gives the controls their texts in the window's language.
+  void ShowCaptions();
+  // A run that failed for want of a register: says which, and offers 「登録簿」.
+  void OfferRegisters(RegisterKind missing);
+
+  const WindowMessages& m_texts;  // the window's language
   CString m_strDate;
   int m_nNoHeader = BST_UNCHECKED;
+  int m_nSkipEmpty = BST_UNCHECKED;
   int m_nUseRegister = BST_UNCHECKED;
 
   CButton m_useRegister;
@@ -83,5 +93,6 @@ class CListCheckDlg : public CDialogEx {
   CString m_columnsOf;  // the file m_columns was read from
   std::shared_ptr<WorkerResult<std::unique_ptr<ListResult>>> m_outcome;  // what the run hands back
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
+  CString m_resultSummary;               // what the summary said of it
   CWorkerThread m_worker;                // last: stopped and joined first
 };

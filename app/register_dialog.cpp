@@ -12,8 +12,6 @@ namespace {
 constexpr UINT WM_APP_IMPORT_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_IMPORT_DONE = WM_APP + 2;
 
-const Messages& WindowMessages() { return JapaneseMessages(); }
-
 CString Lines(const std::vector<std::string>& lines) {
   CString text;
   for (const std::string& line : lines) {
@@ -31,7 +29,9 @@ BEGIN_MESSAGE_MAP(CRegisterDlg, CDialogEx)
   ON_MESSAGE(WM_APP_IMPORT_DONE, &CRegisterDlg::OnImportDone)
 END_MESSAGE_MAP()
 
-CRegisterDlg::CRegisterDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {
+CRegisterDlg::CRegisterDlg(CWnd* pParent) : CRegisterDlg(ListWindowMessages(), pParent) {}
+
+CRegisterDlg::CRegisterDlg(const WindowMessages& texts, CWnd* pParent) : CDialogEx(IDD, pParent), m_texts(texts) {
   m_place.folder = ListRegisterFolder(m_place.named);
   m_strFolder = TextFromUtf8(m_place.folder);
 }
@@ -49,6 +49,7 @@ void CRegisterDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CRegisterDlg::OnInitDialog() {
   UpdateData(FALSE);  // binds the controls
+  ShowCaptions();
   m_progress.SetRange32(0, kProgressSteps);
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
@@ -56,8 +57,27 @@ BOOL CRegisterDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CRegisterDlg::ShowCaptions() {
+  const WindowMessages& m = m_texts;
+  SetWindowText(TextFromUtf8(m.register_title));
+  const std::pair<int, std::string_view> captions[] = {
+      {IDC_REGISTER_INTRO, m.register_intro},
+      {IDC_REGISTER_INTRO_CHECK, m.register_intro_check},
+      {IDC_REGISTER_HEADING, m.register_heading},
+      {IDC_STATE_HEADING, m.state_heading},
+      {IDC_DATE_HEADING, m.date_heading},
+      {IDC_COUNT_HEADING, m.count_heading},
+      {IDC_CORPORATIONS_LABEL, m.corporations_register},
+      {IDC_INVOICES_LABEL, m.invoice_register},
+      {IDC_FOLDER_LABEL, m.folder_label},
+      {IDC_IMPORT, m.import_button},
+      {IDCANCEL, m.close_button},
+  };
+  for (const auto& [id, caption] : captions) SetDlgItemText(id, TextFromUtf8(caption));
+}
+
 void CRegisterDlg::ShowRegisters() {
-  const Messages& m = WindowMessages();
+  const Messages& m = *m_texts.engine;
   const RegisterState corporations = ReadRegisterState(m_place, RegisterKind::kCorporations, m);
   const RegisterState invoices = ReadRegisterState(m_place, RegisterKind::kInvoiceIssuers, m);
   ShowRegister(corporations, IDC_CORPORATIONS_STATE, IDC_CORPORATIONS_DATE, IDC_CORPORATIONS_COUNT);
@@ -72,16 +92,17 @@ void CRegisterDlg::ShowRegisters() {
 
 void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dateId, int countId) {
   const bool shown = state.imported;
-  SetDlgItemText(stateId, shown ? u"取り込み済み" : !state.problem.empty() ? u"読めません" : u"まだ取り込まれていません");
+  const std::string_view said = shown ? m_texts.imported : !state.problem.empty() ? m_texts.unreadable : m_texts.not_imported;
+  SetDlgItemText(stateId, TextFromUtf8(said));
   SetDlgItemText(dateId, shown ? TextFromUtf8(state.date) : u"");
-  SetDlgItemText(countId, shown ? DecimalText(state.records) : u"");
+  SetDlgItemText(countId, shown ? CountText(state.records) : u"");
 }
 
 void CRegisterDlg::OnOK() { OnImport(); }
 
 void CRegisterDlg::OnCancel() {
   if (m_worker.IsRunning()) {
-    AfxMessageBox(u"取り込みの途中です。終わるまでお待ちください（途中で止めることはできません）。");
+    AfxMessageBox(TextFromUtf8(m_texts.import_running));
     return;
   }
   CDialogEx::OnCancel();
@@ -98,7 +119,7 @@ void CRegisterDlg::OnImport() {
   if (m_worker.IsRunning()) return;
   // One file or several (both registers' at once, say).
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
-                     u"国税庁のファイル (*.zip;*.csv)|*.zip;*.csv|すべてのファイル (*.*)|*.*||", this);
+                     TextFromUtf8(m_texts.import_filter).c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   std::vector<std::string> files;
   for (const CString& path : dialog.GetPathNames()) files.push_back(Utf8FromText(path));
@@ -106,16 +127,17 @@ void CRegisterDlg::OnImport() {
 }
 
 void CRegisterDlg::StartImport(std::vector<std::string> files) {
-  SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
+  SetDlgItemText(IDC_IMPORT_STATUS, TextFromUtf8(m_texts.importing));
   m_progress.SetPos(0);
   auto outcome = std::make_shared<WorkerResult<RegisterImportOutcome>>();
   m_outcome = outcome;
   ShowRunning(true);
   m_worker.Start(
       *this,
-      [files = std::move(files), place = m_place, outcome](std::stop_token, const CWorkerThread::Reporter& reporter) {
+      [files = std::move(files), place = m_place, outcome, &engine = *m_texts.engine](
+          std::stop_token, const CWorkerThread::Reporter& reporter) {
         ProgressPoster progress(reporter, WM_APP_IMPORT_PROGRESS);
-        outcome->Put(ImportIntoRegisters(files, place, WindowMessages(), [&](double done) { progress.Report(done); }));
+        outcome->Put(ImportIntoRegisters(files, place, engine, [&](double done) { progress.Report(done); }));
       },
       WM_APP_IMPORT_DONE);
 }

@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 #include "register_state.h"
+#include "window_messages.h"
 #include "worker_progress.h"
 #include "res/list_resource.h"
 
@@ -17,6 +18,8 @@
 class CRegisterDlg : public CDialogEx {
  public:
   explicit CRegisterDlg(CWnd* pParent = nullptr);
+  // In the language of `texts` rather than the user's.
+  CRegisterDlg(const WindowMessages& texts, CWnd* pParent = nullptr);
   ~CRegisterDlg() override;
 
   enum { IDD = IDD_REGISTER_DIALOG };
@@ -37,12 +40,15 @@ class CRegisterDlg : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Gives the controls their texts in the window's language.
+  void ShowCaptions();
   void ShowRegisters();
   void ShowRegister(const RegisterState& state, int stateId, int dateId, int countId);
   void StartImport(std::vector<std::string> files);
   // While an import runs, neither button takes input.
   void ShowRunning(bool running);
 
+  const WindowMessages& m_texts;  // the window's language
   RegisterPlace m_place;
   CString m_strFolder;
   CEdit m_folderEdit;

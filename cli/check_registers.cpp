@@ -19,8 +19,12 @@ const RegisterIndex* CheckRegisters::Corporations() {
   if (!corporations_tried_) {
     corporations_tried_ = true;
     problem_.clear();
+    missing_.reset();
     StringSink err(problem_);  // said when the run stops
     corporations_ = OpenRegister(place_, err, m_);
+    if (corporations_ == nullptr && !place_.folder.empty() && ListIndexFiles(place_.folder).empty()) {
+      missing_ = RegisterKind::kCorporations;
+    }
     // A list of registration numbers written without their T, checked
     // where only the invoice issuers' register has been imported.
     if (corporations_ == nullptr && !place_.folder.empty() && ListIndexFiles(place_.folder).empty() &&
@@ -35,8 +39,13 @@ const InvoiceRegister* CheckRegisters::InvoiceIssuers() {
   if (!invoice_tried_) {
     invoice_tried_ = true;
     problem_.clear();
+    missing_.reset();
     StringSink err(problem_);  // said when the run stops
     invoice_issuers_ = OpenInvoiceRegister(place_, err, m_);
+    if (invoice_issuers_ == nullptr && !place_.folder.empty() &&
+        ListIndexFiles(place_.folder, RegisterKind::kInvoiceIssuers).empty()) {
+      missing_ = RegisterKind::kInvoiceIssuers;
+    }
   }
   return invoice_issuers_.get();
 }

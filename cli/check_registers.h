@@ -6,6 +6,7 @@
 // only its own register.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "messages.h"
@@ -31,6 +32,9 @@ class CheckRegisters {
 
   // Why a register cannot be used, as one line of standard error.
   const std::string& problem() const { return problem_; }
+  // The register that was needed and has not been imported, where that is
+  // why it cannot be used.
+  std::optional<RegisterKind> missing() const { return missing_; }
   // Sets problem() for a register found damaged while it was read.
   void FoundDamaged(bool invoice);
 
@@ -41,4 +45,5 @@ class CheckRegisters {
   std::unique_ptr<InvoiceRegister> invoice_issuers_;
   bool corporations_tried_ = false, invoice_tried_ = false;
   std::string problem_;
+  std::optional<RegisterKind> missing_;
 };

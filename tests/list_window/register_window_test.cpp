@@ -126,7 +126,7 @@ class RegisterWindow : public testing::Test {
 // false where it did not open.
 bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
   bool opened = false;
-  CListCheckDlg list;
+  CListCheckDlg list(JapaneseWindowMessages());
   RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
     RunDialog(
         [&] {
@@ -189,6 +189,9 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
   const auto imported = [](const std::vector<std::string>& days) {
     return std::vector<std::string>{ToUtf8(kImported), Newest(days), std::to_string(days.size())};
   };
+  // The invoice issuers' register is dated by the edition its file is named
+  // by (j_all_20260401.csv), later than its rows' newest update.
+  const std::vector<std::string> invoicesImported{ToUtf8(kImported), "2026-04-01", std::to_string(invoiceDays.size())};
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     // Both registers' files at once, chosen in the file dialog that
     // 「取り込み」 opens in the current folder; each goes to its own register.
@@ -198,7 +201,7 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
     EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true});
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
     EXPECT_EQ(Shown(window, kCorporations), imported(corporationDays));
-    EXPECT_EQ(Shown(window, kInvoices), imported(invoiceDays));
+    EXPECT_EQ(Shown(window, kInvoices), invoicesImported);
     EXPECT_EQ(window.ProgressPos(IDC_IMPORT_PROGRESS), 1000);
     EXPECT_TRUE(window.TakeMessageBoxes().empty());
 
@@ -217,7 +220,7 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
     lock.reset();
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
     EXPECT_EQ(Shown(window, kCorporations), imported(laterDays)) << "the later file's register";
-    EXPECT_EQ(Shown(window, kInvoices), imported(invoiceDays)) << "left as it was";
+    EXPECT_EQ(Shown(window, kInvoices), invoicesImported) << "left as it was";
     EXPECT_TRUE(window.TakeMessageBoxes().empty());
   });
   EXPECT_TRUE(opened);

@@ -162,7 +162,15 @@ class QtDialogDriver final : public DialogDriver {
 
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
-  void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = ToQString(fileName); }
+  void AnswerFileDialogsWith(const Text& fileName) override {
+    m_fileName = ToQString(fileName);
+    m_nextFileNames.clear();
+  }
+  void AnswerNextFileDialogsWith(const std::vector<Text>& fileNames) override {
+    m_fileName.clear();
+    m_nextFileNames.clear();
+    for (const Text& name : fileNames) m_nextFileNames.push_back(ToQString(name));
+  }
   void AnswerMessageBoxesWith(const std::vector<Key>& keys) override { m_boxKeys = keys; }
 
   bool IsEnabled(int controlId) override { return Item(controlId)->isEnabled(); }
@@ -262,11 +270,16 @@ class QtDialogDriver final : public DialogDriver {
       m_answered = files;
       m_fileDialogs.push_back(files->parentWidget() == m_dialog && files->isModal());
       auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!m_fileName.isEmpty() && name != nullptr) {
+      QString answer = m_fileName;
+      if (!m_nextFileNames.empty()) {
+        answer = m_nextFileNames.front();
+        m_nextFileNames.erase(m_nextFileNames.begin());
+      }
+      if (!answer.isEmpty() && name != nullptr) {
         // The name in the name field, which has the focus (set whole, so that
         // no completion pops up over it), then Enter.
         name->setFocus(Qt::OtherFocusReason);
-        name->setText(m_fileName);
+        name->setText(answer);
         QTest::keyClick(name, Qt::Key_Return);
         return;
       }
@@ -284,6 +297,14 @@ class QtDialogDriver final : public DialogDriver {
     seen.ownedByDialog = box->parentWidget() == m_dialog && box->isModal();
     m_boxes.push_back(std::move(seen));
     const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
+    // Keys once the box has the focus, as a person sees it come: a box shown
+    // from a worker's message is active a moment before its button is focused.
+    QTest::qWaitFor(
+        [&] {
+          const QWidget* focus = QApplication::focusWidget();
+          return box == nullptr || (focus != nullptr && focus->window() == box);
+        },
+        2000);
     for (const Key key : keys) {
       if (!box->isVisible()) break;
       QWidget* focus = QApplication::focusWidget();
@@ -297,6 +318,7 @@ class QtDialogDriver final : public DialogDriver {
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
   QString m_fileName;  // what file dialogs are answered with; empty: Esc
+  std::vector<QString> m_nextFileNames;  // what the next ones are answered with, before m_fileName
   std::vector<Key> m_boxKeys;  // what message boxes are answered with; empty: Enter
   QPointer<QFileDialog> m_answered;  // the last one, closing
 };
