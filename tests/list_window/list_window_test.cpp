@@ -179,6 +179,60 @@ TEST_F(ListWindow, SpeaksEnglishWhereTheUserReadsEnglish) {
   SetRegisterVariable("");
 }
 
+// 空欄は無視, as --skip-empty: a blank number cell is no problem, and the
+// saved file leaves its verdict empty, as pelinor-cli writes it.
+TEST_F(ListWindow, BlankCellsAreLeftUnjudgedWhenSoChosen) {
+  const fs::path file = Write("blanks.csv", "取引先,法人番号\n甲社," + Valid(u"234567890123") + "\n乙社,\n丙社,12345\n");
+  ListSettings settings;
+  settings.input = file.string();
+  settings.number_column.index = 1;
+  settings.skip_empty = true;
+  const ListResult engine = RunListCheck(settings, JapaneseMessages(), nullptr, {});
+  const fs::path expected = m_folder / "engine.csv";
+  ASSERT_EQ(SaveCheckedFile(engine, expected.string(), false, JapaneseMessages()).status, SaveStatus::kSaved);
+  const fs::path target = m_folder / "saved.csv";
+  RunListWindow(file, [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 1　問題 2\n正しい 1　桁数誤り 1　空欄 1");
+    // Tab from the file's field past 「参照」 and 「見出し行なし」; Space ticks it.
+    window.Press(Key::Tab);
+    window.Press(Key::Tab);
+    window.Press(Key::Tab);
+    ASSERT_EQ(window.FocusedItem(), IDC_SKIP_EMPTY);
+    window.Press(Key::Space);
+    ASSERT_TRUE(window.IsChecked(IDC_SKIP_EMPTY));
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数 3　有効 2"); }, 20000))
+        << Utf8(window.ItemText(IDC_SUMMARY));
+    // Still counted, as pelinor-cli counts them, but no problem.
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 2　問題 1\n正しい 1　桁数誤り 1　空欄 1");
+    ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 1);
+    EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 0), u"4");
+    window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
+    window.Click(IDC_SAVE);
+  });
+  EXPECT_EQ(ReadBytes(target), ReadBytes(expected));
+}
+
+// The name a checked file is offered under: CSV as CSV, tab-separated text
+// (Excel's Unicode text) under its own extension.
+TEST(CheckedFileName, KeepsTheExtensionOfTabSeparatedText) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"/a/取引先.csv", u"/a/取引先-checked.csv"},   {u"/a/取引先.txt", u"/a/取引先-checked.txt"},
+      {u"C:\\a\\LIST.TXT", u"C:\\a\\LIST-checked.TXT"}, {u"/a/list.tsv", u"/a/list-checked.tsv"},
+      {u"/a/list", u"/a/list-checked.csv"},             {u"/a.b/list", u"/a.b/list-checked.csv"},
+      {u"/a/list.xlsx.csv", u"/a/list.xlsx-checked.csv"},
+  };
+  for (const auto& [input, offered] : cases) EXPECT_TEXT(CheckedFileName(input), offered);
+}
+
+// Counts as an accountant reads them.
+TEST(CountText, SeparatesThousands) {
+  const std::pair<std::uint64_t, const char16_t*> cases[] = {
+      {0, u"0"}, {999, u"999"}, {1000, u"1,000"}, {11'970'000, u"11,970,000"}, {123'456'789'012, u"123,456,789,012"}};
+  for (const auto& [value, text] : cases) EXPECT_TEXT(CountText(value), text);
+}
+
 TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
   // Long enough that 「中止」 comes while it is still being read.
   std::string rows = "法人番号\n";
