@@ -143,7 +143,7 @@ bool CListCheckDlg::ReadFileColumns() {
   ColumnGuess guess = ReadColumns(Utf8FromText(m_strInputFile), *m_texts.engine);
   if (!guess.problem.empty()) {
     FillColumnLists();
-    AfxMessageBox(TextFromUtf8(guess.problem));
+    AfxMessageBox(SaidText(guess.problem, m_texts));
     return false;
   }
   m_nNoHeader = guess.header ? BST_UNCHECKED : BST_CHECKED;
@@ -342,7 +342,7 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
     if (result.missing_register) {
       OfferRegisters(*result.missing_register);
     } else {
-      AfxMessageBox(TextFromUtf8(result.message));
+      AfxMessageBox(SaidText(result.message, m_texts));
     }
     return;
   }
@@ -400,7 +400,7 @@ void CListCheckDlg::OnSave() {
       continue;
     }
     if (saved.status != SaveStatus::kSaved) {
-      AfxMessageBox(TextFromUtf8(saved.message));
+      AfxMessageBox(SaidText(saved.message, m_texts));
       return;
     }
     SetDlgItemText(IDC_SUMMARY, m_resultSummary + u"\n" + FormatText(m_texts.saved_to, {name}));

@@ -32,6 +32,10 @@ const WindowMessages& ListWindowMessages() {
   return AfxUserLanguageIsJapanese() ? JapaneseWindowMessages() : EnglishWindowMessages();
 }
 
+CString SaidText(std::string_view engine, const WindowMessages& m) {
+  return TextFromUtf8(InOurWords(std::string(engine), m));
+}
+
 CString FormatText(std::string_view pattern, std::initializer_list<CString> args) {
   CString text;
   auto arg = args.begin();

@@ -24,6 +24,9 @@ CString CountText(std::uint64_t value);
 // cannot be told.
 const WindowMessages& ListWindowMessages();
 
+// What the engine said, the system's common errors in the program's words.
+CString SaidText(std::string_view engine, const WindowMessages& m);
+
 // A window text with each {} filled with the next argument.
 CString FormatText(std::string_view pattern, std::initializer_list<CString> args);
 

@@ -12,11 +12,11 @@ namespace {
 constexpr UINT WM_APP_IMPORT_PROGRESS = WM_APP + 1;
 constexpr UINT WM_APP_IMPORT_DONE = WM_APP + 2;
 
-CString Lines(const std::vector<std::string>& lines) {
+CString Lines(const std::vector<std::string>& lines, const WindowMessages& m) {
   CString text;
   for (const std::string& line : lines) {
     if (!text.empty()) text += u'\n';
-    text += TextFromUtf8(line);
+    text += SaidText(line, m);
   }
   return text;
 }
@@ -87,7 +87,7 @@ void CRegisterDlg::ShowRegisters() {
   for (const RegisterState* state : {&corporations, &invoices}) {
     if (!state->problem.empty()) problems.push_back(state->problem);
   }
-  if (!problems.empty()) SetDlgItemText(IDC_IMPORT_STATUS, Lines(problems));
+  if (!problems.empty()) SetDlgItemText(IDC_IMPORT_STATUS, Lines(problems, m_texts));
 }
 
 void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dateId, int countId) {
@@ -155,8 +155,8 @@ LRESULT CRegisterDlg::OnImportDone(WPARAM, LPARAM) {
   ShowRegisters();
   if (!result) return 0;
   m_progress.SetPos(result->imported ? kProgressSteps : 0);
-  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines));
-  if (!result->imported) AfxMessageBox(Lines(result->lines), MB_ICONEXCLAMATION);
+  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines, m_texts));
+  if (!result->imported) AfxMessageBox(Lines(result->lines, m_texts), MB_ICONEXCLAMATION);
   return 0;
 }
 

@@ -1,5 +1,13 @@
 #include "window_messages.h"
 
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr WindowMessages kEnglish = {
@@ -72,6 +80,14 @@ constexpr WindowMessages kEnglish = {
     .import_running = "An import is under way. Please wait until it ends (it cannot be stopped halfway).",
     .import_filter = "NTA files (*.zip;*.csv)|*.zip;*.csv|All files (*.*)|*.*||",
     .importing = "Importing…",
+    .error_no_permission = "you do not have permission for it",
+    .error_no_permission_or_in_use =
+        "you do not have permission for it, or another program (Excel, say) has the file open: close it there and "
+        "try again",
+    .error_no_space = "the disk is full",
+    .error_not_found = "there is no such file or folder",
+    .error_in_use = "another program (Excel, say) is using the file: close it there and try again",
+    .error_read_only = "the place is read-only",
 };
 
 constexpr WindowMessages kJapanese = {
@@ -143,7 +159,24 @@ constexpr WindowMessages kJapanese = {
     .import_running = "取り込みの途中です。終わるまでお待ちください（途中で止めることはできません）。",
     .import_filter = "国税庁のファイル (*.zip;*.csv)|*.zip;*.csv|すべてのファイル (*.*)|*.*||",
     .importing = "取り込んでいます…",
+    .error_no_permission = "権限がありません",
+    .error_no_permission_or_in_use =
+        "権限がないか、ほかのプログラム（Excel など）がファイルを開いています。そちらで閉じてから、もう一度お試しください",
+    .error_no_space = "ディスクの空き容量が足りません",
+    .error_not_found = "そのファイルまたはフォルダーがありません",
+    .error_in_use = "ほかのプログラム（Excel など）がファイルを使用中です。そちらで閉じてから、もう一度お試しください",
+    .error_read_only = "読み取り専用の場所です",
 };
+
+// The system's words for an error, without the line break Windows ends
+// them with.
+std::string SystemWords(const std::error_code& code) {
+  std::string words = code.message();
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  return words;
+}
 
 WindowMessages WithEngine(WindowMessages messages, const Messages& engine) {
   messages.engine = &engine;
@@ -162,3 +195,41 @@ const WindowMessages& JapaneseWindowMessages() {
   return messages;
 }
 
+std::string InOurWords(std::string text, const WindowMessages& m) {
+#ifdef _WIN32
+  // The C library reads a file another program holds open as no permission.
+  const std::string_view no_permission = m.error_no_permission_or_in_use;
+#else
+  const std::string_view no_permission = m.error_no_permission;
+#endif
+  std::vector<std::pair<std::error_code, std::string_view>> errors = {
+      {std::make_error_code(std::errc::permission_denied), no_permission},
+      {std::make_error_code(std::errc::operation_not_permitted), no_permission},
+      {std::make_error_code(std::errc::no_space_on_device), m.error_no_space},
+      {std::make_error_code(std::errc::no_such_file_or_directory), m.error_not_found},
+      {std::make_error_code(std::errc::device_or_resource_busy), m.error_in_use},
+      {std::make_error_code(std::errc::text_file_busy), m.error_in_use},
+      {std::make_error_code(std::errc::read_only_file_system), m.error_read_only},
+  };
+#ifdef _WIN32
+  // The system's own words, as std::system_category gives them.
+  const std::pair<int, std::string_view> windows[] = {
+      {ERROR_ACCESS_DENIED, no_permission},      {ERROR_SHARING_VIOLATION, m.error_in_use},
+      {ERROR_LOCK_VIOLATION, m.error_in_use},    {ERROR_DISK_FULL, m.error_no_space},
+      {ERROR_HANDLE_DISK_FULL, m.error_no_space}, {ERROR_FILE_NOT_FOUND, m.error_not_found},
+      {ERROR_PATH_NOT_FOUND, m.error_not_found}, {ERROR_WRITE_PROTECT, m.error_read_only},
+  };
+  for (const auto& [code, words] : windows) errors.emplace_back(std::error_code(code, std::system_category()), words);
+#endif
+  for (const auto& [code, words] : errors) {
+    const std::string system = SystemWords(code);
+    if (system.empty()) continue;
+    for (std::size_t at = text.find(system); at != std::string::npos; at = text.find(system, at + words.size())) {
+      // With the full stop Windows may end its words with.
+      std::size_t length = system.size();
+      if (at + length < text.size() && text[at + length] == '.') ++length;
+      text.replace(at, length, words);
+    }
+  }
+  return text;
+}

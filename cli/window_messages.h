@@ -81,7 +81,20 @@ struct WindowMessages {
   std::string_view import_running;
   std::string_view import_filter;
   std::string_view importing;
+
+  // The system's common errors, in the program's words.
+  std::string_view error_no_permission;
+  std::string_view error_no_permission_or_in_use;  // Windows: a file another program holds open reads so too
+  std::string_view error_no_space;
+  std::string_view error_not_found;
+  std::string_view error_in_use;
+  std::string_view error_read_only;
 };
 
 const WindowMessages& EnglishWindowMessages();
 const WindowMessages& JapaneseWindowMessages();
+
+// `text` with each of the system's words for its common errors (no
+// permission, no space, not found, in use, read-only: the C library's, and
+// on Windows the system's own) put in the program's words.
+std::string InOurWords(std::string text, const WindowMessages& m);

@@ -59,4 +59,36 @@ TEST(Catalogues, EachVerdictHasWordsOfItsOwn) {
   }
 }
 
+// The system's common errors reach the user in the program's words, in the
+// window's language; the path around them and any other error stay as said.
+TEST(Catalogues, TheSystemsCommonErrorsInTheProgramsWords) {
+  const auto system = [](std::errc error) { return std::make_error_code(error).message(); };
+  const WindowMessages& ja = JapaneseWindowMessages();
+  const WindowMessages& en = EnglishWindowMessages();
+#ifdef _WIN32
+  const std::string_view no_permission_ja = ja.error_no_permission_or_in_use;
+#else
+  const std::string_view no_permission_ja = ja.error_no_permission;
+#endif
+  const struct {
+    std::errc error;
+    std::string_view words;
+  } cases[] = {
+      {std::errc::permission_denied, no_permission_ja},
+      {std::errc::operation_not_permitted, no_permission_ja},
+      {std::errc::no_space_on_device, ja.error_no_space},
+      {std::errc::no_such_file_or_directory, ja.error_not_found},
+      {std::errc::device_or_resource_busy, ja.error_in_use},
+      {std::errc::read_only_file_system, ja.error_read_only},
+  };
+  for (const auto& c : cases) {
+    const std::string said = Format(ja.engine->list_cannot_save, {"/a/b.csv", system(c.error)});
+    EXPECT_EQ(InOurWords(said, ja), "/a/b.csv: 保存できません: " + std::string(c.words)) << said;
+  }
+  EXPECT_EQ(InOurWords("/a/b.csv: cannot save: " + system(std::errc::no_space_on_device), en),
+            "/a/b.csv: cannot save: the disk is full");
+  const std::string other = "/a/b.csv: 保存できません: " + system(std::errc::io_error);
+  EXPECT_EQ(InOurWords(other, ja), other);
+}
+
 }  // namespace
