@@ -127,6 +127,10 @@ class RegisterWindow : public testing::Test {
 bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
   bool opened = false;
   CListCheckDlg list(JapaneseWindowMessages());
+  // As the program runs it: the list window is the application's main
+  // window, and 「登録簿」's message boxes are still its own.
+  CWinApp app(u"Pelinor 一覧チェック");
+  app.m_pMainWnd = &list;
   RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
     RunDialog(
         [&] {
