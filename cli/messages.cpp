@@ -275,6 +275,7 @@ constexpr Messages kEnglish = {
     .sync_bad_site = "{} {}: {}",
     .credit_corporate = "出典：国税庁法人番号公表サイト（国税庁）",
     .credit_invoice = "出典：国税庁適格請求書発行事業者公表サイト（国税庁）",
+    .blank_date_detail = "(the date is blank)",
 };
 
 constexpr Messages kJapanese = {
@@ -546,6 +547,7 @@ constexpr Messages kJapanese = {
     .sync_bad_site = "{} {}: {}",
     .credit_corporate = "出典：国税庁法人番号公表サイト（国税庁）",
     .credit_invoice = "出典：国税庁適格請求書発行事業者公表サイト（国税庁）",
+    .blank_date_detail = "(日付が空欄です)",
 };
 
 }  // namespace

@@ -266,6 +266,8 @@ struct Messages {
   std::string_view sync_bad_site;
   std::string_view credit_corporate;
   std::string_view credit_invoice;
+  // A row whose date cell is blank: still bad-date, never today.
+  std::string_view blank_date_detail;
 };
 
 const Messages& EnglishMessages();
