@@ -2,11 +2,13 @@
 
 #include "framework/command_line.h"
 #include "list_dialog.h"
+#include "list_text.h"
 
 BEGIN_MESSAGE_MAP(CListCheckApp, CWinApp)
 END_MESSAGE_MAP()
 
-CListCheckApp::CListCheckApp() : CWinApp(u"Pelinor 一覧チェック") {}
+// Message boxes' titles in the window's language.
+CListCheckApp::CListCheckApp() : CWinApp(TextFromUtf8(ListWindowMessages().list_title).c_str()) {}
 
 CListCheckApp::~CListCheckApp() = default;
 

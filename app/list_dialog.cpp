@@ -25,8 +25,6 @@ constexpr std::size_t kMaxRowsShown = 10'000;
 // The task drop-down's items, in this order.
 enum TaskItem { kTaskCheck, kTaskComplete };
 
-const Messages& WindowMessages() { return JapaneseMessages(); }
-
 // A control left undrawn while it is filled, and drawn once, whole, after.
 class RedrawHeld {
  public:
@@ -46,6 +44,7 @@ BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_EN_CHANGE(IDC_INPUT_FILE, &CListCheckDlg::OnChoiceChanged)
   ON_EN_KILLFOCUS(IDC_INPUT_FILE, &CListCheckDlg::OnInputFileLeft)
   ON_BN_CLICKED(IDC_NO_HEADER, &CListCheckDlg::OnNoHeaderClicked)
+  ON_BN_CLICKED(IDC_SKIP_EMPTY, &CListCheckDlg::OnChoiceChanged)
   ON_CBN_SELCHANGE(IDC_TASK, &CListCheckDlg::OnTaskChanged)
   ON_CBN_SELCHANGE(IDC_NUMBER_COLUMN, &CListCheckDlg::FollowNumberColumnHeader)
   ON_BN_CLICKED(IDC_USE_REGISTER, &CListCheckDlg::ShowRegisterChoices)
@@ -62,7 +61,9 @@ BEGIN_MESSAGE_MAP(CListCheckDlg, CDialogEx)
   ON_MESSAGE(WM_APP_CHECK_DONE, &CListCheckDlg::OnCheckDone)
 END_MESSAGE_MAP()
 
-CListCheckDlg::CListCheckDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {}
+CListCheckDlg::CListCheckDlg(CWnd* pParent) : CListCheckDlg(ListWindowMessages(), pParent) {}
+
+CListCheckDlg::CListCheckDlg(const WindowMessages& texts, CWnd* pParent) : CDialogEx(IDD, pParent), m_texts(texts) {}
 
 CListCheckDlg::~CListCheckDlg() = default;
 
@@ -70,9 +71,11 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
   CDialogEx::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_INPUT_FILE, m_strInputFile);
   DDX_Check(pDX, IDC_NO_HEADER, m_nNoHeader);
+  DDX_Check(pDX, IDC_SKIP_EMPTY, m_nSkipEmpty);
   DDX_Check(pDX, IDC_USE_REGISTER, m_nUseRegister);
   DDX_Text(pDX, IDC_DATE, m_strDate);
   DDX_Control(pDX, IDC_NO_HEADER, m_noHeader);
+  DDX_Control(pDX, IDC_SKIP_EMPTY, m_skipEmpty);
   DDX_Control(pDX, IDC_USE_REGISTER, m_useRegister);
   DDX_Control(pDX, IDC_AS_REGISTRATION, m_asRegistration);
   DDX_Control(pDX, IDC_DATE, m_date);
@@ -90,15 +93,16 @@ void CListCheckDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CListCheckDlg::OnInitDialog() {
   UpdateData(FALSE);  // binds the controls
-  m_task.AddString(u"番号をチェック");
-  m_task.AddString(u"12桁から法人番号を作成");
+  ShowCaptions();
+  m_task.AddString(TextFromUtf8(m_texts.task_check));
+  m_task.AddString(TextFromUtf8(m_texts.task_complete));
   m_task.SetCurSel(kTaskCheck);
   // Rows as a spreadsheet numbers them, the header row 1: a quoted field's
   // line breaks make no rows of their own.
-  m_problems.InsertColumn(0, u"行（Excel の行番号）", LVCFMT_RIGHT, 130);
-  m_problems.InsertColumn(1, u"判定", LVCFMT_LEFT, 140);
-  m_problems.InsertColumn(2, u"番号（記載のまま）", LVCFMT_LEFT, 160);
-  m_problems.InsertColumn(3, u"詳細", LVCFMT_LEFT, 260);
+  m_problems.InsertColumn(0, TextFromUtf8(m_texts.row_heading), LVCFMT_RIGHT, 130);
+  m_problems.InsertColumn(1, TextFromUtf8(m_texts.verdict_heading), LVCFMT_LEFT, 140);
+  m_problems.InsertColumn(2, TextFromUtf8(m_texts.number_heading), LVCFMT_LEFT, 160);
+  m_problems.InsertColumn(3, TextFromUtf8(m_texts.detail_heading), LVCFMT_LEFT, 260);
   m_progress.SetRange32(0, kProgressSteps);
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
@@ -106,6 +110,32 @@ BOOL CListCheckDlg::OnInitDialog() {
   ShowRegisterChoices();
   if (!m_strInputFile.empty()) ReadFileColumns();
   return TRUE;
+}
+
+void CListCheckDlg::ShowCaptions() {
+  const WindowMessages& m = m_texts;
+  SetWindowText(TextFromUtf8(m.list_title));
+  const std::pair<int, std::string_view> captions[] = {
+      {IDC_INPUT_FILE_LABEL, m.input_file_label},
+      {IDC_BROWSE, m.browse_button},
+      {IDC_NO_HEADER, m.no_header_box},
+      {IDC_SKIP_EMPTY, m.skip_empty_box},
+      {IDC_TASK_LABEL, m.task_label},
+      {IDC_NUMBER_COLUMN_LABEL, m.number_column_label},
+      {IDC_USE_REGISTER, m.use_register_box},
+      {IDC_AS_REGISTRATION, m.as_registration_box},
+      {IDC_DATE_COLUMN_LABEL, m.date_column_label},
+      {IDC_DATE_LABEL, m.date_label},
+      {IDC_DATE_NOTE, m.date_blank_note},
+      {IDC_NAME_COLUMN_LABEL, m.name_column_label},
+      {IDOK, m.check_button},
+      {IDC_STOP, m.stop_button},
+      {IDC_PROBLEMS_LABEL, m.problems_label},
+      {IDC_SAVE, m.save_button},
+      {IDC_REGISTERS, m.registers_button},
+      {IDC_CLOSE, m.close_button},
+  };
+  for (const auto& [id, caption] : captions) SetDlgItemText(id, TextFromUtf8(caption));
 }
 
 void CListCheckDlg::ChooseFile(const CString& path) {
@@ -140,6 +170,7 @@ CListCheckDlg::Choices CListCheckDlg::ChoicesShown() {
   choices.file = GetDlgItemText(IDC_INPUT_FILE);
   choices.task = m_task.GetCurSel();
   choices.noHeader = m_noHeader.GetCheck();
+  choices.skipEmpty = m_skipEmpty.GetCheck();
   choices.numberColumn = m_numberColumn.GetCurSel();
   choices.useRegister = m_useRegister.GetCheck();
   // The register's choices count only where they take input.
@@ -169,10 +200,10 @@ void CListCheckDlg::ClearResults() {
 bool CListCheckDlg::ReadFileColumns() {
   m_columns.reset();
   m_columnsOf = m_strInputFile;
-  ColumnGuess guess = ReadColumns(Utf8FromText(m_strInputFile), WindowMessages());
+  ColumnGuess guess = ReadColumns(Utf8FromText(m_strInputFile), *m_texts.engine);
   if (!guess.problem.empty()) {
     FillColumnLists();
-    AfxMessageBox(TextFromUtf8(guess.problem));
+    AfxMessageBox(SaidText(guess.problem, m_texts));
     return false;
   }
   m_nNoHeader = guess.header ? BST_UNCHECKED : BST_CHECKED;
@@ -186,12 +217,12 @@ void CListCheckDlg::FillColumnLists() {
   m_numberColumn.ResetContent();
   m_dateColumn.ResetContent();
   m_nameColumn.ResetContent();
-  m_dateColumn.AddString(u"（すべて右の日付）");
-  m_nameColumn.AddString(u"（名前は照合しない）");
+  m_dateColumn.AddString(TextFromUtf8(m_texts.every_row_that_date));
+  m_nameColumn.AddString(TextFromUtf8(m_texts.names_not_compared));
   if (m_columns) {
     const bool header = m_nNoHeader != BST_CHECKED;
     for (std::size_t column = 0; column < m_columns->column_count; ++column) {
-      const CString label = ColumnLabel(*m_columns, column, header);
+      const CString label = ColumnLabel(*m_columns, column, header, m_texts);
       m_numberColumn.AddString(label);
       m_dateColumn.AddString(label);
       m_nameColumn.AddString(label);
@@ -258,13 +289,13 @@ void CListCheckDlg::OnDropFiles(const std::vector<CString>& paths) {
 
 void CListCheckDlg::OnBrowse() {
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                     u"CSV・テキスト (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt|すべてのファイル (*.*)|*.*||", this);
+                     TextFromUtf8(m_texts.input_filter).c_str(), this);
   if (dialog.DoModal() == IDOK) ChooseFile(dialog.GetPathName());
 }
 
 std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
   if (m_strInputFile.empty()) {
-    AfxMessageBox(u"チェックするファイルを選んでください。");
+    AfxMessageBox(TextFromUtf8(m_texts.choose_file));
     return std::nullopt;
   }
   if (!m_columns || m_columnsOf != m_strInputFile) {
@@ -274,6 +305,7 @@ std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
   settings.input = Utf8FromText(m_strInputFile);
   settings.task = m_task.GetCurSel() == kTaskComplete ? ListTask::kComplete : ListTask::kCheck;
   settings.header = m_nNoHeader != BST_CHECKED;
+  settings.skip_empty = m_nSkipEmpty == BST_CHECKED;
   settings.number_column.index = static_cast<std::size_t>(std::max(m_numberColumn.GetCurSel(), 0));
   settings.use_registers = m_nUseRegister == BST_CHECKED;
   if (settings.use_registers) {
@@ -285,7 +317,7 @@ std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
     } else if (!m_strDate.empty()) {
       const std::optional<std::uint32_t> day = ReadCalendarDate(Utf8FromText(m_strDate));
       if (!day) {
-        AfxMessageBox(m_strDate + u": 日付として読めません。");
+        AfxMessageBox(FormatText(m_texts.not_a_date, {m_strDate}));
         return std::nullopt;
       }
       settings.date = *day;
@@ -305,18 +337,19 @@ void CListCheckDlg::OnOK() {
   ClearResults();
   m_checkedWith = ChoicesShown();
   m_headerRow = settings->header;
-  SetDlgItemText(IDC_SUMMARY, u"チェックしています…");
+  SetDlgItemText(IDC_SUMMARY, TextFromUtf8(m_texts.checking));
   auto outcome = std::make_shared<WorkerResult<std::unique_ptr<ListResult>>>();
   m_outcome = outcome;
   ShowRunning(true);
   m_worker.Start(
       *this,
-      [settings = std::move(*settings), outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
+      [settings = std::move(*settings), outcome, &engine = *m_texts.engine](std::stop_token stop,
+                                                                            const CWorkerThread::Reporter& reporter) {
         ProgressPoster poster(reporter, WM_APP_CHECK_PROGRESS);
         const auto progress = [&](std::uint64_t done, std::uint64_t size) {
           poster.Report(size == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(size));
         };
-        outcome->Put(std::make_unique<ListResult>(RunListCheck(settings, WindowMessages(), progress, stop)));
+        outcome->Put(std::make_unique<ListResult>(RunListCheck(settings, engine, progress, stop)));
       },
       WM_APP_CHECK_DONE);
 }
@@ -333,7 +366,7 @@ void CListCheckDlg::OnCancel() {
 
 void CListCheckDlg::OnCloseButton() {
   if (m_worker.IsRunning() &&
-      AfxMessageBox(u"チェックの途中です。中止して閉じますか？", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      AfxMessageBox(TextFromUtf8(m_texts.close_while_running), MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
   m_worker.RequestStop();
@@ -359,8 +392,7 @@ LRESULT CListCheckDlg::OnCheckDone(WPARAM, LPARAM) {
   } else if (m_checkedWith && ChoicesShown() != *m_checkedWith) {
     // Changed while it ran: shown as the earlier choices', never saved as
     // the ones shown now.
-    SetDlgItemText(IDC_SUMMARY, u"チェックの間に設定が変わりました。この結果は変わる前の設定のもので、保存できません。\n" +
-                                    GetDlgItemText(IDC_SUMMARY));
+    SetDlgItemText(IDC_SUMMARY, TextFromUtf8(m_texts.changed_while_running) + u"\n" + GetDlgItemText(IDC_SUMMARY));
   } else {
     m_result = std::move(result);
   }
@@ -392,27 +424,32 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
   if (result.status == ListStatus::kFailed) {
     m_progress.SetPos(0);
     SetDlgItemText(IDC_SUMMARY, u"");
-    AfxMessageBox(TextFromUtf8(result.message));
+    if (result.missing_register) {
+      OfferRegisters(*result.missing_register);
+    } else {
+      AfxMessageBox(SaidText(result.message, m_texts));
+    }
     return;
   }
   m_progress.SetPos(kProgressSteps);
-  CString summary = SummaryText(result.summary);
+  CString summary = SummaryText(result.summary, m_texts);
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
-  if (shown < result.summary.invalid) summary += u"（一覧は先頭 " + DecimalText(shown) + u" 件、すべては保存するファイルに）";
+  if (shown < result.summary.invalid) summary += FormatText(m_texts.rows_shown, {CountText(shown)});
   if (result.read_as_registration) {
     // On the counts' line: the summary has room for two. Appended piece by
     // piece: g++ 12 warns falsely (-Wrestrict) of u"…" + a string on Windows.
-    CString note = u"　";
-    note += TextFromUtf8(WindowMessages().list_registration_note);
+    CString note = TextFromUtf8(m_texts.count_separator);
+    note += TextFromUtf8(m_texts.engine->list_registration_note);
     summary.insert(std::min(summary.find(u'\n'), summary.size()), note);
   }
   SetDlgItemText(IDC_SUMMARY, summary);
+  m_resultSummary = summary;
   const RedrawHeld held(m_problems);
   m_problems.SetItemCount(static_cast<int>(shown));
   int row = 0;
   for (const ReportedRecord& record : std::span(result.problems).first(shown)) {
     m_problems.InsertItem(row, DecimalText(record.record + (m_headerRow ? 1 : 0)));
-    m_problems.SetItemText(row, 1, TextFromUtf8(KeywordOf(record.verdict)));
+    m_problems.SetItemText(row, 1, VerdictText(record.verdict, m_texts));
     m_problems.SetItemText(row, 2, TextFromUtf8(record.number));
     m_problems.SetItemText(row, 3, TextFromUtf8(record.detail));
     ++row;
@@ -421,32 +458,54 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
 
 void CListCheckDlg::OnSave() {
   if (m_worker.IsRunning()) return;
-  const Messages& m = WindowMessages();
+  const Messages& m = *m_texts.engine;
   if (!m_result) {
     AfxMessageBox(TextFromUtf8(m.list_nothing_to_save));
     return;
   }
-  const CString defaultName = CheckedFileName(TextFromUtf8(m_result->input));
-  CFileDialog dialog(FALSE, u"csv", defaultName.c_str(), OFN_HIDEREADONLY,
-                     u"CSV (*.csv)|*.csv|すべてのファイル (*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string target = Utf8FromText(dialog.GetPathName());
-  SaveResult saved = SaveCheckedFile(*m_result, target, false, m);
-  if (saved.status == SaveStatus::kTargetExists) {
-    const CString question = TextFromUtf8(saved.message) + u"\n置き換えますか？";
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    saved = SaveCheckedFile(*m_result, target, true, m);
+  const CString input = TextFromUtf8(m_result->input);
+  const bool asText = CheckedAsText(input);
+  CString name = CheckedFileName(input);
+  // Until it is saved or the user cancels: a file not to be replaced, or
+  // the checked file itself, sends the user back to choose another name.
+  for (;;) {
+    CFileDialog dialog(FALSE, asText ? u"txt" : u"csv", name.c_str(), OFN_HIDEREADONLY,
+                       TextFromUtf8(asText ? m_texts.save_filter_text : m_texts.save_filter_csv).c_str(), this);
+    if (dialog.DoModal() != IDOK) return;
+    name = dialog.GetPathName();
+    const std::string target = Utf8FromText(name);
+    SaveResult saved = SaveCheckedFile(*m_result, target, false, m);
+    if (saved.status == SaveStatus::kTargetExists) {
+      const CString question = TextFromUtf8(saved.message) + u"\n" + TextFromUtf8(m_texts.replace_question);
+      if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+      saved = SaveCheckedFile(*m_result, target, true, m);
+    }
+    if (saved.status == SaveStatus::kTargetIsInput) {
+      AfxMessageBox(TextFromUtf8(saved.message) + u"\n" + TextFromUtf8(m_texts.save_elsewhere));
+      continue;
+    }
+    if (saved.status != SaveStatus::kSaved) {
+      AfxMessageBox(SaidText(saved.message, m_texts));
+      return;
+    }
+    SetDlgItemText(IDC_SUMMARY, m_resultSummary + u"\n" + FormatText(m_texts.saved_to, {name}));
+    return;
   }
-  if (saved.status == SaveStatus::kTargetIsInput) {
-    AfxMessageBox(TextFromUtf8(saved.message) + u"\n別の名前で保存してください。");
-  } else if (saved.status != SaveStatus::kSaved) {
-    AfxMessageBox(TextFromUtf8(saved.message));
-  }
+}
+
+void CListCheckDlg::OfferRegisters(RegisterKind missing) {
+  bool named = false;
+  const CString folder = TextFromUtf8(ListRegisterFolder(named));
+  const CString text = FormatText(missing == RegisterKind::kInvoiceIssuers ? m_texts.no_invoice_register
+                                                                           : m_texts.no_corporations_register,
+                                  {folder}) +
+                       u"\n\n" + TextFromUtf8(m_texts.open_registers_question);
+  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) OnRegisters();
 }
 
 void CListCheckDlg::OnRegisters() {
   // Not while a check reads the registers.
   if (m_worker.IsRunning()) return;
-  CRegisterDlg dialog(this);
+  CRegisterDlg dialog(m_texts, this);
   dialog.DoModal();
 }

@@ -6,6 +6,7 @@
 #include "column_guess.h"
 #include "framework/framework.h"
 #include "list_check.h"
+#include "list_text.h"
 #include "res/list_resource.h"
 #include "worker_progress.h"
 
@@ -15,6 +16,8 @@
 class CListCheckDlg : public CDialogEx {
  public:
   explicit CListCheckDlg(CWnd* pParent = nullptr);
+  // In the language of `texts` rather than the user's.
+  CListCheckDlg(const WindowMessages& texts, CWnd* pParent = nullptr);
   ~CListCheckDlg() override;
 
   enum { IDD = IDD_LIST_DIALOG };
@@ -73,7 +76,7 @@ class CListCheckDlg : public CDialogEx {
   // The file and every choice a check is run with, as the window shows them.
   struct Choices {
     CString file;
-    int task = 0, noHeader = 0, numberColumn = 0, useRegister = 0, asRegistration = 0, dateColumn = 0, nameColumn = 0;
+    int task = 0, noHeader = 0, skipEmpty = 0, numberColumn = 0, useRegister = 0, asRegistration = 0, dateColumn = 0, nameColumn = 0;
     CString date;
     bool operator==(const Choices&) const = default;
   };
@@ -81,11 +84,19 @@ class CListCheckDlg : public CDialogEx {
   // The summary, problem list and checked result of the last check gone.
   void ClearResults();
 
+  // Gives the controls their texts in the window's language.
+  void ShowCaptions();
+  // A run that failed for want of a register: says which, and offers 「登録簿」.
+  void OfferRegisters(RegisterKind missing);
+
+  const WindowMessages& m_texts;  // the window's language
   CString m_strDate;
   int m_nNoHeader = BST_UNCHECKED;
+  int m_nSkipEmpty = BST_UNCHECKED;
   int m_nUseRegister = BST_UNCHECKED;
 
   CButton m_noHeader;
+  CButton m_skipEmpty;
   CButton m_useRegister;
   CButton m_asRegistration;
   CEdit m_date;
@@ -106,5 +117,6 @@ class CListCheckDlg : public CDialogEx {
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
   std::optional<Choices> m_checkedWith;  // what the run going or shown was started with
   bool m_headerRow = true;               // whether that run's file began with a header row
+  CString m_resultSummary;               // what the summary said of it
   CWorkerThread m_worker;                // last: stopped and joined first
 };

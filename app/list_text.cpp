@@ -1,6 +1,9 @@
 #include "list_text.h"
 
+#include <algorithm>
+
 #include "encoding.h"
+#include "framework/user_language.h"
 #include "verdict.h"
 
 CString TextFromUtf8(std::string_view utf8) {
@@ -15,31 +18,97 @@ std::string Utf8FromText(const CString& text) { return ToUtf8(text); }
 
 CString DecimalText(std::uint64_t value) { return TextFromUtf8(std::to_string(value)); }
 
-CString ColumnLabel(const ColumnGuess& guess, std::size_t column, bool header) {
-  const CString number = DecimalText(column + 1);
-  if (header && column < guess.first_row.size()) return number + u": " + TextFromUtf8(guess.first_row[column]);
-  return number + u"列目";
+CString CountText(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  CString text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += u',';
+    text += static_cast<char16_t>(digits[i]);
+  }
+  return text;
 }
 
-CString SummaryText(const FilterSummary& summary) {
-  CString text = u"件数 " + DecimalText(summary.records) + u"　有効 " + DecimalText(summary.records - summary.invalid) +
-                 u"　問題 " + DecimalText(summary.invalid);
+const WindowMessages& ListWindowMessages() {
+  return AfxUserLanguageIsJapanese() ? JapaneseWindowMessages() : EnglishWindowMessages();
+}
+
+CString SaidText(std::string_view engine, const WindowMessages& m) {
+  return TextFromUtf8(InOurWords(std::string(engine), m));
+}
+
+CString FormatText(std::string_view pattern, std::initializer_list<CString> args) {
+  CString text;
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < pattern.size();) {
+    const std::size_t brace = pattern.find("{}", i);
+    const bool filled = brace != std::string_view::npos && arg != args.end();
+    const std::size_t end = filled ? brace : pattern.size();
+    text += TextFromUtf8(pattern.substr(i, end - i));
+    if (!filled) break;
+    text += *arg++;
+    i = brace + 2;
+  }
+  return text;
+}
+
+CString ColumnLabel(const ColumnGuess& guess, std::size_t column, bool header, const WindowMessages& m) {
+  const CString number = DecimalText(column + 1);
+  if (header && column < guess.first_row.size()) {
+    return FormatText(m.column_named, {number, TextFromUtf8(guess.first_row[column])});
+  }
+  return FormatText(m.column_numbered, {number});
+}
+
+CString VerdictText(Verdict verdict, const WindowMessages& m) {
+  return TextFromUtf8(m.verdicts[static_cast<std::size_t>(verdict)]);
+}
+
+CString SummaryText(const FilterSummary& summary, const WindowMessages& m) {
+  CString text = FormatText(m.summary_counts, {CountText(summary.records), CountText(summary.records - summary.invalid),
+                                               CountText(summary.invalid)});
   CString verdicts;
   for (std::size_t i = 0; i < kVerdictCount; ++i) {
     if (summary.by_verdict[i] == 0) continue;
     // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) of a chain of + on Windows.
-    if (!verdicts.empty()) verdicts += u"　";
-    verdicts += TextFromUtf8(KeywordOf(static_cast<Verdict>(i)));
+    if (!verdicts.empty()) verdicts += TextFromUtf8(m.count_separator);
+    verdicts += VerdictText(static_cast<Verdict>(i), m);
     verdicts += u" ";
-    verdicts += DecimalText(summary.by_verdict[i]);
+    verdicts += CountText(summary.by_verdict[i]);
   }
-  return verdicts.empty() ? text : text + u"\n" + verdicts;
+  if (verdicts.empty()) return text;
+  text += u"\n";
+  text += verdicts;
+  return text;
+}
+
+namespace {
+
+// The input's extension, from its dot, lower-cased; empty where it has none.
+CString ExtensionOf(const CString& input, std::size_t& dot) {
+  const std::size_t slash = input.find_last_of(u"/\\");
+  const std::size_t nameStart = slash == CString::npos ? 0 : slash + 1;
+  dot = input.find_last_of(u'.');
+  if (dot == CString::npos || dot <= nameStart) {
+    dot = input.size();
+    return {};
+  }
+  CString extension = input.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; });
+  return extension;
+}
+
+}  // namespace
+
+bool CheckedAsText(const CString& input) {
+  std::size_t dot = 0;
+  const CString extension = ExtensionOf(input, dot);
+  return extension == u".txt" || extension == u".tsv";
 }
 
 CString CheckedFileName(const CString& input) {
-  const std::size_t slash = input.find_last_of(u"/\\");
-  const std::size_t nameStart = slash == CString::npos ? 0 : slash + 1;
-  const std::size_t dot = input.find_last_of(u'.');
-  const CString stem = dot == CString::npos || dot <= nameStart ? input : input.substr(0, dot);
-  return stem + u"-checked.csv";
+  std::size_t dot = 0;
+  ExtensionOf(input, dot);
+  const CString stem = input.substr(0, dot);
+  return stem + u"-checked" + (CheckedAsText(input) ? input.substr(dot) : CString(u".csv"));
 }

@@ -19,13 +19,11 @@ constexpr UINT WM_APP_SYNC_DOWNLOAD = WM_APP + 3;
 constexpr UINT WM_APP_SYNC_IMPORT = WM_APP + 4;
 constexpr UINT WM_APP_SYNC_DONE = WM_APP + 5;
 
-const Messages& WindowMessages() { return JapaneseMessages(); }
-
-CString Lines(const std::vector<std::string>& lines) {
+CString Lines(const std::vector<std::string>& lines, const WindowMessages& m) {
   CString text;
   for (const std::string& line : lines) {
     if (!text.empty()) text += u'\n';
-    text += TextFromUtf8(line);
+    text += SaidText(line, m);
   }
   return text;
 }
@@ -43,7 +41,9 @@ BEGIN_MESSAGE_MAP(CRegisterDlg, CDialogEx)
   ON_MESSAGE(WM_APP_SYNC_DONE, &CRegisterDlg::OnSyncDone)
 END_MESSAGE_MAP()
 
-CRegisterDlg::CRegisterDlg(CWnd* pParent) : CDialogEx(IDD, pParent) {
+CRegisterDlg::CRegisterDlg(CWnd* pParent) : CRegisterDlg(ListWindowMessages(), pParent) {}
+
+CRegisterDlg::CRegisterDlg(const WindowMessages& texts, CWnd* pParent) : CDialogEx(IDD, pParent), m_texts(texts) {
   m_place.folder = ListRegisterFolder(m_place.named);
   m_strFolder = TextFromUtf8(m_place.folder);
 }
@@ -63,6 +63,7 @@ void CRegisterDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CRegisterDlg::OnInitDialog() {
   UpdateData(FALSE);  // binds the controls
+  ShowCaptions();
   m_progress.SetRange32(0, kProgressSteps);
   DragAcceptFiles();
   CDialogEx::OnInitDialog();
@@ -72,8 +73,29 @@ BOOL CRegisterDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CRegisterDlg::ShowCaptions() {
+  const WindowMessages& m = m_texts;
+  SetWindowText(TextFromUtf8(m.register_title));
+  const std::pair<int, std::string_view> captions[] = {
+      {IDC_REGISTER_INTRO, m.register_intro},
+      {IDC_REGISTER_INTRO_CHECK, m.register_intro_check},
+      {IDC_REGISTER_HEADING, m.register_heading},
+      {IDC_STATE_HEADING, m.state_heading},
+      {IDC_DATE_HEADING, m.date_heading},
+      {IDC_COUNT_HEADING, m.count_heading},
+      {IDC_CORPORATIONS_LABEL, m.corporations_register},
+      {IDC_INVOICES_LABEL, m.invoice_register},
+      {IDC_FOLDER_LABEL, m.folder_label},
+      {IDC_IMPORT, m.import_button},
+      {IDC_SYNC, m.sync_button},
+      {IDC_SYNC_STOP, m.sync_stop_button},
+      {IDCANCEL, m.close_button},
+  };
+  for (const auto& [id, caption] : captions) SetDlgItemText(id, TextFromUtf8(caption));
+}
+
 void CRegisterDlg::ShowRegisters() {
-  const Messages& m = WindowMessages();
+  const Messages& m = *m_texts.engine;
   const RegisterState corporations = ReadRegisterState(m_place, RegisterKind::kCorporations, m);
   const RegisterState invoices = ReadRegisterState(m_place, RegisterKind::kInvoiceIssuers, m);
   ShowRegister(corporations, IDC_CORPORATIONS_STATE, IDC_CORPORATIONS_DATE, IDC_CORPORATIONS_COUNT);
@@ -83,31 +105,33 @@ void CRegisterDlg::ShowRegisters() {
   for (const RegisterState* state : {&corporations, &invoices}) {
     if (!state->problem.empty()) problems.push_back(state->problem);
   }
-  if (!problems.empty()) SetDlgItemText(IDC_IMPORT_STATUS, Lines(problems));
+  if (!problems.empty()) SetDlgItemText(IDC_IMPORT_STATUS, Lines(problems, m_texts));
 }
 
 void CRegisterDlg::ShowRegister(const RegisterState& state, int stateId, int dateId, int countId) {
   const bool shown = state.imported;
-  CString stateText = shown ? u"取り込み済み" : !state.problem.empty() ? u"読めません" : u"まだ取り込まれていません";
+  const std::string_view said = shown ? m_texts.imported : !state.problem.empty() ? m_texts.unreadable : m_texts.not_imported;
+  CString stateText = TextFromUtf8(said);
   // How old its data is; past the days the NTA lists, a full download.
   if (const int days = shown ? DaysOld(state, TodaysDate()) : -1; days >= 0) {
-    const CString age = days == 0 ? CString(u"今日") : TextFromUtf8(std::to_string(days)) + u"日前";
-    stateText = days > kDifferenceWindowDays ? u"全件の取り込みが必要（" + age + u"）" : stateText + u"（" + age + u"）";
+    const CString age = days == 0 ? TextFromUtf8(m_texts.age_today) : FormatText(m_texts.age_days, {DecimalText(static_cast<std::uint64_t>(days))});
+    stateText = days > kDifferenceWindowDays ? FormatText(m_texts.full_import_needed, {age})
+                                             : FormatText(m_texts.state_with_age, {stateText, age});
   }
   SetDlgItemText(stateId, stateText);
   SetDlgItemText(dateId, shown ? TextFromUtf8(state.date) : u"");
-  SetDlgItemText(countId, shown ? DecimalText(state.records) : u"");
+  SetDlgItemText(countId, shown ? CountText(state.records) : u"");
 }
 
 void CRegisterDlg::OnOK() { OnImport(); }
 
 void CRegisterDlg::OnCancel() {
   if (m_worker.IsRunning() && m_syncOutcome) {
-    AfxMessageBox(u"最新にしている途中です。中止するか、終わるまでお待ちください。");
+    AfxMessageBox(TextFromUtf8(m_texts.sync_running));
     return;
   }
   if (m_worker.IsRunning()) {
-    AfxMessageBox(u"取り込みの途中です。終わるまでお待ちください（途中で止めることはできません）。");
+    AfxMessageBox(TextFromUtf8(m_texts.import_running));
     return;
   }
   CDialogEx::OnCancel();
@@ -124,7 +148,7 @@ void CRegisterDlg::OnImport() {
   if (m_worker.IsRunning()) return;
   // One file or several (both registers' at once, say).
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
-                     u"国税庁のファイル (*.zip;*.csv)|*.zip;*.csv|すべてのファイル (*.*)|*.*||", this);
+                     TextFromUtf8(m_texts.import_filter).c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   std::vector<std::string> files;
   for (const CString& path : dialog.GetPathNames()) files.push_back(Utf8FromText(path));
@@ -132,16 +156,17 @@ void CRegisterDlg::OnImport() {
 }
 
 void CRegisterDlg::StartImport(std::vector<std::string> files) {
-  SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
+  SetDlgItemText(IDC_IMPORT_STATUS, TextFromUtf8(m_texts.importing));
   m_progress.SetPos(0);
   auto outcome = std::make_shared<WorkerResult<RegisterImportOutcome>>();
   m_outcome = outcome;
   ShowRunning(true);
   m_worker.Start(
       *this,
-      [files = std::move(files), place = m_place, outcome](std::stop_token, const CWorkerThread::Reporter& reporter) {
+      [files = std::move(files), place = m_place, outcome, &engine = *m_texts.engine](
+          std::stop_token, const CWorkerThread::Reporter& reporter) {
         ProgressPoster progress(reporter, WM_APP_IMPORT_PROGRESS);
-        outcome->Put(ImportIntoRegisters(files, place, WindowMessages(), [&](double done) { progress.Report(done); }));
+        outcome->Put(ImportIntoRegisters(files, place, engine, [&](double done) { progress.Report(done); }));
       },
       WM_APP_IMPORT_DONE);
 }
@@ -159,8 +184,8 @@ LRESULT CRegisterDlg::OnImportDone(WPARAM, LPARAM) {
   ShowRegisters();
   if (!result) return 0;
   m_progress.SetPos(result->imported ? kProgressSteps : 0);
-  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines));
-  if (!result->imported) AfxMessageBox(Lines(result->lines), MB_ICONEXCLAMATION);
+  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines, m_texts));
+  if (!result->imported) AfxMessageBox(Lines(result->lines, m_texts), MB_ICONEXCLAMATION);
   return 0;
 }
 
@@ -178,7 +203,7 @@ void CRegisterDlg::ShowRunning(bool running) {
 
 void CRegisterDlg::OnSync() {
   if (m_worker.IsRunning()) return;
-  const Messages& m = WindowMessages();
+  const Messages& m = *m_texts.engine;
   RegisterSyncOptions options;
   // A mirror in place of the NTA's sites, where the user names one.
   if (std::string site = SyncSiteVariable(false); !site.empty()) options.sites.corporate = std::move(site);
@@ -189,7 +214,7 @@ void CRegisterDlg::OnSync() {
       return;
     }
   }
-  SetDlgItemText(IDC_IMPORT_STATUS, u"国税庁のサイトからダウンロードしています…");
+  SetDlgItemText(IDC_IMPORT_STATUS, TextFromUtf8(m_texts.sync_downloading));
   m_progress.SetPos(0);
   auto outcome = std::make_shared<WorkerResult<SyncOutcome>>();
   m_syncOutcome = outcome;
@@ -198,8 +223,8 @@ void CRegisterDlg::OnSync() {
   m_syncStopButton.EnableWindow(TRUE);
   m_worker.Start(
       *this,
-      [options, place = m_place, outcome](std::stop_token stop, const CWorkerThread::Reporter& reporter) {
-        const Messages& m = WindowMessages();
+      [options, place = m_place, outcome, &m = *m_texts.engine](std::stop_token stop,
+                                                                const CWorkerThread::Reporter& reporter) {
         ProgressPoster download(reporter, WM_APP_SYNC_DOWNLOAD), import(reporter, WM_APP_SYNC_IMPORT);
         FolderSyncTarget target(place, m, [&](const SyncProgress& at, double import_done) {
           if (at.stage == SyncProgress::Stage::kApplying) {
@@ -227,7 +252,7 @@ void CRegisterDlg::OnSync() {
 void CRegisterDlg::OnSyncStop() {
   if (!m_worker.IsRunning() || !m_syncOutcome) return;
   m_worker.RequestStop();
-  SetDlgItemText(IDC_IMPORT_STATUS, u"中止しています…");
+  SetDlgItemText(IDC_IMPORT_STATUS, TextFromUtf8(m_texts.sync_stopping));
 }
 
 LRESULT CRegisterDlg::OnSyncDownload(WPARAM wParam, LPARAM) {
@@ -240,7 +265,7 @@ LRESULT CRegisterDlg::OnSyncImport(WPARAM wParam, LPARAM) {
   // or not at all.
   if (!m_syncImporting) {
     m_syncImporting = true;
-    SetDlgItemText(IDC_IMPORT_STATUS, u"取り込んでいます…");
+    SetDlgItemText(IDC_IMPORT_STATUS, TextFromUtf8(m_texts.importing));
     if (GetFocusedDlgItemID() == IDC_SYNC_STOP) m_folderEdit.SetFocus();
     m_syncStopButton.EnableWindow(FALSE);
   }
@@ -258,8 +283,8 @@ LRESULT CRegisterDlg::OnSyncDone(WPARAM, LPARAM) {
   ShowRegisters();
   if (!result) return 0;
   m_progress.SetPos(result->failed ? 0 : kProgressSteps);
-  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines));
+  SetDlgItemText(IDC_IMPORT_STATUS, Lines(result->lines, m_texts));
   // A stop the user asked for needs no warning.
-  if (result->failed && !result->stopped) AfxMessageBox(Lines(result->lines), MB_ICONEXCLAMATION);
+  if (result->failed && !result->stopped) AfxMessageBox(Lines(result->lines, m_texts), MB_ICONEXCLAMATION);
   return 0;
 }

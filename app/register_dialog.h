@@ -8,6 +8,7 @@
 #include "framework/framework.h"
 #include "register_state.h"
 #include "register_sync_command.h"
+#include "window_messages.h"
 #include "worker_progress.h"
 #include "res/list_resource.h"
 
@@ -18,6 +19,8 @@
 class CRegisterDlg : public CDialogEx {
  public:
   explicit CRegisterDlg(CWnd* pParent = nullptr);
+  // In the language of `texts` rather than the user's.
+  CRegisterDlg(const WindowMessages& texts, CWnd* pParent = nullptr);
   ~CRegisterDlg() override;
 
   enum { IDD = IDD_REGISTER_DIALOG };
@@ -49,12 +52,15 @@ class CRegisterDlg : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Gives the controls their texts in the window's language.
+  void ShowCaptions();
   void ShowRegisters();
   void ShowRegister(const RegisterState& state, int stateId, int dateId, int countId);
   void StartImport(std::vector<std::string> files);
   // While an import runs, neither button takes input.
   void ShowRunning(bool running);
 
+  const WindowMessages& m_texts;  // the window's language
   RegisterPlace m_place;
   CString m_strFolder;
   CEdit m_folderEdit;
@@ -69,8 +75,8 @@ class CRegisterDlg : public CDialogEx {
     std::vector<std::string> lines;
   };
   std::shared_ptr<WorkerResult<SyncOutcome>> m_syncOutcome;
-  bool m_syncImporting = false;
-  bool m_syncWhenOpened = false;  // the sync's import has begun: 中止 no longer stops it
+  bool m_syncImporting = false;   // the sync's import has begun: 中止 no longer stops it
+  bool m_syncWhenOpened = false;  // 「最新にする」 starts as the dialog opens
   std::shared_ptr<WorkerResult<RegisterImportOutcome>> m_outcome;  // what the import hands back
   CWorkerThread m_worker;  // last: joined first
 };

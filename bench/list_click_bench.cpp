@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   }
   const int mib = argc > 2 ? std::stoi(argv[2]) : 1024;
   const fs::path file = WriteList(argv[1], mib);
-  CListCheckDlg dialog;
+  CListCheckDlg dialog(JapaneseWindowMessages());
   dialog.m_strInputFile = TextFromUtf8(file.string());
   std::vector<double> taken;
   RunDialog([&] { return dialog.DoModal(); }, u"Pelinor 一覧チェック",

@@ -29,13 +29,19 @@ bool CheckRegisters::OpenAtStart(bool invoice_only) {
 
 const RegisterIndex* CheckRegisters::Corporations() {
   OpenBoth();
-  if (!opened_.corporations) problem_ = opened_.corporations_problem;  // said when the run stops
+  if (!opened_.corporations) {
+    problem_ = opened_.corporations_problem;  // said when the run stops
+    if (!place_.folder.empty() && !opened_.corporations_imported) missing_ = RegisterKind::kCorporations;
+  }
   return opened_.corporations.get();
 }
 
 const InvoiceRegister* CheckRegisters::InvoiceIssuers() {
   OpenBoth();
-  if (!invoice_issuers_) problem_ = opened_.invoice_problem;  // said when the run stops
+  if (!invoice_issuers_) {
+    problem_ = opened_.invoice_problem;  // said when the run stops
+    if (!place_.folder.empty() && !opened_.invoices_imported) missing_ = RegisterKind::kInvoiceIssuers;
+  }
   return invoice_issuers_.get();
 }
 

@@ -7,6 +7,7 @@
 // there and intact.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "messages.h"
@@ -32,6 +33,9 @@ class CheckRegisters {
 
   // Why a register cannot be used, as one line of standard error.
   const std::string& problem() const { return problem_; }
+  // The register that was needed and has not been imported, where that is
+  // why it cannot be used.
+  std::optional<RegisterKind> missing() const { return missing_; }
   // Sets problem() for a register found damaged while it was read.
   void FoundDamaged(bool invoice);
 
@@ -44,4 +48,5 @@ class CheckRegisters {
   std::unique_ptr<InvoiceRegister> invoice_issuers_;
   bool opened_both_ = false;
   std::string problem_;
+  std::optional<RegisterKind> missing_;
 };

@@ -309,6 +309,7 @@ constexpr Messages kEnglish = {
     .name_index_other_version = "written in format {}, this version reads format {}",
     .name_index_other_register = "it was made from another state of the register",
     .name_index_written = "name index: {} MB, {}% of the register's size, in {}",
+    .blank_date_detail = "(the date is blank)",
 };
 
 constexpr Messages kJapanese = {
@@ -614,6 +615,7 @@ constexpr Messages kJapanese = {
     .name_index_other_version = "形式 {} で書かれていますが、この版が読めるのは形式 {} です",
     .name_index_other_register = "別の状態の登録簿から作られています",
     .name_index_written = "名前の索引: {} MB、登録簿の {}%、{}",
+    .blank_date_detail = "(日付が空欄です)",
 };
 
 }  // namespace

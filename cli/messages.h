@@ -293,6 +293,8 @@ struct Messages {
   std::string_view name_index_other_version;   // "written in format {}, this version reads format {}"
   std::string_view name_index_other_register;
   std::string_view name_index_written;         // "name index: {} MB, {}% of the register's size, in {}"
+  // A row whose date cell is blank: still bad-date, never today.
+  std::string_view blank_date_detail;
 };
 
 const Messages& EnglishMessages();

@@ -14,6 +14,16 @@ namespace {
 std::string RegisteredName(std::string_view name) {
   return Shown(Encoding::kUtf8, name, std::string_view::npos);
 }
+
+// A cell of nothing but spaces (U+3000 too), as a blank date cell is.
+bool IsBlank(std::string_view utf8) {
+  while (!utf8.empty()) {
+    if (utf8.front() == ' ' || utf8.front() == '\t') utf8.remove_prefix(1);
+    else if (utf8.starts_with("\u3000")) utf8.remove_prefix(3);
+    else return false;
+  }
+  return true;
+}
 }  // namespace
 
 RecordJudge::RecordJudge(const FilterOptions& options, const Messages& messages)
@@ -125,7 +135,8 @@ void RecordJudge::AgainstInvoiceRegister(const Record& record, Encoding encoding
       judgement.verdict = Verdict::kBadDate;
       const std::string text = CsvFieldText(encoding, field);
       const std::optional<std::uint32_t> beside = DateBesideAnotherDayOfWeek(text);
-      judgement.detail = beside ? Format(messages_.other_day_of_week_detail, {CalendarDateText(*beside), Shown(Encoding::kUtf8, text)})
+      judgement.detail = IsBlank(text) ? std::string(messages_.blank_date_detail)
+                         : beside      ? Format(messages_.other_day_of_week_detail, {CalendarDateText(*beside), Shown(Encoding::kUtf8, text)})
                                 : Format(messages_.bad_date_detail, {Shown(Encoding::kUtf8, text)});
       return;
     }

@@ -1,7 +1,15 @@
 #include "dialog.h"
 
+#include <utility>
+
 #include "platform.h"
 #include "win_app.h"
+
+namespace {
+CDialog* g_running = nullptr;  // the innermost dialog running modally
+}  // namespace
+
+CDialog* AfxGetRunningDialog() { return g_running; }
 
 // Connects the platform's dialog events to the dialog's virtual operations.
 class CDialog::Events final : public platform::DialogEvents {
@@ -60,11 +68,13 @@ INT_PTR CDialog::DoModal() {
   // the controls bound to it detach, and it no longer is the main window.
   struct WindowGone {
     CDialog& dialog;
+    CDialog* outer;  // the dialog this one runs over, if any
     ~WindowGone() {
+      g_running = outer;
       dialog.m_pDialogWindow = nullptr;
       if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == &dialog) app->m_pMainWnd = nullptr;
     }
-  } windowGone{*this};
+  } windowGone{*this, std::exchange(g_running, this)};
 
   Events events(*this);
   return platform::RunModalDialog(static_cast<int>(m_nIDTemplate), events);

@@ -42,3 +42,8 @@ class CDialogEx : public CDialog {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The innermost dialog running modally (one opened from another's is over
+// it); null when none runs. Message boxes go to it, so that a box from a
+// dialog opened over the main window is shown over that dialog.
+CDialog* AfxGetRunningDialog();

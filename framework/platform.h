@@ -47,6 +47,8 @@ class DialogWindow {
   virtual Text ItemText(int id) const = 0;
   // Sets a control's text as the program; the typing limit does not apply.
   virtual void SetItemText(int id, const Text& text) = 0;
+  // The window's title bar.
+  virtual void SetTitle(const Text& title) = 0;
   // Caps what the user can type or paste into an edit control, in UTF-16
   // code units; 0 lifts the cap.
   virtual void LimitItemText(int id, std::size_t limit) = 0;
@@ -133,5 +135,9 @@ int ShowMessageBox(const Text& text, const Text& title, unsigned type);
 
 // The executable's file name without folder and extension.
 Text ModuleBaseName();
+
+// Whether the user's display language is Japanese; true where the system
+// does not tell.
+bool UserLanguageIsJapanese();
 
 }  // namespace platform

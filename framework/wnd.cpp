@@ -74,6 +74,12 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return window != nullptr && window->Poster()->Post(message, wParam, lParam) ? TRUE : FALSE;
 }
 
+void CWnd::SetWindowText(const CString& lpszString) {
+  if (platform::DialogWindow* window = DialogWindow(); window != nullptr && m_pParent == nullptr) {
+    window->SetTitle(lpszString);
+  }
+}
+
 void CWnd::SetDlgItemText(int nID, const CString& lpszString) {
   if (platform::DialogWindow* window = DialogWindow(); window != nullptr && m_pParent == nullptr) {
     window->SetItemText(nID, lpszString);

@@ -47,6 +47,9 @@ class CWnd : public CCmdTarget {
   // The control's id; 0 for a dialog or an unbound control.
   int GetDlgCtrlID() const { return m_nControlId; }
 
+  // A dialog's title bar.
+  void SetWindowText(const CString& lpszString);
+
   // A control's text, by its id in this dialog.
   void SetDlgItemText(int nID, const CString& lpszString);
   CString GetDlgItemText(int nID) const;

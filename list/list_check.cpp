@@ -131,6 +131,7 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   result.read_as_registration = filter.read_as_registration();
   if (status == 2) {
     result.problems.clear();
+    if (registers) result.missing_register = registers->missing();
     if (result.message.empty()) result.message = Format(m.read_failed, {settings.input});
     return result;
   }

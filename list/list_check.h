@@ -21,6 +21,7 @@
 #include "filter_hooks.h"
 #include "messages.h"
 #include "number_reading.h"
+#include "register/register_folder.h"
 
 enum class ListTask : std::uint8_t { kCheck, kComplete };
 
@@ -64,6 +65,8 @@ struct ListResult {
   std::uint64_t problems_left_out = 0;
   // 13 digits without T were checked as registration numbers.
   bool read_as_registration = false;
+  // Where the run failed for want of a register not imported yet: which.
+  std::optional<RegisterKind> missing_register;
   // The checked file, for SaveCheckedFile; null unless done.
   std::unique_ptr<CheckedOutput> output;
 };

@@ -2,9 +2,32 @@
 
 #include <algorithm>
 
+#include "calendar_date.h"
 #include "named_input.h"
 #include "register/index_format.h"
 #include "register/register_folder.h"
+
+namespace {
+
+// The date of the edition a source came from: an invoice issuers' full
+// file's name carries it (h_all_20261130_001.csv: the register as it stood
+// at the end of 30 November), which its rows' newest update (the 29th, say)
+// falls short of; otherwise, and for the corporations' files, whose newest
+// update is their edition's, that newest update.
+std::string EditionDate(const RegisterSource& source, RegisterKind kind) {
+  if (kind != RegisterKind::kInvoiceIssuers || source.kind != "import") return source.date;
+  const std::string_view name = std::string_view(source.name).substr(source.name.find_last_of("/\\:") + 1);
+  const std::size_t at = name.find("_all_");
+  if (at == std::string_view::npos) return source.date;
+  const std::string_view digits = name.substr(at + 5, 8);
+  if (digits.size() != 8 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return source.date;
+  }
+  const std::optional<std::uint32_t> day = ReadCalendarDate(digits);
+  return day ? CalendarDateText(*day) : source.date;
+}
+
+}  // namespace
 
 int DaysOld(const RegisterState& state, std::uint32_t today) {
   std::uint32_t date = 0;
@@ -37,7 +60,7 @@ RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, c
   }
   state.imported = true;
   state.records = index->corporations();
-  for (const RegisterSource& source : index->sources()) state.date = std::max(state.date, source.date);
+  for (const RegisterSource& source : index->sources()) state.date = std::max(state.date, EditionDate(source, kind));
   return state;
 }
 

@@ -28,6 +28,18 @@
 
 // Whether 13 digits without T are checked as registration numbers.
 #define IDC_AS_REGISTRATION 1150
+// Whether blank cells are left unjudged (pelinor-cli's --skip-empty).
+#define IDC_SKIP_EMPTY 1151
+
+// The list window's labels, given their texts in the user's language.
+#define IDC_INPUT_FILE_LABEL 1160
+#define IDC_TASK_LABEL 1161
+#define IDC_NUMBER_COLUMN_LABEL 1162
+#define IDC_DATE_COLUMN_LABEL 1163
+#define IDC_DATE_LABEL 1164
+#define IDC_DATE_NOTE 1165
+#define IDC_NAME_COLUMN_LABEL 1166
+#define IDC_PROBLEMS_LABEL 1167
 
 // 「登録簿」: the button that opens it, and its own controls.
 #define IDC_REGISTERS 1120
@@ -44,5 +56,16 @@
 
 // 「登録簿」's 「最新にする」 (the registers brought up to date from the NTA's
 // sites) and its 中止.
-#define IDC_SYNC 1160
-#define IDC_SYNC_STOP 1161
+#define IDC_SYNC 1180
+#define IDC_SYNC_STOP 1181
+
+// 「登録簿」's labels.
+#define IDC_REGISTER_INTRO 1170
+#define IDC_REGISTER_INTRO_CHECK 1171
+#define IDC_REGISTER_HEADING 1172
+#define IDC_STATE_HEADING 1173
+#define IDC_DATE_HEADING 1174
+#define IDC_COUNT_HEADING 1175
+#define IDC_CORPORATIONS_LABEL 1176
+#define IDC_INVOICES_LABEL 1177
+#define IDC_FOLDER_LABEL 1178

@@ -10,6 +10,7 @@
 
 #include "framework/startup.h"
 #include "font_check.h"
+#include "qt_translations.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ int main(int, char** argv) {
   qInstallMessageHandler(nullptr);
   for (const QString& message : std::as_const(g_startupMessages)) std::fprintf(stderr, "%s\n", qPrintable(message));
   WarnIfNoFontCoversTheTexts(argv[0]);
+  QTranslator qtTexts;
+  LoadQtTranslations(qtTexts);
 
   const int status = AfxWinMain();
   if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "framework/dialog_template.h"
 #include "framework/platform.h"
+#include "framework/user_language.h"
 #include "qt_file_dialog.h"
 #include "qt_message_box.h"
 #include "template_dialog.h"
@@ -28,6 +30,11 @@ int ShowMessageBox(const Text& text, const Text& title, unsigned type) {
 
 Text ShowFileDialog(const FileDialogRequest& request) {
   return ShowQtFileDialog(QApplication::activeModalWidget(), request);
+}
+
+bool UserLanguageIsJapanese() {
+  return JapaneseByEnvironment(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                               std::getenv("LANG"));
 }
 
 Text ModuleBaseName() {

@@ -1,10 +1,10 @@
 #include "qt_message_box.h"
 
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "framework/platform.h"
 #include "framework/win_constants.h"
 
 namespace {
@@ -43,10 +43,10 @@ QMessageBox::StandardButtons ButtonsOf(unsigned type) {
   }
 }
 
-// Yes and No in the user's language, with Y and N as their keys, as the
+// Yes and No in the window's language, with Y and N as their keys, as the
 // Windows box words them.
 void NameYesAndNo(QMessageBox& box) {
-  const bool japanese = QLocale::system().language() == QLocale::Japanese;
+  const bool japanese = platform::UserLanguageIsJapanese();
   if (QAbstractButton* yes = box.button(QMessageBox::Yes)) {
     yes->setText(japanese ? QStringLiteral("はい(&Y)") : QStringLiteral("&Yes"));
   }

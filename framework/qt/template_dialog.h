@@ -31,6 +31,7 @@ class TemplateDialog final : public QDialog, public platform::DialogWindow {
 
   Text ItemText(int id) const override;
   void SetItemText(int id, const Text& text) override;
+  void SetTitle(const Text& title) override { setWindowTitle(QString::fromStdU16String(title)); }
   void LimitItemText(int id, std::size_t limit) override;
   void FocusItem(int id) override;
   void EnableItem(int id, bool enable) override;

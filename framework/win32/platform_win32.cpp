@@ -185,6 +185,8 @@ int ShowMessageBox(const Text& text, const Text& title, unsigned type) {
 
 Text ShowFileDialog(const FileDialogRequest& request) { return ShowWin32FileDialog(GetActiveWindow(), request); }
 
+bool UserLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 Text ModuleBaseName() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -34,6 +34,8 @@ void Win32DialogWindow::SetItemText(int id, const Text& text) {
   SetDlgItemTextW(m_dialog, id, Wide(item != nullptr && IsMultiLineEdit(item) ? WithCrLf(text) : text));
 }
 
+void Win32DialogWindow::SetTitle(const Text& title) { SetWindowTextW(m_dialog, Wide(title)); }
+
 void Win32DialogWindow::LimitItemText(int id, std::size_t limit) {
   SendDlgItemMessageW(m_dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   KeepSurrogatePairsWhole(GetDlgItem(m_dialog, id));

@@ -22,6 +22,7 @@ class Win32DialogWindow final : public platform::DialogWindow {
 
   Text ItemText(int id) const override;
   void SetItemText(int id, const Text& text) override;
+  void SetTitle(const Text& title) override;
   void LimitItemText(int id, std::size_t limit) override;
   void FocusItem(int id) override;
   void EnableItem(int id, bool enable) override;

@@ -93,6 +93,9 @@ TEST_F(CliInvoice, EachRowIsJudgedOnItsOwnDay) {
       {"2024年5月30日(木)", kReregistered, "ok", ""},
       {"令和六年五月三十日", kReregistered, "ok", ""},
       {"2024年5月30日(金)", kReregistered, "bad-date", "(the day of the week is not 2024-05-30's: '2024年5月30日(金)')"},
+      // A blank cell is no day, and never today.
+      {"", kReregistered, "bad-date", "(the date is blank)"},
+      {" \u3000", kReregistered, "bad-date", "(the date is blank)"},
   };
   std::string in = "date,number\n", out = "date,number,check\n", err;
   for (const Row& row : rows) {
@@ -109,7 +112,7 @@ TEST_F(CliInvoice, EachRowIsJudgedOnItsOwnDay) {
       cli, {"check", "--register", "--register-dir", folder_, "--csv", "number", "--date-column", "date", "invoices.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, out);
-  EXPECT_EQ(run.err, err + "18 records read, 11 invalid\n");
+  EXPECT_EQ(run.err, err + "20 records read, 13 invalid\n");
 }
 
 TEST_F(CliInvoice, NumbersAreJudgedByHowTheyAreWritten) {

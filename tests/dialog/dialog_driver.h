@@ -82,6 +82,9 @@ class DialogDriver {
   virtual std::vector<bool> TakeFileDialogs() = 0;
   // The name later file dialogs are answered with; empty: Esc again.
   virtual void AnswerFileDialogsWith(const Text& fileName) = 0;
+  // The names the next file dialogs are answered with, one each, in turn;
+  // those after them with Esc.
+  virtual void AnswerNextFileDialogsWith(const std::vector<Text>& fileNames) = 0;
 
   // A check box's state, a progress bar's position, a list view's rows and
   // cells, as the widgets hold them.

@@ -12,6 +12,9 @@ program=$1
 reader=$2
 launcher=$3
 title="Pelinor 一覧チェック"
+# A Japanese session, as the names are read in Japanese: Wine takes the
+# display language from the locale (scripts/install-deps generates it).
+export LC_ALL=ja_JP.UTF-8
 # Ends the prefix's Wine server, and so a window left open by a failure.
 trap 'kill $(jobs -p) 2>/dev/null; "$launcher" --end-server "$program"' EXIT
 

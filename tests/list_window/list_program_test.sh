@@ -16,6 +16,9 @@ cli=$2
 shift 2
 launcher=("$@")
 title="Pelinor 一覧チェック"
+# A Japanese session: Wine takes the display language from the locale
+# (scripts/install-deps generates it); Linux reads the same variable.
+export LC_ALL=ja_JP.UTF-8
 # Beside the program, so that a launcher finds the build tree.
 work=$(mktemp -d "$(dirname "$program")/list-e2e.XXXXXX")
 # Under Wine, ending the prefix's server also closes a window a failure left.

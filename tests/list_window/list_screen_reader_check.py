@@ -28,8 +28,8 @@ HEADINGS = ["行（Excel の行番号）", "判定", "番号（記載のまま�
 # The test's file (list_screen_reader_test.sh): line 2 is valid, line 3's
 # check digit should be 3 (9 - 78 mod 9), line 4 is too short.
 ROWS = [
-    ["3", "wrong-check-digit", "4456789012345", "(正しくは 3)"],
-    ["4", "wrong-length", "12345", ""],
+    ["3", "チェックディジット誤り", "4456789012345", "(正しくは 3)"],
+    ["4", "桁数誤り", "12345", ""],
 ]
 
 

@@ -97,7 +97,7 @@ class ListWindow : public testing::Test {
 
 // Opens the window with `file` as the command line would give it.
 DialogRun RunListWindow(const fs::path& file, const std::function<void(DialogDriver&)>& scenario) {
-  CListCheckDlg dialog;
+  CListCheckDlg dialog(JapaneseWindowMessages());
   dialog.m_strInputFile = TextFromUtf8(file.string());
   return RunDialog([&] { return dialog.DoModal(); }, u"Pelinor 一覧チェック", scenario);
 }
@@ -131,12 +131,13 @@ TEST_F(ListWindow, OffersTheColumnsOfTheFileItWasStartedWith) {
 TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
   RunListWindow(SmallList(), [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window));
+    // The verdicts in an accountant's words (the saved file keeps the keywords).
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
-                u"件数 4　有効 1　問題 3\nok 1　wrong-length 1　not-a-number 1　wrong-check-digit 1");
+                u"件数 4　有効 1　問題 3\n正しい 1　桁数誤り 1　番号でない 1　チェックディジット誤り 1");
     EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 1000);
-    const Text expected[][3] = {{u"3", u"wrong-check-digit", TextFromUtf8(WrongCheckDigit(u"345678901234"))},
-                                {u"4", u"wrong-length", u"12345"},
-                                {u"5", u"not-a-number", u"abc"}};
+    const Text expected[][3] = {{u"3", u"チェックディジット誤り", TextFromUtf8(WrongCheckDigit(u"345678901234"))},
+                                {u"4", u"桁数誤り", u"12345"},
+                                {u"5", u"番号でない", u"abc"}};
     ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 3);
     for (int row = 0; row < 3; ++row) {
       for (int column = 0; column < 3; ++column) {
@@ -165,7 +166,7 @@ TEST_F(ListWindow, RowsAreNumberedAsASpreadsheetNumbersThem) {
       if (window.IsChecked(IDC_NO_HEADER) != file.noHeader) window.Click(IDC_NO_HEADER);
       ASSERT_EQ(window.IsChecked(IDC_NO_HEADER), file.noHeader);
       // Tab on to the number column; Down to the second where it is not.
-      for (int i = 0; i < 4; ++i) window.Press(Key::Tab);
+      for (int i = 0; i < 5; ++i) window.Press(Key::Tab);
       ASSERT_EQ(window.FocusedItem(), IDC_NUMBER_COLUMN);
       if (window.ItemText(IDC_NUMBER_COLUMN).starts_with(u"1")) window.Press(Key::Down);
       ASSERT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), file.noHeader ? u"2列目" : u"2: 法人番号");
@@ -178,6 +179,108 @@ TEST_F(ListWindow, RowsAreNumberedAsASpreadsheetNumbersThem) {
       EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 2), TextFromUtf8(wrong)) << file.what;
     });
   }
+}
+
+// Where the user reads English, both windows speak it: their captions, what
+// a check says, and 「登録簿」 opened from the list window.
+TEST_F(ListWindow, SpeaksEnglishWhereTheUserReadsEnglish) {
+  const fs::path registers = m_folder / "registers";
+  SetRegisterVariable(registers.string());
+  CListCheckDlg dialog(EnglishWindowMessages());
+  dialog.m_strInputFile = TextFromUtf8(SmallList().string());
+  bool registersOpened = false;
+  RunDialog([&] { return dialog.DoModal(); }, u"Pelinor List Check", [&](DialogDriver& window) {
+    const std::pair<int, const char16_t*> captions[] = {
+        {IDC_INPUT_FILE_LABEL, u"Input &file"}, {IDC_NO_HEADER, u"No &header row"},
+        {IDC_SKIP_EMPTY, u"Skip &empty cells"}, {IDC_USE_REGISTER, u"Check against the &registers"},
+        {IDC_DATE_NOTE, u"Blank: today"},       {IDOK, u"&Check"},
+        {IDC_PROBLEMS_LABEL, u"Rows with prob&lems"}, {IDC_CLOSE, u"Close"},
+    };
+    for (const auto& [id, caption] : captions) EXPECT_TEXT(window.ItemText(id), caption) << id;
+    EXPECT_TEXT(window.ItemText(IDC_TASK), u"Check numbers");
+    EXPECT_TEXT(window.ItemText(IDC_NAME_COLUMN), u"1: 取引先");
+
+    window.Press(Key::Return);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"Records"); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"Records 4   valid 1   with problems 3\n"
+                                              u"valid 1   wrong length 1   not a number 1   wrong check digit 1");
+    EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 1), u"wrong check digit");
+
+    // No header row: the columns by their numbers.
+    window.Click(IDC_NO_HEADER);
+    ASSERT_TRUE(window.IsChecked(IDC_NO_HEADER));
+    EXPECT_TEXT(window.ItemText(IDC_NUMBER_COLUMN), u"column 2");
+
+    RunDialog(
+        [&] {
+          window.Click(IDC_REGISTERS);
+          return 0;
+        },
+        u"Registers",
+        [&](DialogDriver& registersWindow) {
+          registersOpened = true;
+          EXPECT_TEXT(registersWindow.ItemText(IDC_CORPORATIONS_LABEL), u"Corporate numbers");
+          EXPECT_TEXT(registersWindow.ItemText(IDC_CORPORATIONS_STATE), u"Not imported yet");
+          EXPECT_TEXT(registersWindow.ItemText(IDC_IMPORT), u"&Import...");
+          registersWindow.Press(Key::Escape);
+        });
+  });
+  EXPECT_TRUE(registersOpened);
+  SetRegisterVariable("");
+}
+
+// 空欄は無視, as --skip-empty: a blank number cell is no problem, and the
+// saved file leaves its verdict empty, as pelinor-cli writes it.
+TEST_F(ListWindow, BlankCellsAreLeftUnjudgedWhenSoChosen) {
+  const fs::path file = Write("blanks.csv", "取引先,法人番号\n甲社," + Valid(u"234567890123") + "\n乙社,\n丙社,12345\n");
+  ListSettings settings;
+  settings.input = file.string();
+  settings.number_column.index = 1;
+  settings.skip_empty = true;
+  const ListResult engine = RunListCheck(settings, JapaneseMessages(), nullptr, {});
+  const fs::path expected = m_folder / "engine.csv";
+  ASSERT_EQ(SaveCheckedFile(engine, expected.string(), false, JapaneseMessages()).status, SaveStatus::kSaved);
+  const fs::path target = m_folder / "saved.csv";
+  RunListWindow(file, [&](DialogDriver& window) {
+    ASSERT_TRUE(CheckAndWait(window));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 1　問題 2\n正しい 1　桁数誤り 1　空欄 1");
+    // Tab from the file's field past 「参照」 and 「見出し行なし」; Space ticks it.
+    window.Press(Key::Tab);
+    window.Press(Key::Tab);
+    window.Press(Key::Tab);
+    ASSERT_EQ(window.FocusedItem(), IDC_SKIP_EMPTY);
+    window.Press(Key::Space);
+    ASSERT_TRUE(window.IsChecked(IDC_SKIP_EMPTY));
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数 3　有効 2"); }, 20000))
+        << Utf8(window.ItemText(IDC_SUMMARY));
+    // Still counted, as pelinor-cli counts them, but no problem.
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 2　問題 1\n正しい 1　桁数誤り 1　空欄 1");
+    ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 1);
+    EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 0), u"4");
+    window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
+    window.Click(IDC_SAVE);
+  });
+  EXPECT_EQ(ReadBytes(target), ReadBytes(expected));
+}
+
+// The name a checked file is offered under: CSV as CSV, tab-separated text
+// (Excel's Unicode text) under its own extension.
+TEST(CheckedFileName, KeepsTheExtensionOfTabSeparatedText) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"/a/取引先.csv", u"/a/取引先-checked.csv"},   {u"/a/取引先.txt", u"/a/取引先-checked.txt"},
+      {u"C:\\a\\LIST.TXT", u"C:\\a\\LIST-checked.TXT"}, {u"/a/list.tsv", u"/a/list-checked.tsv"},
+      {u"/a/list", u"/a/list-checked.csv"},             {u"/a.b/list", u"/a.b/list-checked.csv"},
+      {u"/a/list.xlsx.csv", u"/a/list.xlsx-checked.csv"},
+  };
+  for (const auto& [input, offered] : cases) EXPECT_TEXT(CheckedFileName(input), offered);
+}
+
+// Counts as an accountant reads them.
+TEST(CountText, SeparatesThousands) {
+  const std::pair<std::uint64_t, const char16_t*> cases[] = {
+      {0, u"0"}, {999, u"999"}, {1000, u"1,000"}, {11'970'000, u"11,970,000"}, {123'456'789'012, u"123,456,789,012"}};
+  for (const auto& [value, text] : cases) EXPECT_TEXT(CountText(value), text);
 }
 
 TEST_F(ListWindow, StopAloneTakesInputWhileARunGoesAndEndsItWithNothingKept) {
@@ -283,6 +386,14 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
     return boxes.size() == 1 && boxes[0].text == TextFromUtf8(JapaneseMessages().list_nothing_to_save) && !fileDialog;
   };
   RunListWindow(first, [&](DialogDriver& window) {
+    // 空欄は無視 by the keyboard: back from 「チェック」 past 登録簿と照合,
+    // 番号の列 and 処理; Space turns it.
+    const auto toggleSkipEmpty = [&](bool ticked) {
+      for (int i = 0; i < 4; ++i) window.Press(Key::BackTab);
+      ASSERT_EQ(window.FocusedItem(), IDC_SKIP_EMPTY);
+      window.Press(Key::Space);
+      ASSERT_EQ(window.IsChecked(IDC_SKIP_EMPTY), ticked);
+    };
     // Each change, made after a check with the focus on 「チェック」.
     const struct {
       const char* what;
@@ -297,6 +408,8 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
         {"back to the first", [&] { window.Press(Key::BackTab); window.Press(Key::BackTab); window.Press(Key::Up); }},
         {"no header row", [&] { window.Click(IDC_NO_HEADER); }},
         {"a header row again", [&] { window.Click(IDC_NO_HEADER); }},
+        {"blank cells left unjudged", [&] { toggleSkipEmpty(true); }},
+        {"blank cells judged again", [&] { toggleSkipEmpty(false); }},
         {"completing 12-digit bases",
          [&] {
            for (int i = 0; i < 3; ++i) window.Press(Key::BackTab);
@@ -323,7 +436,7 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
     // Another file pasted into the field and left with Tab: its columns.
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
-    for (int i = 0; i < 6; ++i) window.Press(Key::BackTab);
+    for (int i = 0; i < 7; ++i) window.Press(Key::BackTab);
     ASSERT_EQ(window.FocusedItem(), IDC_INPUT_FILE);
     window.Paste(TextFromUtf8(second.string()));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"") << "the old file's counts";
@@ -334,7 +447,7 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
     EXPECT_TRUE(nothingToSave(window));
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　wrong-length 1");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい 1　桁数誤り 1");
   });
 
   // Changed while it ran.
@@ -346,7 +459,7 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
     ASSERT_TRUE(window.WaitUntil([&] { return !window.IsEnabled(IDC_STOP); }, 120'000));
     const Text summary = window.ItemText(IDC_SUMMARY);
     EXPECT_TRUE(summary.starts_with(u"チェックの間に設定が変わりました。")) << Utf8(summary);
-    EXPECT_NE(summary.find(u"件数 30000000"), Text::npos) << Utf8(summary);
+    EXPECT_NE(summary.find(u"件数 30,000,000"), Text::npos) << Utf8(summary);
     EXPECT_TRUE(nothingToSave(window));
   });
 }
@@ -464,7 +577,7 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
         {"opened", [] {}, u"2: 法人番号", false, false},
         {"Tab to the number column, Down",
          [&] {
-           for (int i = 0; i < 4; ++i) window.Press(Key::Tab);
+           for (int i = 0; i < 5; ++i) window.Press(Key::Tab);  // past 「参照」 and both boxes
            window.Press(Key::Down);
          },
          u"3: 登録番号", true, false},
@@ -497,8 +610,8 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
-                u"件数 2　有効 1　問題 1　T のない13桁も登録番号として照合しました。\nok 1　cancelled 1");
-    EXPECT_EQ(problems(window), "2 cancelled;");
+                u"件数 2　有効 1　問題 1　T のない13桁も登録番号として照合しました。\n正しい 1　取消 1");
+    EXPECT_EQ(problems(window), "2 取消;");
 
     // The user says otherwise, from the keyboard: Tab from 「登録簿と照合」.
     window.Click(IDC_USE_REGISTER);
@@ -512,8 +625,8 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     EXPECT_EQ(window.FocusedItem(), IDC_DATE_COLUMN);
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\nok 1　not-registered 1");
-    EXPECT_EQ(problems(window), "3 not-registered;");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい 1　登録なし 1");
+    EXPECT_EQ(problems(window), "3 登録なし;");
     EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION)) << "as the user left it";
   });
   SetRegisterVariable("");
@@ -578,10 +691,10 @@ TEST_F(ListWindow, TheCountsOfEveryVerdictAtOnceAreAllDrawn) {
          {Verdict::kOk, Verdict::kWrongLength, Verdict::kNotANumber, Verdict::kWrongCheckDigit, Verdict::kEmpty,
           Verdict::kBadEncoding, Verdict::kBadCsv, Verdict::kNotRegistered, Verdict::kClosed, Verdict::kNameMismatch,
           Verdict::kNotAnIssuer, Verdict::kNotYetRegistered, Verdict::kCancelled, Verdict::kExpired, Verdict::kBadDate}) {
-      const Text count = TextFromUtf8(std::string(KeywordOf(verdict)) + " 1000");
+      const Text count = VerdictText(verdict, JapaneseWindowMessages()) + u" 1,000";
       EXPECT_NE(summary.find(count), Text::npos) << KeywordOf(verdict) << " in " << Utf8(summary);
     }
-    EXPECT_NE(summary.find(u"（一覧は先頭 10000 件、すべては保存するファイルに）"), Text::npos) << Utf8(summary);
+    EXPECT_NE(summary.find(u"（一覧は先頭 10,000 件、すべては保存するファイルに）"), Text::npos) << Utf8(summary);
     EXPECT_TEXT(window.ShownText(IDC_SUMMARY), summary);
     EXPECT_TRUE(window.TextFits(IDC_SUMMARY)) << Utf8(summary);
   });
@@ -636,6 +749,48 @@ TEST_F(ListWindow, GrowsWithItsWindowTheProblemListMost) {
   });
 }
 
+// A check against registers not imported yet says which one is missing and
+// offers 「登録簿」 (Yes, the default), never a command line; No leaves the
+// window as it was.
+TEST_F(ListWindow, ARegisterNotImportedIsSaidAndRegistersAreOffered) {
+  const fs::path registers = m_folder / "registers";
+  fs::create_directories(registers);
+  SetRegisterVariable(registers.string());
+  // The register the column's header calls for.
+  const struct {
+    const char* header;
+    std::string said;
+  } cases[] = {
+      {"法人番号", "法人番号の登録簿がまだ取り込まれていません（" + registers.string() + "）。"},
+      {"登録番号", "適格請求書発行事業者の登録簿がまだ取り込まれていません（" + registers.string() + "）。"},
+  };
+  for (const auto& c : cases) {
+    const std::string number = Valid(u"234567890123");
+    RunListWindow(Write("list.csv", c.header + ("\n" + number + "\n")), [&](DialogDriver& window) {
+      window.Click(IDC_USE_REGISTER);
+      window.AnswerMessageBoxesWith({Key::Tab, Key::Return});  // No
+      window.Click(IDOK);
+      std::vector<MessageBoxSeen> boxes;
+      ASSERT_TRUE(window.WaitUntil(
+          [&] {
+            for (MessageBoxSeen& box : window.TakeMessageBoxes()) boxes.push_back(std::move(box));
+            return !boxes.empty() && window.IsEnabled(IDOK);
+          },
+          20000));
+      ASSERT_EQ(boxes.size(), 1u) << number;
+      const std::string text = Utf8(boxes[0].text);
+      EXPECT_TRUE(text.starts_with(c.said)) << text;
+      EXPECT_TRUE(text.ends_with("「登録簿」を開きますか？")) << text;
+      EXPECT_EQ(text.find("pelinor-cli"), std::string::npos) << text;
+      ASSERT_EQ(boxes[0].buttons.size(), 2u);
+      EXPECT_TRUE(boxes[0].ownedByDialog);
+      EXPECT_TRUE(window.IsOpen());
+      EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    });
+  }
+  SetRegisterVariable("");
+}
+
 TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) {
   const fs::path input = SmallList();
   ListSettings settings;
@@ -648,9 +803,9 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
   const fs::path target = Write("checked.csv", "an older file\n");
   RunListWindow(input, [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window));
-    window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
     // Asked with Yes, the default, and No. There is no Cancel, so Esc does
     // nothing and the box waits on; each answer to the older file again.
+    // No goes back to the file dialog, for another name (cancelled here).
     const struct {
       const char* what;
       std::vector<Key> keys;
@@ -664,8 +819,10 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
     for (const auto& answer : answers) {
       std::ofstream(target, std::ios::binary) << "an older file\n";
       window.AnswerMessageBoxesWith(answer.keys);
+      window.AnswerNextFileDialogsWith({TextFromUtf8(target.string())});
       window.Click(IDC_SAVE);
-      EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true}) << "owned by the window";
+      EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>(answer.replaced ? 1 : 2, true))
+          << answer.what << ": owned by the window";
       std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
       ASSERT_EQ(boxes.size(), 1u) << answer.what;
       EXPECT_TEXT(boxes[0].text, TextFromUtf8(target.string()) + u" は既にあります\n置き換えますか？");
@@ -676,12 +833,19 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
       EXPECT_EQ(ReadBytes(target), answer.replaced ? ReadBytes(expected) : "an older file\n") << answer.what;
     }
 
-    // The checked file itself is never the place.
-    window.AnswerFileDialogsWith(TextFromUtf8(input.string()));
+    // Once saved, the summary says where, under the counts.
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 4　有効 1　問題 3\n"
+                                              u"正しい 1　桁数誤り 1　番号でない 1　チェックディジット誤り 1\n"
+                                              u"保存しました: " + TextFromUtf8(target.string()));
+
+    // The checked file itself is never the place: said, and back to the
+    // file dialog.
+    window.AnswerNextFileDialogsWith({TextFromUtf8(input.string())});
     window.Click(IDC_SAVE);
     const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(ToUtf8(boxes[0].text).starts_with(input.string() + " はチェックした元のファイルです"));
+    EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>(2, true));
   });
   EXPECT_NE(ReadBytes(input), ReadBytes(expected));
   EXPECT_TRUE(ReadBytes(input).starts_with("取引先,法人番号,請求日\n甲社,"));
@@ -692,7 +856,7 @@ TEST_F(ListWindow, ListsTheFirstTenThousandProblemsSayingTheSavedFileHoldsThemAl
   for (int i = 0; i < 10'005; ++i) rows += "abc\n";
   RunListWindow(Write("many.csv", rows), [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window, 120'000));
-    EXPECT_TRUE(window.ItemText(IDC_SUMMARY).ends_with(u"（一覧は先頭 10000 件、すべては保存するファイルに）"))
+    EXPECT_TRUE(window.ItemText(IDC_SUMMARY).ends_with(u"（一覧は先頭 10,000 件、すべては保存するファイルに）"))
         << Utf8(window.ItemText(IDC_SUMMARY));
     ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 10'000);
     EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 9'999, 0), u"10001") << "the file's line, after its heading";

@@ -42,7 +42,7 @@ void SetVariable(const char* name, const std::string& value) {
 
 bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
   bool opened = false;
-  CListCheckDlg list;
+  CListCheckDlg list(JapaneseWindowMessages());
   RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
     RunDialog(
         [&] {
@@ -171,7 +171,7 @@ TEST_F(RegisterSyncWindow, APageOfAnotherShapeIsSaidAndChangesNothing) {
 }
 
 TEST_F(RegisterSyncWindow, OpenedToSyncItStartsAtOnce) {
-  CRegisterDlg dialog;
+  CRegisterDlg dialog(JapaneseWindowMessages());
   dialog.SyncWhenOpened();
   bool opened = false;
   RunDialog([&] { return dialog.DoModal(); }, u"登録簿", [&](DialogDriver& window) {

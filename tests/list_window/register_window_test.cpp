@@ -126,7 +126,11 @@ class RegisterWindow : public testing::Test {
 // false where it did not open.
 bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
   bool opened = false;
-  CListCheckDlg list;
+  CListCheckDlg list(JapaneseWindowMessages());
+  // As the program runs it: the list window is the application's main
+  // window, and 「登録簿」's message boxes are still its own.
+  CWinApp app(u"Pelinor 一覧チェック");
+  app.m_pMainWnd = &list;
   RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
     RunDialog(
         [&] {
@@ -191,6 +195,10 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
   const auto imported = [](const std::vector<std::string>& days) {
     return std::vector<std::string>{StateOfDataDated(Newest(days)), Newest(days), std::to_string(days.size())};
   };
+  // The invoice issuers' register is dated by the edition its file is named
+  // by (j_all_20260401.csv), later than its rows' newest update.
+  const std::vector<std::string> invoicesImported{StateOfDataDated("2026-04-01"), "2026-04-01",
+                                                 std::to_string(invoiceDays.size())};
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     // Both registers' files at once, chosen in the file dialog that
     // 「取り込み」 opens in the current folder; each goes to its own register.
@@ -200,7 +208,7 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
     EXPECT_EQ(window.TakeFileDialogs(), std::vector<bool>{true});
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
     EXPECT_EQ(Shown(window, kCorporations), imported(corporationDays));
-    EXPECT_EQ(Shown(window, kInvoices), imported(invoiceDays));
+    EXPECT_EQ(Shown(window, kInvoices), invoicesImported);
     EXPECT_EQ(window.ProgressPos(IDC_IMPORT_PROGRESS), 1000);
     EXPECT_TRUE(window.TakeMessageBoxes().empty());
 
@@ -219,7 +227,7 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
     lock.reset();
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
     EXPECT_EQ(Shown(window, kCorporations), imported(laterDays)) << "the later file's register";
-    EXPECT_EQ(Shown(window, kInvoices), imported(invoiceDays)) << "left as it was";
+    EXPECT_EQ(Shown(window, kInvoices), invoicesImported) << "left as it was";
     EXPECT_TRUE(window.TakeMessageBoxes().empty());
   });
   EXPECT_TRUE(opened);
@@ -279,7 +287,8 @@ TEST_F(RegisterWindow, SaysWhatEachFileOfAWholeEditionGaveAllOfItReachable) {
   const bool opened = RunRegisterWindow([&](DialogDriver& window) {
     ASSERT_TRUE(window.DropFiles(files));
     ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
-    EXPECT_EQ(Shown(window, kInvoices)[0], StateOfDataDated("2026-03-05"));
+    // Dated by the edition its files are named by (j_all_20260401_…).
+    EXPECT_EQ(Shown(window, kInvoices)[0], StateOfDataDated("2026-04-01"));
     const Text shown = window.ShownText(IDC_IMPORT_STATUS);
     for (const Text& file : files) {
       const Text name = TextFromUtf8(fs::path(ToUtf8(file)).filename().string());

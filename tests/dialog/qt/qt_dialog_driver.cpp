@@ -175,7 +175,15 @@ class QtDialogDriver final : public DialogDriver {
 
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
-  void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = ToQString(fileName); }
+  void AnswerFileDialogsWith(const Text& fileName) override {
+    m_fileName = ToQString(fileName);
+    m_nextFileNames.clear();
+  }
+  void AnswerNextFileDialogsWith(const std::vector<Text>& fileNames) override {
+    m_fileName.clear();
+    m_nextFileNames.clear();
+    for (const Text& name : fileNames) m_nextFileNames.push_back(ToQString(name));
+  }
   void AnswerMessageBoxesWith(const std::vector<Key>& keys) override { m_boxKeys = keys; }
 
   bool IsEnabled(int controlId) override { return Item(controlId)->isEnabled(); }
@@ -299,11 +307,16 @@ class QtDialogDriver final : public DialogDriver {
       m_answered = files;
       m_fileDialogs.push_back(files->parentWidget() == m_dialog && files->isModal());
       auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!m_fileName.isEmpty() && name != nullptr) {
+      QString answer = m_fileName;
+      if (!m_nextFileNames.empty()) {
+        answer = m_nextFileNames.front();
+        m_nextFileNames.erase(m_nextFileNames.begin());
+      }
+      if (!answer.isEmpty() && name != nullptr) {
         // The name in the name field, which has the focus (set whole, so that
         // no completion pops up over it), then Enter.
         name->setFocus(Qt::OtherFocusReason);
-        name->setText(m_fileName);
+        name->setText(answer);
         QTest::keyClick(name, Qt::Key_Return);
         return;
       }
@@ -322,8 +335,10 @@ class QtDialogDriver final : public DialogDriver {
     m_boxes.push_back(std::move(seen));
     const std::vector<Key> keys = m_boxKeys.empty() ? std::vector<Key>{Key::Return} : m_boxKeys;
     // Keys once its default button has the focus, as a person sees it: a
-    // Tab sent before would go to the first button instead of the next.
-    // (Answered all the same where it never comes, so that no run hangs.)
+    // Tab sent before would go to the first button instead of the next, and
+    // a box shown from a worker's message is active a moment before its
+    // button is focused. (Answered all the same where it never comes, so
+    // that no run hangs.)
     static_cast<void>(QTest::qWaitFor(
         [&] {
           const QWidget* focus = QApplication::focusWidget();
@@ -343,6 +358,7 @@ class QtDialogDriver final : public DialogDriver {
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
   QString m_fileName;  // what file dialogs are answered with; empty: Esc
+  std::vector<QString> m_nextFileNames;  // what the next ones are answered with, before m_fileName
   std::vector<Key> m_boxKeys;  // what message boxes are answered with; empty: Enter
   QPointer<QFileDialog> m_answered;  // the last one, closing
 };

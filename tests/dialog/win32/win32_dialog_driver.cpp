@@ -209,7 +209,14 @@ class Win32DialogDriver final : public DialogDriver {
 
   std::vector<bool> TakeFileDialogs() override { return std::exchange(m_fileDialogs, {}); }
 
-  void AnswerFileDialogsWith(const Text& fileName) override { m_fileName = fileName; }
+  void AnswerFileDialogsWith(const Text& fileName) override {
+    m_fileName = fileName;
+    m_nextFileNames.clear();
+  }
+  void AnswerNextFileDialogsWith(const std::vector<Text>& fileNames) override {
+    m_fileName.clear();
+    m_nextFileNames = fileNames;
+  }
   void AnswerMessageBoxesWith(const std::vector<Key>& keys) override { m_boxKeys = keys; }
 
   bool IsEnabled(int controlId) override { return IsWindowEnabled(Item(controlId)) != FALSE; }
@@ -420,14 +427,19 @@ class Win32DialogDriver final : public DialogDriver {
       // The name into the name field (edt1, or the edit of the extended
       // combo box cmb13), then Enter; or Esc. Keys go to the focused
       // control, through the file dialog's own loop.
-      const UINT key = m_fileName.empty() ? VK_ESCAPE : VK_RETURN;
+      Text answer = m_fileName;
+      if (!m_nextFileNames.empty()) {
+        answer = m_nextFileNames.front();
+        m_nextFileNames.erase(m_nextFileNames.begin());
+      }
+      const UINT key = answer.empty() ? VK_ESCAPE : VK_RETURN;
       HWND name = GetDlgItem(window, 0x480);
       if (name == nullptr) {
         name = reinterpret_cast<HWND>(SendDlgItemMessageW(window, 0x47C, CBEM_GETEDITCONTROL, 0, 0));
       }
       if (key == VK_RETURN && name != nullptr) {
         SetFocus(name);
-        SetWindowTextW(name, Wide(m_fileName));
+        SetWindowTextW(name, Wide(answer));
       }
       const HWND focus = GetFocus();
       const HWND target = focus != nullptr && IsChild(window, focus) ? focus : window;
@@ -468,6 +480,7 @@ class Win32DialogDriver final : public DialogDriver {
   std::vector<MessageBoxSeen> m_boxes;
   std::vector<bool> m_fileDialogs;
   Text m_fileName;  // what file dialogs are answered with; empty: Esc
+  std::vector<Text> m_nextFileNames;  // what the next ones are answered with, before m_fileName
   std::vector<Key> m_boxKeys;  // what message boxes are answered with; empty: Enter
   std::set<HWND> m_dismissed;
 };
