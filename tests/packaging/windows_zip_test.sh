@@ -23,7 +23,7 @@ for exe in "$work"/unpacked/*.exe; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
     case $dll in
       kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | shell32.dll | ole32.dll | advapi32.dll | \
-        msvcrt.dll | uxtheme.dll | shlwapi.dll | oleaut32.dll | imm32.dll) ;;
+        msvcrt.dll | uxtheme.dll | shlwapi.dll | oleaut32.dll | imm32.dll | winhttp.dll) ;;
       *) [[ -f "$work/unpacked/$dll" ]] || fail "$(basename "$exe") imports $dll, which the ZIP lacks" ;;
     esac
   done
