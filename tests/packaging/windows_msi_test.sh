@@ -68,10 +68,11 @@ echo "ok: installed $version silently: programs, licence, shortcut, one entry wi
 
 bash "$source/tests/e2e/program_test.sh" "$installed/Pelinor.exe" "$source/scripts/wine-run" || fail "the installed program"
 # The installed list window opens (the ZIP's test uses the same program on
-# a file) and Esc closes it.
+# a file) and Esc closes it; in a Japanese session, since Wine takes the
+# display language from the locale.
 (
   source "$source/tests/e2e/common.sh"
-  "$source/scripts/wine-run" "$installed/PelinorList.exe" >/dev/null 2>&1 &
+  LC_ALL=ja_JP.UTF-8 "$source/scripts/wine-run" "$installed/PelinorList.exe" >/dev/null 2>&1 &
   pid=$!
   win=$(wait_window "$list_shortcut") || { kill "$pid"; fail "the installed list window did not open"; }
   xdotool windowfocus --sync "$win"
