@@ -19,6 +19,7 @@
 #include "app/register_dialog.h"
 #include "register/register_folder.h"
 #include "register_age.h"
+#include "register_window_opening.h"
 #include "register_variable.h"
 #include "tests/dialog/dialog_driver.h"
 #include "tests/sync/test_sites.h"
@@ -28,35 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSyncMs = 120'000;
-
-void SetVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-  const Text wideName = TextFromUtf8(name);
-  const Text text = TextFromUtf8(value);
-  _wputenv_s(reinterpret_cast<const wchar_t*>(wideName.c_str()), reinterpret_cast<const wchar_t*>(text.c_str()));
-#else
-  if (value.empty()) unsetenv(name);
-  else setenv(name, value.c_str(), 1);
-#endif
-}
-
-bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
-  bool opened = false;
-  CListCheckDlg list(JapaneseWindowMessages());
-  RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
-    RunDialog(
-        [&] {
-          window.Click(IDC_REGISTERS);
-          return 0;
-        },
-        u"登録簿",
-        [&](DialogDriver& registers) {
-          opened = true;
-          scenario(registers);
-        });
-  });
-  return opened;
-}
 
 // The newest day of differences the site lists today, as "YYYY-MM-DD".
 std::string ListedNewest(const std::string& site) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// PELINOR_REGISTER_DIR, as the user would set it, for the window tests that
-// check against registers of their own; empty: unset.
+// Environment variables as the user would set them (PELINOR_REGISTER_DIR,
+// the sites), for the window tests that use registers and sites of their own.
 
 #include <cstdlib>
 #include <string>
@@ -10,15 +10,19 @@
 #include "app/list_text.h"
 #endif
 
-inline void SetRegisterVariable(const std::string& value) {
+// An environment variable, as the user would set it; empty: unset.
+inline void SetVariable(const char* name, const std::string& value) {
 #ifdef _WIN32
+  const Text wideName = TextFromUtf8(name);
   const Text text = TextFromUtf8(value);
-  _wputenv_s(L"PELINOR_REGISTER_DIR", reinterpret_cast<const wchar_t*>(text.c_str()));
+  _wputenv_s(reinterpret_cast<const wchar_t*>(wideName.c_str()), reinterpret_cast<const wchar_t*>(text.c_str()));
 #else
   if (value.empty()) {
-    unsetenv("PELINOR_REGISTER_DIR");
+    unsetenv(name);
   } else {
-    setenv("PELINOR_REGISTER_DIR", value.c_str(), 1);
+    setenv(name, value.c_str(), 1);
   }
 #endif
 }
+
+inline void SetRegisterVariable(const std::string& value) { SetVariable("PELINOR_REGISTER_DIR", value); }

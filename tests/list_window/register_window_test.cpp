@@ -27,6 +27,7 @@
 #include "nta_rows.h"
 #include "register/register_folder.h"
 #include "register_age.h"
+#include "register_window_opening.h"
 #include "register_variable.h"
 #include "tests/dialog/dialog_driver.h"
 
@@ -121,30 +122,6 @@ class RegisterWindow : public testing::Test {
   fs::path m_registers;
   fs::path m_startFolder;  // the current folder, which a test may change
 };
-
-// The list window, with no file chosen, and 「登録簿」 opened from its button;
-// false where it did not open.
-bool RunRegisterWindow(const std::function<void(DialogDriver&)>& scenario) {
-  bool opened = false;
-  CListCheckDlg list(JapaneseWindowMessages());
-  // As the program runs it: the list window is the application's main
-  // window, and 「登録簿」's message boxes are still its own.
-  CWinApp app(u"Pelinor 一覧チェック");
-  app.m_pMainWnd = &list;
-  RunDialog([&] { return list.DoModal(); }, u"Pelinor 一覧チェック", [&](DialogDriver& window) {
-    RunDialog(
-        [&] {
-          window.Click(IDC_REGISTERS);
-          return 0;
-        },
-        u"登録簿",
-        [&](DialogDriver& registers) {
-          opened = true;
-          scenario(registers);
-        });
-  });
-  return opened;
-}
 
 // A file's name between quotes, as a file dialog takes several.
 std::string QuotedName(const fs::path& file) {
