@@ -65,16 +65,18 @@ echo "ok: updates apply to their own register, older ones change nothing"
 # holds deletions, which no full file does. import refuses it and leaves
 # the register as it was; update takes it. A small full file whose rows
 # were all updated on one day, under a name of its own, is imported.
+refused_import() {  # refused_import FILE WHY: import of FILE into sabun-reg refused, saying WHY, the register as it was
+  local before=$(index_of sabun-reg invoice) status
+  cp "$before" invoice.before
+  cli register import --register-dir sabun-reg "$1" >out.txt 2>err.txt; status=$?
+  [[ $status == 2 ]] && grep -qF "$2" err.txt && grep -q "the register is unchanged" err.txt &&
+    cmp -s invoice.before "$(index_of sabun-reg invoice)" || fail "$1 given to import: status $status, $(cat err.txt)"
+}
 deletions=$(grep -l '^[0-9]*,"T[0-9]*",99,' data/diff_*.csv | head -1)
 [[ -n $deletions ]] || fail "no difference file with a deletion: $(ls data)"
 cp "$deletions" sabun.csv
 cp -r reg sabun-reg
-invoice_before=$(index_of sabun-reg invoice)
-cp "$invoice_before" invoice.before
-cli register import --register-dir sabun-reg sabun.csv >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -qF "sabun.csv holds one day's changes: apply it with 'pelinor-cli register update --register-dir sabun-reg'" err.txt &&
-  grep -q "the register is unchanged" err.txt && cmp -s invoice.before "$(index_of sabun-reg invoice)" ||
-  fail "a difference file under another name given to import: status $status, $(cat err.txt)"
+refused_import sabun.csv "sabun.csv holds one day's changes: apply it with 'pelinor-cli register update --register-dir sabun-reg'"
 cli register update --register-dir sabun-reg sabun.csv >out.txt 2>err.txt || fail "update of sabun.csv: $(cat err.txt)"
 head -5 data/j_all_20261130.csv | awk -F, -v OFS=, '{ $9 = "2026-11-20"; print }' >zenken.csv
 cli register import --register-dir zenken-reg zenken.csv >out.txt 2>err.txt || fail "a small full file of one day: $(cat err.txt)"
@@ -85,12 +87,7 @@ grep -q "invoice register: 5 registration periods" err.txt || fail "a small full
 quiet=$(grep -L '^[0-9]*,"T[0-9]*",99,' data/diff_*.csv | head -1)
 [[ -n $quiet ]] || fail "no difference file without a deletion: $(ls data)"
 cp "$quiet" sabun2.csv
-invoice_before=$(index_of sabun-reg invoice)
-cp "$invoice_before" invoice.before
-cli register import --register-dir sabun-reg sabun2.csv >out.txt 2>err.txt; status=$?
-[[ $status == 2 ]] && grep -qF "sabun2.csv would replace the whole register, but neither its name nor its rows show it to be a full file" err.txt &&
-  grep -q "the register is unchanged" err.txt && cmp -s invoice.before "$(index_of sabun-reg invoice)" ||
-  fail "a difference file without deletions under another name given to import: status $status, $(cat err.txt)"
+refused_import sabun2.csv "sabun2.csv would replace the whole register, but neither its name nor its rows show it to be a full file"
 echo "ok: a difference file under another name is refused by import, a small full file of one day taken"
 
 # Rows of one update date in two difference files: the later-dated file's
