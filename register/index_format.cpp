@@ -74,14 +74,6 @@ void EncodeBlock(char* to, std::uint64_t first_number, std::uint32_t checksum) {
   Store<std::uint32_t>(to + 12, 0);
 }
 
-void PutVarint(std::uint64_t value, std::string& to) {
-  while (value >= 0x80) {
-    to += static_cast<char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  to += static_cast<char>(value);
-}
-
 bool GetVarint(const char*& at, const char* end, std::uint64_t& value) {
   value = 0;
   for (int shift = 0;; shift += 7) {

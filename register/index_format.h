@@ -6,6 +6,7 @@
 // describes the same byte by byte; tests/register/golden/ pins it.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -97,8 +98,19 @@ void EncodeBlock(char* to, std::uint64_t first_number, std::uint32_t checksum);
 inline std::uint64_t BlockFirstNumber(const char* entry) { return Load<std::uint64_t>(entry); }
 inline std::uint32_t BlockChecksum(const char* entry) { return Load<std::uint32_t>(entry + 8); }
 
-// A length as a base-128 varint, lowest seven bits first.
-void PutVarint(std::uint64_t value, std::string& to);
+// A length as a base-128 varint, lowest seven bits first: inline, with one
+// append of its bytes, as the name index writes one for every place of
+// every pair of characters.
+inline void PutVarint(std::uint64_t value, std::string& to) {
+  char bytes[10];
+  std::size_t length = 0;
+  while (value >= 0x80) {
+    bytes[length++] = static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  bytes[length++] = static_cast<char>(value);
+  to.append(bytes, length);
+}
 // False where it runs past `end` or past 32 bits.
 bool GetVarint(const char*& at, const char* end, std::uint64_t& value);
 }  // namespace register_format

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "core/text.h"
 #include "encoding.h"
@@ -46,6 +49,7 @@ constexpr Variant kCommonForms[] = {
 static_assert(std::ranges::is_sorted(kCommonForms, {}, &Variant::from));
 
 char32_t CommonForm(char32_t cp) {
+  if (cp < kCommonForms[0].from) return cp;  // ASCII, kana and the kanji before 喆: no search
   const auto* it = std::ranges::lower_bound(kCommonForms, cp, {}, &Variant::from);
   return it != std::end(kCommonForms) && it->from == cp ? it->to : cp;
 }
@@ -93,24 +97,54 @@ const LegalForm kLegalForms[] = {
     {{"学校法人", "(学)"}, "\x01L"},
 };
 
-// The characters each legal form's spellings begin with: a name without
-// any of them has no legal form to look for.
-bool MayHoldLegalForm(char32_t cp) {
+// The characters each legal form's spellings begin with, each as a bit: a
+// name without any of them has no legal form to look for, and a spelling
+// is looked for only where its first character is there (a mark put in
+// never brings one).
+std::uint32_t LegalFormStart(char32_t cp) {
   switch (cp) {
-    case U'(': case U'株': case U'㈱': case U'有': case U'㈲': case U'合': case U'一': case U'㈾': case U'㈴':
-    case U'公': case U'特': case U'医': case U'社': case U'学':
-      return true;
-    default:
-      return false;
+    case U'(': return 1u << 0;
+    case U'株': return 1u << 1;
+    case U'㈱': return 1u << 2;
+    case U'有': return 1u << 3;
+    case U'㈲': return 1u << 4;
+    case U'合': return 1u << 5;
+    case U'一': return 1u << 6;
+    case U'㈾': return 1u << 7;
+    case U'㈴': return 1u << 8;
+    case U'公': return 1u << 9;
+    case U'特': return 1u << 10;
+    case U'医': return 1u << 11;
+    case U'社': return 1u << 12;
+    case U'学': return 1u << 13;
+    default: return 0;
   }
+}
+
+// The bit of each spelling's first character, the spellings in the order
+// of kLegalForms.
+const std::vector<std::uint32_t>& SpellingStarts() {
+  static const std::vector<std::uint32_t> starts = [] {
+    std::vector<std::uint32_t> bits;
+    for (const LegalForm& form : kLegalForms) {
+      for (const std::string_view spelling : form.spellings) {
+        bool first = true;
+        Decode(Encoding::kUtf8, spelling, [&](char32_t cp) {
+          if (std::exchange(first, false)) bits.push_back(LegalFormStart(cp));
+        });
+      }
+    }
+    return bits;
+  }();
+  return starts;
 }
 
 // The name's characters folded: widths, case, spaces and dots, kanji
 // variants, voicing marks joined.
-std::u32string FoldedCharacters(std::string_view name, bool& may_hold_form) {
+std::u32string FoldedCharacters(std::string_view name, std::uint32_t& form_starts) {
   std::u32string folded;
   folded.reserve(name.size());
-  may_hold_form = false;
+  form_starts = 0;
   Decode(Encoding::kUtf8, name, [&](char32_t cp) {
     if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII
     else if (cp >= 0xFF61 && cp <= 0xFF9F) cp = kFullWidthKana[cp - 0xFF61];
@@ -124,7 +158,7 @@ std::u32string FoldedCharacters(std::string_view name, bool& may_hold_form) {
         return;
       }
     }
-    may_hold_form |= MayHoldLegalForm(cp);
+    form_starts |= LegalFormStart(cp);
     folded += cp;
   });
   return folded;
@@ -133,15 +167,19 @@ std::u32string FoldedCharacters(std::string_view name, bool& may_hold_form) {
 }  // namespace
 
 std::string FoldName(std::string_view name) {
-  bool may_hold_form = false;
-  const std::u32string folded = FoldedCharacters(name, may_hold_form);
+  std::uint32_t form_starts = 0;
+  const std::u32string folded = FoldedCharacters(name, form_starts);
   std::string text;
   text.reserve(name.size());
   for (const char32_t cp : folded) AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
-  if (!may_hold_form) return text;
+  if (form_starts == 0) return text;
   // Both spellings of each legal form become one mark of its own.
+  const std::vector<std::uint32_t>& starts = SpellingStarts();
+  std::size_t s = 0;
   for (const LegalForm& form : kLegalForms) {
-    for (const std::string_view spelling : form.spellings) ReplaceAll(text, spelling, form.mark);
+    for (const std::string_view spelling : form.spellings) {
+      if ((form_starts & starts[s++]) != 0) ReplaceAll(text, spelling, form.mark);
+    }
   }
   return text;
 }
@@ -152,15 +190,17 @@ bool NameMatches(std::string_view given, std::string_view registered) {
 }
 
 std::string NameCore(std::string_view folded) {
+  // The text between marks, a stretch at a time; a 0x01 at the very end
+  // is no mark, and stays.
   std::string core;
   core.reserve(folded.size());
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    if (folded[i] == '\x01' && i + 1 < folded.size()) {
-      ++i;
-      continue;
-    }
-    core += folded[i];
+  std::size_t from = 0;
+  for (std::size_t at = folded.find('\x01'); at != std::string_view::npos && at + 1 < folded.size();
+       at = folded.find('\x01', from)) {
+    core.append(folded.substr(from, at - from));
+    from = at + 2;
   }
+  core.append(folded.substr(from));
   return core;
 }
 
@@ -202,10 +242,10 @@ constexpr std::string_view kFormReadings[] = {
 }  // namespace
 
 std::string FoldReading(std::string_view reading) {
-  bool may_hold_form = false;  // a reading is kana: its legal form is read, not marked
+  std::uint32_t form_starts = 0;  // a reading is kana: its legal form is read, not marked
   std::string text;
   text.reserve(reading.size());
-  for (char32_t cp : FoldedCharacters(reading, may_hold_form)) {
+  for (char32_t cp : FoldedCharacters(reading, form_starts)) {
     if (cp >= 0x3041 && cp <= 0x3096) cp += 0x60;  // hiragana as katakana
     AppendUtf8(cp == kInvalid ? 0xFFFD : LargeKana(cp), text);
   }

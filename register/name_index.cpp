@@ -246,11 +246,40 @@ constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 // Two characters of a name as one key.
 std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
 
+// The characters of `key`, each invalid sequence as U+FFFD, as Decode
+// gives them. A key is decoded on every pass over the pairs, so the
+// sequences of nearly every name (ASCII, two bytes, three bytes from E1 on,
+// but ED) are decoded here, and the rest of a key from any other sequence
+// on by Decode (a sequence's reading depends on no earlier one).
+void CharactersOf(std::string_view key, std::vector<char32_t>& characters) {
+  characters.resize(key.size());  // a character takes a byte at least
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(key.data());
+  const std::size_t size = key.size();
+  std::size_t i = 0, n = 0;
+  const auto continues = [&](std::size_t at) { return at < size && (bytes[at] & 0xC0) == 0x80; };
+  while (i < size) {
+    const unsigned lead = bytes[i];
+    if (lead < 0x80) {
+      characters[n++] = lead;
+      i += 1;
+    } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && continues(i + 1) && continues(i + 2)) {
+      characters[n++] = (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F);
+      i += 3;
+    } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
+      characters[n++] = (lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F);
+      i += 2;
+    } else {
+      Decode(Encoding::kUtf8, key.substr(i), [&](char32_t cp) { characters[n++] = cp == kInvalid ? 0xFFFD : cp; });
+      break;
+    }
+  }
+  characters.resize(n);
+}
+
 // The distinct pairs of neighbouring characters in `key`, sorted.
 void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vector<std::uint64_t>& grams) {
-  characters.clear();
   grams.clear();
-  Decode(Encoding::kUtf8, key, [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+  CharactersOf(key, characters);
   for (std::size_t i = 1; i < characters.size(); ++i) grams.push_back(Gram(characters[i - 1], characters[i]));
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
@@ -352,9 +381,8 @@ struct Part {
     for (std::size_t k = 0; k < names.keys.size(); ++k) {
       if (!first_pass && (stretches_of_[k] & bit(r)) == 0) continue;
       const Keyed& keyed = names.keys[k];
-      characters.clear();
       name_grams.clear();
-      Decode(Encoding::kUtf8, names.KeyOf(keyed), [&](char32_t cp) { characters.push_back(cp == kInvalid ? 0xFFFD : cp); });
+      CharactersOf(names.KeyOf(keyed), characters);
       for (std::size_t i = 1; i < characters.size(); ++i) {
         const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
         if (first_pass) {
@@ -588,10 +616,10 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // places, from the names' keys, one stretch of pairs at a time. The
   // fences: the names', then the readings'.
   std::string fences, reading_fences;
-  const std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
+  std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
-  const std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences);
+  std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences);
   fences += reading_fences;
   std::string().swap(reading_fences);
   std::string postings;
@@ -626,18 +654,26 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.fences_size = fences.size();
   header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
-  std::string bytes(header.file_size, '\0');
-  char* const data = bytes.data();
+  // Every byte of the file is written below, region by region, and each
+  // region's source let go of once copied: the file's pages are taken as
+  // they are filled, so that the build never holds the whole file twice.
+  const auto bytes = std::make_unique_for_overwrite<char[]>(header.file_size);
+  char* const data = bytes.get();
   for (std::size_t i = 0; i < name_order.size(); ++i) Store<std::uint32_t>(data + header.names_at + 4 * i, name_order[i]);
+  std::vector<std::uint32_t>().swap(name_order);
   for (std::size_t i = 0; i < reading_order.size(); ++i) {
     Store<std::uint32_t>(data + header.readings_at + 4 * i, reading_order[i]);
   }
+  std::vector<std::uint32_t>().swap(reading_order);
   for (std::size_t g = 0; g < gram_table.size(); ++g) {
     Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
     Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
   }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
   std::memcpy(data + header.postings_at, postings.data(), postings.size());
-  std::memcpy(data + header.postings_at + postings.size(), fences.data(), fences.size());
+  std::memcpy(data + header.postings_at + header.postings_size, fences.data(), fences.size());
+  std::string().swap(postings);
+  std::string().swap(fences);
   for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
     const std::uint64_t at = header.names_at + c * kChunkSize;
     const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
@@ -646,7 +682,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   EncodeHeader(header, data);
   header.checksum = HeaderChecksum(data, data + kHeaderSize, header.chunk_count);
   EncodeHeader(header, data);
-  if (!file.WriteAt(0, bytes.data(), bytes.size())) {
+  if (!file.WriteAt(0, data, header.file_size)) {
     error = file.WriteError();
     return false;
   }

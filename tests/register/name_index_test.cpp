@@ -384,6 +384,13 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   for (int c = 0; c < 16000; ++c) longest_name += c % 2 == 0 ? "ア" : "イ";
   names.push_back(longest_name);
   readings.push_back("ナガイ");
+  // Characters of four bytes and of the three-byte leads whose second byte
+  // is bounded (E0, ED): their pairs are found as the others'.
+  const char* const rare[] = {"𠮷野家", "ไทย商事", "한국物産"};
+  for (const char* name : rare) {
+    names.push_back(std::string("株式会社") + name);
+    readings.push_back("マレ");
+  }
   for (std::size_t i = 0; i < names.size(); ++i) {
     corporations.push_back({1000000000000 + i, names[i].c_str(), readings[i].c_str()});
   }
@@ -397,12 +404,17 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
   std::vector<std::uint32_t> places;
   ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(long_name), places), NameIndex::Result::kOk);
-  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 2}));
+  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 2 - std::size(rare)}));
   places.clear();
   ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(longest_name), places), NameIndex::Result::kOk);
-  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 1}));
+  EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - 1 - std::size(rare)}));
   places.clear();
   bool more = false;
+  for (std::size_t r = 0; r < std::size(rare); ++r) {
+    ASSERT_EQ(names_->Containing(NameKey(rare[r]), 10, places, more), NameIndex::Result::kOk);
+    EXPECT_EQ(Numbers(places), (std::vector<std::uint64_t>{1000000000000 + names.size() - std::size(rare) + r})) << rare[r];
+    places.clear();
+  }
   ASSERT_EQ(names_->Containing(NameKey("ＡＢＣ北海道"), 10000, places, more), NameIndex::Result::kOk);
   std::vector<std::uint64_t> expected;
   for (std::size_t i = 0; i < names.size(); ++i) {
