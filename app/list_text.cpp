@@ -63,6 +63,10 @@ CString VerdictText(Verdict verdict, const WindowMessages& m) {
   return TextFromUtf8(m.verdicts[static_cast<std::size_t>(verdict)]);
 }
 
+namespace {
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+}  // namespace
+
 CString SummaryText(const FilterSummary& summary, const WindowMessages& m) {
   CString text = FormatText(m.summary_counts, {CountText(summary.records), CountText(summary.records - summary.invalid),
                                                CountText(summary.invalid)});
@@ -71,8 +75,12 @@ CString SummaryText(const FilterSummary& summary, const WindowMessages& m) {
     if (summary.by_verdict[i] == 0) continue;
     // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) of a chain of + on Windows.
     if (!verdicts.empty()) verdicts += TextFromUtf8(m.count_separator);
-    verdicts += VerdictText(static_cast<Verdict>(i), m);
-    verdicts += u" ";
+    // A verdict and its count are never parted at a line's end, so that no
+    // count is read as the next verdict's: no-break spaces inside them.
+    CString counted = VerdictText(static_cast<Verdict>(i), m);
+    std::replace(counted.begin(), counted.end(), u' ', kNoBreakSpace);
+    verdicts += counted;
+    verdicts += kNoBreakSpace;
     verdicts += CountText(summary.by_verdict[i]);
   }
   if (verdicts.empty()) return text;

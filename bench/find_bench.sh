@@ -20,7 +20,7 @@ cd "$work"
 source "$here/bench_lib.sh"
 
 echo "generating $rows corporations and $issuers invoice issuers in $work ..."
-"$generator" --rows "$rows" --expect expected.tsv >national.csv
+"$generator" --rows "$rows" --expect expected.tsv >00_zenkoku_all_20261130.csv
 mkdir data
 "$invoice_generator" "$issuers" 1 data --days 0 >/dev/null
 
@@ -33,7 +33,7 @@ drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; }
 # work); the import without it is the difference.
 for register in corporations invoice; do
   if [[ $register == corporations ]]; then
-    inputs=(national.csv); prefix=register
+    inputs=(00_zenkoku_all_20261130.csv); prefix=register
   else
     inputs=(data/k_all_*.csv data/h_all_*.csv data/j_all_*.csv); prefix=invoice
   fi

@@ -17,8 +17,8 @@ cd "$work"
 source "$here/bench_lib.sh"
 
 echo "generating $rows rows in $work ..."
-"$generator" --rows "$rows" --expect expected.tsv >national.csv
-"$generator" --rows "$rows" --encoding cp932 >national-sjis.csv
+"$generator" --rows "$rows" --expect expected.tsv >00_zenkoku_all_20261130.csv
+"$generator" --rows "$rows" --encoding cp932 >00_zenkoku_sjis_all_20261130.csv
 
 floor() { cut -d, -f2 "$import_file" | LC_ALL=C sort >/dev/null; }
 # An import into a new folder (the last one removed before it, untimed),
@@ -31,7 +31,7 @@ import_replacing() { "$cli" register import --register reg "$import_file"; }
 import_pairs=${BENCH_IMPORT_PAIRS:-5}
 
 print_load
-for import_file in national.csv national-sjis.csv; do
+for import_file in 00_zenkoku_all_20261130.csv 00_zenkoku_sjis_all_20261130.csv; do
   target=1.0
   [[ $import_file == *sjis* ]] && target=1.5
   for kind in new replacing; do
@@ -43,8 +43,9 @@ for import_file in national.csv national-sjis.csv; do
 done
 
 # Resident memory of one import against the index it writes.
-"$cli" register import --register reg national.csv >/dev/null 2>&1
-/usr/bin/time -f %M -o rss.txt "$cli" register import --register reg national.csv >/dev/null 2>&1
+"$cli" register import --register reg 00_zenkoku_all_20261130.csv >/dev/null 2>&1 || { echo "register import failed" >&2; exit 1; }
+/usr/bin/time -f %M -o rss.txt "$cli" register import --register reg 00_zenkoku_all_20261130.csv >/dev/null 2>&1 ||
+  { echo "register import failed" >&2; exit 1; }
 index_bytes=$(stat -c %s "$(ls reg/register.*.idx | sort -t. -k2,2n | tail -1)")
 awk -v kb="$(cat rss.txt)" -v index_size="$index_bytes" 'BEGIN {
   limit = index_size + 64 * 1048576

@@ -110,7 +110,9 @@ constexpr WindowMessages kJapanese = {
     .verdicts = {"正しい", "桁数誤り", "番号でない", "チェックディジット誤り", "空欄", "文字コード誤り",
                  "CSV の形式誤り", "登録なし", "閉鎖", "名称不一致", "発行事業者でない", "登録前", "取消", "失効",
                  "日付が読めない", "更新あり"},
-    .count_separator = "　",
+    // An ideographic space to see, and a plain one where a line may break
+    // (an edit control breaks lines at plain spaces only).
+    .count_separator = "　 ",
     .list_title = "Pelinor 一覧チェック",
     .input_file_label = "入力ファイル(&F)",
     .browse_button = "参照(&B)...",

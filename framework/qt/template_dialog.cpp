@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -112,7 +113,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, platform::D
     // closed box is as high as its font makes it.
     if (control.kind == ControlKind::ComboBox) place.setHeight(widget->sizeHint().height());
     widget->setGeometry(place);
-    if (resizable) m_laidOut.push_back({widget, place, control.layout});
+    if (resizable) {
+      m_laidOut.push_back({widget, place, control.layout});
+      // A report list in a window that grows: its last column takes the
+      // width the list has beyond the others, as it does on Windows.
+      if (auto* list = dynamic_cast<ReportView*>(widget)) list->horizontalHeader()->setStretchLastSection(true);
+    }
     widget->setProperty("controlId", control.id);
     if (control.id != -1) m_items.emplace(control.id, widget);
     if (control.style & win::kWS_TABSTOP) {

@@ -118,7 +118,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       modal->layout = Win32DialogLayout::Read(dialog, modal->templateId);
       CentreInWorkArea(dialog);
       // TRUE: the dialog manager focuses the first tab stop.
-      return modal->events.InitDialog(*modal->window) ? TRUE : FALSE;
+      const bool focusFirst = modal->events.InitDialog(*modal->window);
+      if (modal->layout) modal->layout->FillLastColumns();
+      return focusFirst ? TRUE : FALSE;
     }
     case WM_COMMAND:
       // Buttons and check boxes, Enter (IDOK), Esc or a close request

@@ -1,5 +1,8 @@
 #include "win32_dialog_layout.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -60,10 +63,33 @@ void Win32DialogLayout::Apply(HWND dialog) const {
     if (moves != nullptr) moves = DeferWindowPos(moves, control.window, nullptr, place.x, place.y, place.width, height, flags);
   }
   if (moves != nullptr) EndDeferWindowPos(moves);
+  FillLastColumns();
   // Controls that moved over what was drawn before are drawn again whole.
   InvalidateRect(dialog, nullptr, TRUE);
 }
 
 void Win32DialogLayout::LimitTracking(MINMAXINFO& limits) const {
   limits.ptMinTrackSize = {m_frame.cx, m_frame.cy};
+}
+
+void Win32DialogLayout::FillLastColumns() const {
+  for (const Control& control : m_controls) {
+    wchar_t name[32] = {};
+    GetClassNameW(control.window, name, 32);
+    if (_wcsicmp(name, WC_LISTVIEWW) != 0) continue;
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(control.window, LVM_GETHEADER, 0, 0));
+    const int columns = header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (columns == 0) continue;
+    // What the other columns leave, less room for the vertical scroll bar
+    // where it is not shown yet (the rows come later).
+    RECT client{};
+    GetClientRect(control.window, &client);
+    int rest = client.right - client.left;
+    for (int column = 0; column + 1 < columns; ++column) {
+      rest -= static_cast<int>(SendMessageW(control.window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    }
+    if ((GetWindowLongPtrW(control.window, GWL_STYLE) & WS_VSCROLL) == 0) rest -= GetSystemMetrics(SM_CXVSCROLL);
+    constexpr int kNarrowest = 60;  // room for the heading, in a list too small for its columns
+    SendMessageW(control.window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(columns - 1), MAKELPARAM(std::max(rest, kNarrowest), 0));
+  }
 }

@@ -18,6 +18,9 @@ class Win32DialogLayout {
 
   // WM_SIZE: every control where the rule puts it for the client's size.
   void Apply(HWND dialog) const;
+  // A report list's last column takes the width the list has beyond the
+  // others: once its columns are made, and whenever the list is resized.
+  void FillLastColumns() const;
   // WM_GETMINMAXINFO: the window's size as it opened is its smallest.
   void LimitTracking(MINMAXINFO& limits) const;
 

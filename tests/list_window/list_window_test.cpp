@@ -133,7 +133,7 @@ TEST_F(ListWindow, ACheckFillsTheSummaryAndTheProblemList) {
     ASSERT_TRUE(CheckAndWait(window));
     // The verdicts in an accountant's words (the saved file keeps the keywords).
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
-                u"件数 4　有効 1　問題 3\n正しい 1　桁数誤り 1　番号でない 1　チェックディジット誤り 1");
+                u"件数 4　有効 1　問題 3\n正しい\u00A01　 桁数誤り\u00A01　 番号でない\u00A01　 チェックディジット誤り\u00A01");
     EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 1000);
     const Text expected[][3] = {{u"3", u"チェックディジット誤り", TextFromUtf8(WrongCheckDigit(u"345678901234"))},
                                 {u"4", u"桁数誤り", u"12345"},
@@ -203,7 +203,7 @@ TEST_F(ListWindow, SpeaksEnglishWhereTheUserReadsEnglish) {
     window.Press(Key::Return);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"Records"); }, 20000));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"Records 4   valid 1   with problems 3\n"
-                                              u"valid 1   wrong length 1   not a number 1   wrong check digit 1");
+                                              u"valid\u00A01   wrong\u00A0length\u00A01   not\u00A0a\u00A0number\u00A01   wrong\u00A0check\u00A0digit\u00A01");
     EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 1), u"wrong check digit");
 
     // No header row: the columns by their numbers.
@@ -243,7 +243,7 @@ TEST_F(ListWindow, BlankCellsAreLeftUnjudgedWhenSoChosen) {
   const fs::path target = m_folder / "saved.csv";
   RunListWindow(file, [&](DialogDriver& window) {
     ASSERT_TRUE(CheckAndWait(window));
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 1　問題 2\n正しい 1　桁数誤り 1　空欄 1");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 1　問題 2\n正しい\u00A01　 桁数誤り\u00A01　 空欄\u00A01");
     // Tab from the file's field past 「参照」 and 「見出し行なし」; Space ticks it.
     window.Press(Key::Tab);
     window.Press(Key::Tab);
@@ -255,7 +255,7 @@ TEST_F(ListWindow, BlankCellsAreLeftUnjudgedWhenSoChosen) {
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数 3　有効 2"); }, 20000))
         << Utf8(window.ItemText(IDC_SUMMARY));
     // Still counted, as pelinor-cli counts them, but no problem.
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 2　問題 1\n正しい 1　桁数誤り 1　空欄 1");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 3　有効 2　問題 1\n正しい\u00A01　 桁数誤り\u00A01　 空欄\u00A01");
     ASSERT_EQ(window.ListRowCount(IDC_PROBLEMS), 1);
     EXPECT_TEXT(window.ListCell(IDC_PROBLEMS, 0, 0), u"4");
     window.AnswerFileDialogsWith(TextFromUtf8(target.string()));
@@ -447,7 +447,7 @@ TEST_F(ListWindow, ResultsGoWithTheFileAndChoicesTheyWereCheckedWith) {
     EXPECT_TRUE(nothingToSave(window));
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい 1　桁数誤り 1");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい\u00A01　 桁数誤り\u00A01");
   });
 
   // Changed while it ran.
@@ -610,7 +610,7 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY),
-                u"件数 2　有効 1　問題 1　T のない13桁も登録番号として照合しました。\n正しい 1　取消 1");
+                u"件数 2　有効 1　問題 1　 T のない13桁も登録番号として照合しました。\n正しい\u00A01　 取消\u00A01");
     EXPECT_EQ(problems(window), "2 取消;");
 
     // The user says otherwise, from the keyboard: Tab from 「登録簿と照合」.
@@ -625,7 +625,7 @@ TEST_F(ListWindow, NumbersWithoutTAreReadAsTheNumberColumnsHeaderSaysUnlessTheUs
     EXPECT_EQ(window.FocusedItem(), IDC_DATE_COLUMN);
     window.Click(IDOK);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
-    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい 1　登録なし 1");
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 2　有効 1　問題 1\n正しい\u00A01　 登録なし\u00A01");
     EXPECT_EQ(problems(window), "3 登録なし;");
     EXPECT_FALSE(window.IsChecked(IDC_AS_REGISTRATION)) << "as the user left it";
   });
@@ -691,7 +691,9 @@ TEST_F(ListWindow, TheCountsOfEveryVerdictAtOnceAreAllDrawn) {
          {Verdict::kOk, Verdict::kWrongLength, Verdict::kNotANumber, Verdict::kWrongCheckDigit, Verdict::kEmpty,
           Verdict::kBadEncoding, Verdict::kBadCsv, Verdict::kNotRegistered, Verdict::kClosed, Verdict::kNameMismatch,
           Verdict::kNotAnIssuer, Verdict::kNotYetRegistered, Verdict::kCancelled, Verdict::kExpired, Verdict::kBadDate}) {
-      const Text count = VerdictText(verdict, JapaneseWindowMessages()) + u" 1,000";
+      // Each verdict with its count, held together by no-break spaces.
+      Text count = VerdictText(verdict, JapaneseWindowMessages()) + u" 1,000";
+      std::replace(count.begin(), count.end(), u' ', u'\u00A0');
       EXPECT_NE(summary.find(count), Text::npos) << KeywordOf(verdict) << " in " << Utf8(summary);
     }
     EXPECT_NE(summary.find(u"（一覧は先頭 10,000 件、すべては保存するファイルに）"), Text::npos) << Utf8(summary);
@@ -835,7 +837,7 @@ TEST_F(ListWindow, SavesTheCheckedFileAsTheEngineWritesItAskingBeforeReplacing) 
 
     // Once saved, the summary says where, under the counts.
     EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"件数 4　有効 1　問題 3\n"
-                                              u"正しい 1　桁数誤り 1　番号でない 1　チェックディジット誤り 1\n"
+                                              u"正しい\u00A01　 桁数誤り\u00A01　 番号でない\u00A01　 チェックディジット誤り\u00A01\n"
                                               u"保存しました: " + TextFromUtf8(target.string()));
 
     // The checked file itself is never the place: said, and back to the

@@ -116,7 +116,7 @@ class QtDialogDriver final : public DialogDriver {
 
   Text ShownText(int controlId) override {
     // A multi-line edit draws its text as it is.
-    if (const auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) return lines->toPlainText().toStdU16String();
+    if (const auto* lines = qobject_cast<QPlainTextEdit*>(Item(controlId))) return PlainTextEditText(*lines);
     // Drawn as a label that takes its text literally (one without a buddy,
     // which alone makes Qt read '&' as a mnemonic), or with its mnemonics.
     auto* label = qobject_cast<QLabel*>(Item(controlId));
