@@ -1,14 +1,14 @@
 #include "register_commands.h"
 
 #include <algorithm>
-#include <optional>
-#include <filesystem>
-#include <system_error>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/strict_number.h"
 #include "output_buffer.h"
@@ -180,7 +180,17 @@ OpenedRegisters OpenRegisters(const RegisterPlace& place, const Messages& m) {
   }
   // The files the folder names now; where a writer removed one since they
   // were listed, those that replaced them.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+#ifdef _WIN32
+  // On Windows a file a writer has just removed, or one a writer that
+  // ended has not yet let go, may refuse a reader for a moment.
+  constexpr int kAttempts = 50;
+#else
+  constexpr int kAttempts = 3;
+#endif
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+#ifdef _WIN32
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+#endif
     opened = OpenedRegisters{};
     CurrentFiles current;
     std::string detail;

@@ -171,7 +171,8 @@ only_files() {  # one index file of each register with its name index, register.
 }
 finds() {  # find, by the name index of the register file a reader opens, the name of a number in that file
   local name
-  name=$(cli lookup --register-dir "$1" "$2" | cut -f"$3")
+  name=$(cli lookup --register-dir "$1" "$2" 2>lookup.txt | cut -f"$3")
+  [[ -n $name ]] || { echo "lookup $2 gave no name: $(cat lookup.txt)" >found.txt; return 1; }
   cli find --register-dir "$1" "--$4" "$name" >found.txt 2>&1 && grep -q "	$2	" found.txt
 }
 corporate_number=$(sed -n 1p corp_all_20261130.csv | cut -d, -f2) corporate2=$(sed -n 1p corp2_all_20261130.csv | cut -d, -f2)
