@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -844,7 +845,8 @@ NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint6
   return Result::kOk;
 }
 
-NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vector<std::uint32_t>& places) const {
+NameIndex::Result NameIndex::EachFrom(Table table, std::string_view key,
+                                      const std::function<bool(std::uint32_t, const std::string&)>& visit) const {
   std::uint64_t first = 0;
   if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
   const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
@@ -855,34 +857,32 @@ NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vecto
     if (place >= index_.count()) return Result::kIndexDamaged;
     const std::optional<std::string> found = KeyAt(table, place);
     if (!found) return Result::kRegisterDamaged;
-    if (*found != key) break;
-    places.push_back(place);
+    if (!visit(place, *found)) break;
   }
   return Result::kOk;
+}
+
+NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vector<std::uint32_t>& places) const {
+  return EachFrom(table, key, [&](std::uint32_t place, const std::string& found) {
+    if (found != key) return false;
+    places.push_back(place);
+    return true;
+  });
 }
 
 NameIndex::Result NameIndex::Prefixed(Table table, std::string_view key, std::size_t most,
                                       std::vector<std::uint32_t>& places, bool& more) const {
   more = false;
-  std::uint64_t first = 0;
-  if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
-  const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
-  const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
-  for (std::uint64_t i = first; i < count; ++i) {
-    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
-    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
-    if (place >= index_.count()) return Result::kIndexDamaged;
-    const std::optional<std::string> found = KeyAt(table, place);
-    if (!found) return Result::kRegisterDamaged;
-    if (!found->starts_with(key)) break;
-    if (found->size() == key.size()) continue;
+  return EachFrom(table, key, [&](std::uint32_t place, const std::string& found) {
+    if (!found.starts_with(key)) return false;
+    if (found.size() == key.size()) return true;  // the name itself, which Equal finds
     if (places.size() == most) {
       more = true;
-      break;
+      return false;
     }
     places.push_back(place);
-  }
-  return Result::kOk;
+    return true;
+  });
 }
 
 NameIndex::Result NameIndex::Containing(std::string_view core, std::size_t most, std::vector<std::uint32_t>& places,

@@ -13,6 +13,7 @@
 // another register.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,10 @@ class NameIndex {
   std::optional<std::string> KeyAt(Table table, std::uint32_t place) const;
   // The first entry whose key is not less than `key`.
   Result Bound(Table table, std::string_view key, std::uint64_t& at) const;
+  // Each place of `table` from the first key not below `key`, with its key,
+  // until `visit` says to stop.
+  Result EachFrom(Table table, std::string_view key,
+                  const std::function<bool(std::uint32_t, const std::string&)>& visit) const;
 
   const RegisterIndex& index_;
   std::unique_ptr<MappedFile> file_;
