@@ -5,12 +5,12 @@
 #include <span>
 #include <utility>
 
-#include "calendar_date.h"
+#include "text/calendar_date.h"
 #include "list_register_folder.h"
 #include "list_text.h"
 #include "register_dialog.h"
-#include "save_checked_file.h"
-#include "verdict.h"
+#include "list/save_checked_file.h"
+#include "engine/verdict.h"
 
 namespace {
 

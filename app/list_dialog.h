@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "column_guess.h"
+#include "list/column_guess.h"
 #include "framework/framework.h"
-#include "list_check.h"
+#include "list/list_check.h"
 #include "list_text.h"
 #include "res/list_resource.h"
 #include "worker_progress.h"

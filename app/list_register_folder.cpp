@@ -1,6 +1,6 @@
 #include "list_register_folder.h"
 
-#include "register_folder_default.h"
+#include "engine/register_folder_default.h"
 
 std::string ListRegisterFolder(bool& named) {
   std::string folder = RegisterFolderVariable();

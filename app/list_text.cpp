@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "encoding.h"
+#include "text/encoding.h"
 #include "framework/user_language.h"
-#include "verdict.h"
+#include "engine/verdict.h"
 
 CString TextFromUtf8(std::string_view utf8) {
   CString text;

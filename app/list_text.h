@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "column_guess.h"
-#include "filter_hooks.h"
+#include "list/column_guess.h"
+#include "engine/filter_hooks.h"
 #include "framework/win_types.h"
 #include "window_messages.h"
 

@@ -4,7 +4,7 @@
 
 #include "list_register_folder.h"
 #include "list_text.h"
-#include "register_folder_default.h"
+#include "engine/register_folder_default.h"
 #include "text/calendar_date.h"
 
 namespace {

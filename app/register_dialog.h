@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "register_state.h"
-#include "register_sync_command.h"
+#include "list/register_state.h"
+#include "cli/register_sync_command.h"
 #include "window_messages.h"
 #include "worker_progress.h"
 #include "res/list_resource.h"

@@ -1,7 +1,7 @@
 #include "cli.h"
 
-#include "calendar_date.h"
-#include "check_registers.h"
+#include "text/calendar_date.h"
+#include "engine/check_registers.h"
 #include "find_command.h"
 #include "find_list.h"
 #include "lookup_command.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "number_filter.h"
+#include "engine/number_filter.h"
 
 struct CliEnvironment {
   ByteSink& out;

@@ -5,7 +5,7 @@
 
 #include "invoice_lookup.h"
 #include "lookup_fields.h"
-#include "output_buffer.h"
+#include "engine/output_buffer.h"
 #include "register_commands.h"
 #include "register/address_parts.h"
 #include "register/register_folder.h"

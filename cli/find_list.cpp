@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "number_text.h"
-#include "output_buffer.h"
-#include "record_reader.h"
+#include "engine/number_text.h"
+#include "engine/output_buffer.h"
+#include "text/record_reader.h"
 #include "register/address_parts.h"
 #include "register/row_fields.h"
-#include "result_printer.h"
+#include "engine/result_printer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output_buffer.h"
+#include "engine/output_buffer.h"
 #include "register/invoice_register.h"
 
 struct InvoiceAnswer {

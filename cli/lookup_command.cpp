@@ -7,13 +7,13 @@
 
 #include "invoice_lookup.h"
 #include "lookup_fields.h"
-#include "number_text.h"
-#include "output_buffer.h"
-#include "record_reader.h"
+#include "engine/number_text.h"
+#include "engine/output_buffer.h"
+#include "text/record_reader.h"
 #include "register/nta_row.h"
 #include "register/register_folder.h"
-#include "calendar_date.h"
-#include "verdict.h"
+#include "text/calendar_date.h"
+#include "engine/verdict.h"
 
 namespace {
 

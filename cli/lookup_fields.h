@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "output_buffer.h"
+#include "engine/output_buffer.h"
 
 // The text with its tabs and line breaks as spaces.
 void AppendTsvField(std::string_view text, OutputBuffer& out);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli.h"
-#include "named_input.h"
+#include "engine/named_input.h"
 
 int RunMain(std::vector<std::string> args, ByteSink& out, ByteSink& err, PlatformFacts facts) {
   const auto start = std::chrono::steady_clock::now();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 
 // What only the platform can tell.
 struct PlatformFacts {

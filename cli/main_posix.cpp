@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fd_stream.h"
+#include "text/fd_stream.h"
 #include "main_common.h"
-#include "register_folder_default.h"
+#include "engine/register_folder_default.h"
 
 namespace {
 

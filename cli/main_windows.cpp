@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "fd_stream.h"
+#include "text/fd_stream.h"
 #include "main_common.h"
-#include "register_folder_default.h"
-#include "wide_text.h"
+#include "engine/register_folder_default.h"
+#include "text/wide_text.h"
 
 namespace {
 

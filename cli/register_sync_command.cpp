@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "named_input.h"
-#include "progress_line.h"
+#include "engine/register_problem_words.h"
+#include "engine/named_input.h"
+#include "engine/progress_line.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
 

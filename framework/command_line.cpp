@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "encoding.h"
+#include "text/encoding.h"
 #endif
 
 namespace {

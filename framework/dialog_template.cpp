@@ -23,7 +23,6 @@ const DialogTemplate* FindIn(std::span<const DialogTemplate> dialogs, int id) {
 void AddDialogTemplates(std::span<const DialogTemplate> dialogs) { AddedDialogs().push_back(dialogs); }
 
 const DialogTemplate* FindDialogTemplate(int id) {
-  if (const DialogTemplate* dialog = FindIn(ProgramDialogTemplates(), id)) return dialog;
   for (const std::span<const DialogTemplate> dialogs : AddedDialogs()) {
     if (const DialogTemplate* dialog = FindIn(dialogs, id)) return dialog;
   }

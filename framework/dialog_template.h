@@ -65,11 +65,9 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // in tab and creation order
 };
 
-// The dialogs of the program's resource script, compiled in.
-std::span<const DialogTemplate> ProgramDialogTemplates();
-
-// Makes the dialogs of another compiled script (a test's) known as well;
-// the program's own come first.
+// Makes the dialogs of a compiled resource script known: each program's
+// own, before it starts, and a test's beside them; the first made known
+// come first.
 void AddDialogTemplates(std::span<const DialogTemplate> dialogs);
 
 // A dialog of the program's resource script or of one added; null for an id

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "named_input.h"
+#include "engine/named_input.h"
 
 std::string UnusedName(const std::string& stem, const std::string& suffix) {
   std::random_device device;

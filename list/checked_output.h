@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "register/register_files.h"
 
 class CheckedOutput : public ByteSink {

@@ -4,10 +4,10 @@
 #include <array>
 #include <memory>
 
-#include "header_names.h"
-#include "named_input.h"
-#include "number_text.h"
-#include "record_reader.h"
+#include "engine/header_names.h"
+#include "engine/named_input.h"
+#include "engine/number_text.h"
+#include "text/record_reader.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
-#include "encoding.h"
-#include "messages.h"
+#include "text/byte_source.h"
+#include "text/encoding.h"
+#include "engine/messages.h"
 
 struct ColumnGuess {
   std::string problem;  // why nothing can be offered (the message to show); empty where all is well

@@ -1,10 +1,10 @@
 #include "list_check.h"
 
-#include "calendar_date.h"
-#include "check_registers.h"
+#include "text/calendar_date.h"
+#include "engine/check_registers.h"
 #include "column_guess.h"
-#include "named_input.h"
-#include "number_filter.h"
+#include "engine/named_input.h"
+#include "engine/number_filter.h"
 
 namespace {
 

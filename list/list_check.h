@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "checked_output.h"
-#include "encoding.h"
-#include "filter_hooks.h"
-#include "messages.h"
-#include "number_reading.h"
+#include "text/encoding.h"
+#include "engine/filter_hooks.h"
+#include "engine/messages.h"
+#include "engine/number_reading.h"
 #include "register/register_folder.h"
 
 enum class ListTask : std::uint8_t { kCheck, kComplete };

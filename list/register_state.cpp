@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "calendar_date.h"
-#include "named_input.h"
+#include "text/calendar_date.h"
+#include "engine/named_input.h"
 #include "register/index_format.h"
 #include "register/register_folder.h"
 

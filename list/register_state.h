@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
-#include "register_commands.h"
+#include "engine/messages.h"
+#include "cli/register_commands.h"
 
 // What one register holds.
 struct RegisterState {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "list_check.h"
-#include "messages.h"
+#include "engine/messages.h"
 
 enum class SaveStatus : std::uint8_t {
   kSaved,

@@ -1,6 +1,6 @@
 #include "checksum.h"
 
-#include "fast_paths.h"
+#include "text/fast_paths.h"
 
 #include <zlib.h>
 

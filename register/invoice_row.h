@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "encoding.h"
-#include "record_reader.h"
+#include "text/encoding.h"
+#include "text/record_reader.h"
 #include "row_fields.h"
 
 struct InvoiceRow {

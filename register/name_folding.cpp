@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "encoding.h"
+#include "text/encoding.h"
 
 namespace {
 

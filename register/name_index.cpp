@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "checksum.h"
-#include "encoding.h"
+#include "text/encoding.h"
 #include "name_folding.h"
 #include "register_folder.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fd_stream.h"
+#include "text/fd_stream.h"
 
 namespace {
 

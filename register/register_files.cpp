@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "fd_stream.h"
-#include "wide_text.h"
+#include "text/fd_stream.h"
+#include "text/wide_text.h"
 
 #ifdef _WIN32
 #include <windows.h>

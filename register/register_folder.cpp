@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "fd_stream.h"
+#include "text/fd_stream.h"
 #include "register_files.h"
 
 #ifdef _WIN32

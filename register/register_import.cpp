@@ -4,12 +4,12 @@
 #include <atomic>
 #include <thread>
 
-#include "encoding.h"
+#include "text/encoding.h"
 #include "invoice_row.h"
 #include "nta_row.h"
 #include "row_shape.h"
 #include "random_access_file.h"
-#include "record_reader.h"
+#include "text/record_reader.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
-#include "record_reader.h"
+#include "text/byte_source.h"
+#include "text/record_reader.h"
 #include "nta_row.h"
 #include "register_builder.h"
 #include "register_file_system.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/check_digit.h"
-#include "cp932_table.h"
+#include "text/cp932_table.h"
 
 namespace {
 

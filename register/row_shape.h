@@ -8,9 +8,9 @@
 
 #include <string_view>
 
-#include "encoding.h"
+#include "text/encoding.h"
 #include "index_format.h"
-#include "record_reader.h"
+#include "text/record_reader.h"
 
 enum class RowShape { kCorporate, kInvoice, kNeither };
 

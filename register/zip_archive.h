@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "random_access_file.h"
 
 // What makes an archive, or one of its entries, unreadable.

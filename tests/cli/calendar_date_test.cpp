@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar_date.h"
+#include "text/calendar_date.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "cli_harness.h"
-#include "csv_scan.h"
+#include "text/csv_scan.h"
 #include "core/text.h"
-#include "encoding.h"
-#include "text_check.h"
+#include "text/encoding.h"
+#include "text/text_check.h"
 
 namespace {
 

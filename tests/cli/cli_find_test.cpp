@@ -10,9 +10,9 @@
 
 #include "cli_harness.h"
 #include "invoice_rows.h"
-#include "messages.h"
+#include "engine/messages.h"
 #include "nta_rows.h"
-#include "encoding.h"
+#include "text/encoding.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
 #include "test_temporary_path.h"

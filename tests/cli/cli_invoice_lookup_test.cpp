@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "cli_harness.h"
-#include "messages.h"
+#include "engine/messages.h"
 #include "nta_rows.h"
 #include "register_indexes.h"
 #include "register/row_fields.h"

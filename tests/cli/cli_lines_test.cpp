@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_harness.h"
-#include "verdict.h"
+#include "engine/verdict.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "encoding.h"
+#include "text/encoding.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // hold.
 #include <gtest/gtest.h>
 
-#include "column_guess.h"
-#include "header_names.h"
+#include "list/column_guess.h"
+#include "engine/header_names.h"
 #include "list_files.h"
-#include "number_reading.h"
+#include "engine/number_reading.h"
 
 namespace {
 

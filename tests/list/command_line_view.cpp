@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "save_checked_file.h"
+#include "list/save_checked_file.h"
 
 std::string ReportsOf(const ListResult& result, const std::string& name, const Messages& m, bool checking) {
   // Warnings first, as they come before any record; the file by `name`.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "list_check.h"
+#include "list/list_check.h"
 #include "list_files.h"
 
 // What standard error holds for the file named `name`: its warnings (said

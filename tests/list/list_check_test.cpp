@@ -11,11 +11,11 @@
 
 #include "cli_harness.h"
 #include "command_line_view.h"
-#include "list_check.h"
+#include "list/list_check.h"
 #include "list_files.h"
 #include "memory_source.h"
 #include "nta_rows.h"
-#include "save_checked_file.h"
+#include "list/save_checked_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "cli_harness.h"
 #include "command_line_view.h"
-#include "list_check.h"
+#include "list/list_check.h"
 #include "list_files.h"
 #include "nta_rows.h"
 #include "register_indexes.h"

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "list_check.h"
+#include "list/list_check.h"
 #include "list_files.h"
 #include "register/register_files.h"
-#include "save_checked_file.h"
+#include "list/save_checked_file.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "app/list_dialog.h"
 #include "app/list_text.h"
 #include "core/check_digit.h"
-#include "list_check.h"
+#include "list/list_check.h"
 #include "register/register_folder.h"
 #include "register_indexes.h"
 #include "register_variable.h"
-#include "save_checked_file.h"
+#include "list/save_checked_file.h"
 #include "tests/dialog/dialog_driver.h"
-#include "verdict.h"
+#include "engine/verdict.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app/list_dialog.h"
 #include "app/list_text.h"
 #include "invoice_rows.h"
-#include "messages.h"
+#include "engine/messages.h"
 #include "nta_rows.h"
 #include "register/register_folder.h"
 #include "register_age.h"

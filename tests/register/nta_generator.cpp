@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "encoding.h"
+#include "text/encoding.h"
 #include "given_rows.h"
 #include "nta_rows.h"
-#include "wide_text.h"
+#include "text/wide_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 
 class MemorySource : public ByteSource {
  public:

@@ -2,8 +2,8 @@
 // script and its id header and writes their dialog templates as C++ data.
 // A script it cannot read fails the build with the file and line.
 // Usage: pelinor-rc SCRIPT.rc HEADER.h OUTPUT.cpp [FUNCTION]
-// FUNCTION names what returns the templates: ProgramDialogTemplates, the
-// program's own, unless told (a test's script has its own).
+// FUNCTION names what returns the templates (ProgramDialogTemplates unless
+// told); the program makes them known (resources::AddDialogTemplates).
 
 #include <fstream>
 #include <iostream>

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "messages.h"
-#include "window_messages.h"
+#include "engine/messages.h"
+#include "app/window_messages.h"
 
 namespace {
 

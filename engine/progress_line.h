@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "messages.h"
 
 class ProgressLine {

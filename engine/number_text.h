@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/strict_number.h"
-#include "encoding.h"
-#include "record_reader.h"
+#include "text/encoding.h"
+#include "text/record_reader.h"
 
 // Feeds `bytes` to `reader` as UTF-16 code units; invalid bytes as U+FFFD.
 void FeedText(Encoding encoding, std::string_view bytes, StrictNumberReader& reader);

@@ -15,7 +15,7 @@
 #include "output_buffer.h"
 #include "progress_line.h"
 #include "record_judge.h"
-#include "record_reader.h"
+#include "text/record_reader.h"
 
 // A CSV field as it is written: quoted where it holds the separator, a
 // quote or a line break.

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/strict_number.h"
-#include "encoding.h"
+#include "text/encoding.h"
 #include "filter_options.h"
 #include "messages.h"
-#include "record_reader.h"
+#include "text/record_reader.h"
 #include "register/invoice_register.h"
 #include "verdict.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include "wide_text.h"
+#include "text/wide_text.h"
 #endif
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fd_stream.h"
+#include "text/fd_stream.h"
 
 std::unique_ptr<ByteSource> OpenInputFile(const std::string& path, std::string& error) {
   const int fd = fd_io::OpenForReading(path);

@@ -11,7 +11,7 @@
 #endif
 
 #include "check_registers.h"
-#include "fast_paths.h"
+#include "text/fast_paths.h"
 #include "number_text.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "filter_options.h"
 #include "record_judge.h"
-#include "record_reader.h"
+#include "text/record_reader.h"
 #include "result_printer.h"
 
 class NumberFilter {

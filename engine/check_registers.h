@@ -13,7 +13,7 @@
 #include "messages.h"
 #include "register/invoice_register.h"
 #include "register/register_index.h"
-#include "register_commands.h"
+#include "open_registers.h"
 
 class CheckRegisters {
  public:

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/text.h"
-#include "encoding.h"
+#include "text/encoding.h"
 
 namespace {
 

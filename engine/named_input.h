@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 
 // The file at `path` (UTF-8); null with the reason in `error` where it
 // cannot be opened. A folder is refused with the system's "Is a directory".

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calendar_date.h"
+#include "text/calendar_date.h"
 
 bool InvoiceVerdict(const std::vector<InvoiceEntry>& periods, const InvoiceJudgement& judgement, const Messages& m,
                     Verdict& verdict, std::string& detail) {

@@ -1,13 +1,13 @@
 #include "record_judge.h"
 
-#include "calendar_date.h"
+#include "text/calendar_date.h"
 #include "check_registers.h"
-#include "fast_paths.h"
+#include "text/fast_paths.h"
 #include "invoice_verdict.h"
 #include "number_text.h"
 #include "register/name_folding.h"
 #include "register/nta_row.h"
-#include "register_commands.h"
+#include "open_registers.h"
 
 namespace {
 // A name from the register as a report line shows it: whole, on one line.

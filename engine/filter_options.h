@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
+#include "text/byte_source.h"
 #include "core/strict_number.h"
-#include "encoding.h"
+#include "text/encoding.h"
 #include "filter_hooks.h"
 #include "messages.h"
 #include "number_reading.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "messages.h"
-#include "verdict.h"
+#include "engine/messages.h"
+#include "engine/verdict.h"
 
 struct WindowMessages {
   const Messages* engine;
