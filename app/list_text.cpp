@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "text/encoding.h"
-#include "framework/user_language.h"
 #include "engine/verdict.h"
 
 CString TextFromUtf8(std::string_view utf8) {
@@ -26,10 +25,6 @@ CString CountText(std::uint64_t value) {
     text += static_cast<char16_t>(digits[i]);
   }
   return text;
-}
-
-const WindowMessages& ListWindowMessages() {
-  return AfxUserLanguageIsJapanese() ? JapaneseWindowMessages() : EnglishWindowMessages();
 }
 
 CString SaidText(std::string_view engine, const WindowMessages& m) {
@@ -60,7 +55,7 @@ CString ColumnLabel(const ColumnGuess& guess, std::size_t column, bool header, c
 }
 
 CString VerdictText(Verdict verdict, const WindowMessages& m) {
-  return TextFromUtf8(m.verdicts[static_cast<std::size_t>(verdict)]);
+  return TextFromUtf8(m.engine->verdicts[static_cast<std::size_t>(verdict)]);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The list window's texts: the engine's UTF-8 turned into the window's
-// UTF-16 and back, the catalogue of the user's language, and what the
-// window says of a file's columns and of a finished check.
+// UTF-16 and back, and what the window says of a file's columns and of a
+// finished check.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,6 @@ std::string Utf8FromText(const CString& text);
 CString DecimalText(std::uint64_t value);
 // A count with its thousands separated, as 11,970,000.
 CString CountText(std::uint64_t value);
-
-// The windows' texts in the user's display language; Japanese where it
-// cannot be told.
-const WindowMessages& ListWindowMessages();
 
 // What the engine said, the system's common errors in the program's words.
 CString SaidText(std::string_view engine, const WindowMessages& m);

@@ -210,7 +210,7 @@ void CRegisterDlg::OnSync() {
   if (std::string site = SyncSiteVariable(true); !site.empty()) options.sites.invoice = std::move(site);
   for (const std::string* site : {&options.sites.corporate, &options.sites.invoice}) {
     if (const std::string why = SiteAddressProblem(*site, m); !why.empty()) {
-      AfxMessageBox(TextFromUtf8(*site + ": " + why), MB_ICONEXCLAMATION);
+      AfxMessageBox(FormatText(m_texts.site_problem, {TextFromUtf8(*site), TextFromUtf8(why)}), MB_ICONEXCLAMATION);
       return;
     }
   }

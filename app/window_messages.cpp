@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/user_language.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -12,9 +14,6 @@ namespace {
 
 constexpr WindowMessages kEnglish = {
     .engine = nullptr,  // set by EnglishWindowMessages
-    .verdicts = {"valid", "wrong length", "not a number", "wrong check digit", "blank", "bad encoding",
-                 "broken CSV", "not registered", "closed", "name differs", "not an invoice issuer",
-                 "not yet registered", "cancelled", "expired", "unreadable date", "changed"},
     .count_separator = "   ",
     .list_title = "Pelinor List Check",
     .input_file_label = "Input &file",
@@ -95,6 +94,7 @@ constexpr WindowMessages kEnglish = {
     .sync_running = "The registers are being brought up to date. Stop it, or wait until it ends.",
     .sync_downloading = "Downloading from the NTA's sites…",
     .sync_stopping = "Stopping…",
+    .site_problem = "{}: {}",
     .error_no_permission = "you do not have permission for it",
     .error_no_permission_or_in_use =
         "you do not have permission for it, or another program (Excel, say) has the file open: close it there and "
@@ -107,9 +107,6 @@ constexpr WindowMessages kEnglish = {
 
 constexpr WindowMessages kJapanese = {
     .engine = nullptr,  // set by JapaneseWindowMessages
-    .verdicts = {"正しい", "桁数誤り", "番号でない", "チェックディジット誤り", "空欄", "文字コード誤り",
-                 "CSV の形式誤り", "登録なし", "閉鎖", "名称不一致", "発行事業者でない", "登録前", "取消", "失効",
-                 "日付が読めない", "更新あり"},
     // An ideographic space to see, and a plain one where a line may break
     // (an edit control breaks lines at plain spaces only).
     .count_separator = "　 ",
@@ -188,6 +185,7 @@ constexpr WindowMessages kJapanese = {
     .sync_running = "最新にしている途中です。中止するか、終わるまでお待ちください。",
     .sync_downloading = "国税庁のサイトからダウンロードしています…",
     .sync_stopping = "中止しています…",
+    .site_problem = "{}: {}",
     .error_no_permission = "権限がありません",
     .error_no_permission_or_in_use =
         "権限がないか、ほかのプログラム（Excel など）がファイルを開いています。そちらで閉じてから、もう一度お試しください",
@@ -222,6 +220,10 @@ const WindowMessages& EnglishWindowMessages() {
 const WindowMessages& JapaneseWindowMessages() {
   static const WindowMessages messages = WithEngine(kJapanese, JapaneseMessages());
   return messages;
+}
+
+const WindowMessages& ListWindowMessages() {
+  return AfxUserLanguageIsJapanese() ? JapaneseWindowMessages() : EnglishWindowMessages();
 }
 
 std::string InOurWords(std::string text, const WindowMessages& m) {

@@ -1,22 +1,19 @@
 #pragma once
 
 // Every text the list window (「一覧チェック」) and its 「登録簿」 show a
-// person, in English and Japanese, beside the command line's: its verdicts
-// in the words of the person reading them (the saved file keeps the
-// keywords) and the captions of its controls. What the engine says comes
-// from `engine`, the command line's catalogue of the same language.
+// person, in English and Japanese, beside the engine's and the command
+// line's: the captions of their controls, what they ask and what they say
+// of a run. What the engine says, the verdicts' words among it, comes from
+// `engine`, the engine's catalogue of the same language.
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "engine/messages.h"
-#include "engine/verdict.h"
 
 struct WindowMessages {
   const Messages* engine;
-  std::array<std::string_view, kVerdictCount> verdicts;  // in Verdict's order
-  std::string_view count_separator;                      // between counts on the summary's lines
+  std::string_view count_separator;  // between counts on the summary's lines
 
   // The list window.
   std::string_view list_title;
@@ -92,6 +89,7 @@ struct WindowMessages {
   std::string_view sync_running;        // Esc or 「閉じる」 during a sync
   std::string_view sync_downloading;
   std::string_view sync_stopping;
+  std::string_view site_problem;        // "{}: {}", a site's address and what is wrong with it
 
   // The system's common errors, in the program's words.
   std::string_view error_no_permission;
@@ -104,6 +102,9 @@ struct WindowMessages {
 
 const WindowMessages& EnglishWindowMessages();
 const WindowMessages& JapaneseWindowMessages();
+// The catalogue of the user's display language; Japanese where it cannot be
+// told.
+const WindowMessages& ListWindowMessages();
 
 // `text` with each of the system's words for its common errors (no
 // permission, no space, not found, in use, read-only: the C library's, and

@@ -310,6 +310,9 @@ constexpr Messages kEnglish = {
     .name_index_other_register = "it was made from another state of the register",
     .name_index_written = "name index: {} MB, {}% of the register's size, in {}",
     .blank_date_detail = "(the date is blank)",
+    .verdicts = {"valid", "wrong length", "not a number", "wrong check digit", "blank", "bad encoding",
+                 "broken CSV", "not registered", "closed", "name differs", "not an invoice issuer",
+                 "not yet registered", "cancelled", "expired", "unreadable date", "changed"},
 };
 
 constexpr Messages kJapanese = {
@@ -616,6 +619,9 @@ constexpr Messages kJapanese = {
     .name_index_other_register = "別の状態の登録簿から作られています",
     .name_index_written = "名前の索引: {} MB、登録簿の {}%、{}",
     .blank_date_detail = "(日付が空欄です)",
+    .verdicts = {"正しい", "桁数誤り", "番号でない", "チェックディジット誤り", "空欄", "文字コード誤り",
+                 "CSV の形式誤り", "登録なし", "閉鎖", "名称不一致", "発行事業者でない", "登録前", "取消", "失効",
+                 "日付が読めない", "更新あり"},
 };
 
 }  // namespace

@@ -3,8 +3,11 @@
 // Every text the command line shows a person, in English and Japanese. The
 // verdict keywords are not here: they stay the same in both languages.
 
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "verdict.h"
 
 struct Messages {
   std::string_view app_description;
@@ -295,6 +298,9 @@ struct Messages {
   std::string_view name_index_written;         // "name index: {} MB, {}% of the register's size, in {}"
   // A row whose date cell is blank: still bad-date, never today.
   std::string_view blank_date_detail;
+  // The verdicts in the words of the person reading them, in Verdict's
+  // order: the windows show them (the saved file keeps the keywords).
+  std::array<std::string_view, kVerdictCount> verdicts;
 };
 
 const Messages& EnglishMessages();

@@ -1,6 +1,6 @@
-// Every text of every catalogue, the command line's and the windows', says
-// something in both languages: a field added to one language and forgotten
-// in the other would show nothing.
+// Every text of every catalogue, the engine's, the command line's and the
+// windows', says something in both languages: a field added to one language
+// and forgotten in the other would show nothing.
 
 #include <gtest/gtest.h>
 
@@ -16,40 +16,48 @@
 
 namespace {
 
-// The string_view fields from `first` to the end of `catalogue`, which holds
-// nothing else from there on.
+// The string_view fields of `catalogue` from byte `from` to its end, which
+// holds nothing else from there on.
 template <typename Catalogue>
-std::vector<std::string_view> TextsFrom(const Catalogue& catalogue, const std::string_view& first) {
+std::vector<std::string_view> TextsFrom(const Catalogue& catalogue, std::size_t from) {
   static_assert(std::is_standard_layout_v<Catalogue> && std::is_trivially_copyable_v<std::string_view>);
-  const auto* begin = reinterpret_cast<const unsigned char*>(&first);
-  const auto* end = reinterpret_cast<const unsigned char*>(&catalogue) + sizeof(Catalogue);
-  std::vector<std::string_view> texts(static_cast<std::size_t>(end - begin) / sizeof(std::string_view));
+  static_assert(alignof(Catalogue) == alignof(std::string_view), "the texts lie end to end");
+  const auto* begin = reinterpret_cast<const unsigned char*>(&catalogue) + from;
+  std::vector<std::string_view> texts((sizeof(Catalogue) - from) / sizeof(std::string_view));
   std::memcpy(texts.data(), begin, texts.size() * sizeof(std::string_view));
   return texts;
 }
 
+// A window's texts follow the engine's catalogue it speaks beside.
+constexpr std::size_t kWindowTextsFrom = sizeof(const Messages*);
+static_assert(offsetof(WindowMessages, engine) == 0, "the engine's catalogue comes first, the texts after it");
+static_assert(sizeof(Messages) % sizeof(std::string_view) == 0, "Messages holds texts only");
+static_assert((sizeof(WindowMessages) - kWindowTextsFrom) % sizeof(std::string_view) == 0,
+              "WindowMessages holds texts only after its engine");
+
 TEST(Catalogues, EveryTextIsSaidInBothLanguages) {
-  static_assert(sizeof(Messages) % sizeof(std::string_view) == 0, "Messages holds texts only");
   for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
-    const std::vector<std::string_view> texts = TextsFrom(*m, m->app_description);
-    ASSERT_EQ(texts.size(), sizeof(Messages) / sizeof(std::string_view));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_FALSE(texts[i].empty()) << (m == &EnglishMessages() ? "English" : "Japanese") << " text " << i;
+    const char* language = m == &EnglishMessages() ? "English" : "Japanese";
+    const std::vector<std::string_view> texts = TextsFrom(*m, 0);
+    ASSERT_GT(texts.size(), kVerdictCount);
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_FALSE(texts[i].empty()) << language << " text " << i;
+    for (std::size_t i = 0; i < kVerdictCount; ++i) {
+      EXPECT_FALSE(m->verdicts[i].empty()) << language << " " << KeywordOf(static_cast<Verdict>(i));
     }
   }
   for (const WindowMessages* m : {&EnglishWindowMessages(), &JapaneseWindowMessages()}) {
     const char* language = m == &EnglishWindowMessages() ? "English" : "Japanese";
     EXPECT_EQ(m->engine, m == &EnglishWindowMessages() ? &EnglishMessages() : &JapaneseMessages()) << language;
-    for (std::size_t i = 0; i < m->verdicts.size(); ++i) EXPECT_FALSE(m->verdicts[i].empty()) << language << " verdict " << i;
-    const std::vector<std::string_view> texts = TextsFrom(*m, m->count_separator);
+    const std::vector<std::string_view> texts = TextsFrom(*m, kWindowTextsFrom);
     ASSERT_GT(texts.size(), 50u);
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_FALSE(texts[i].empty()) << language << " text " << i;
+    EXPECT_EQ(texts.front().data(), m->count_separator.data()) << language << ": the texts begin after the engine";
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_FALSE(texts[i].empty()) << language << " window text " << i;
   }
 }
 
 // The verdicts a window shows are told apart as the keywords are.
 TEST(Catalogues, EachVerdictHasWordsOfItsOwn) {
-  for (const WindowMessages* m : {&EnglishWindowMessages(), &JapaneseWindowMessages()}) {
+  for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
     for (std::size_t i = 0; i < kVerdictCount; ++i) {
       for (std::size_t j = i + 1; j < kVerdictCount; ++j) {
         EXPECT_NE(m->verdicts[i], m->verdicts[j]) << KeywordOf(static_cast<Verdict>(i)) << " and "
