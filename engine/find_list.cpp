@@ -12,17 +12,15 @@
 namespace {
 
 constexpr std::size_t kShownCandidates = 5;
+// Records between two looks at progress and a stop asked for: a name's
+// search takes some microseconds.
+constexpr unsigned kProgressEvery = 256;
 // How far the nearest names are looked for, where none is the supplier's.
 constexpr NameSearchLimits kNearest{20, 500};
 
 bool SameName(const FindCandidate& candidate) {
   return candidate.match == NameMatch::kExact || candidate.match == NameMatch::kFolded ||
          (candidate.match == NameMatch::kReading && !candidate.partial);
-}
-
-std::string NumberOf(const FindCandidate& candidate) {
-  return candidate.kind == RegisterKind::kInvoiceIssuers ? RegistrationNumberText(candidate.number)
-                                                         : NumberDigits(candidate.number);
 }
 
 // "1234567890123 (株式会社サンプル, 東京都千代田区, active)"
@@ -32,6 +30,28 @@ std::string Described(const FindCandidate& candidate) {
 }
 
 }  // namespace
+
+std::string NumberOf(const FindCandidate& candidate) {
+  return candidate.kind == RegisterKind::kInvoiceIssuers ? RegistrationNumberText(candidate.number)
+                                                         : NumberDigits(candidate.number);
+}
+
+std::string_view FoundAsKeyword(FoundAs answer) {
+  switch (answer) {
+    case FoundAs::kFound: return "found";
+    case FoundAs::kAmbiguous: return "ambiguous";
+    case FoundAs::kFilled: return "filled";
+    case FoundAs::kNotFound: break;
+  }
+  return "not-found";
+}
+
+std::string AddedFields(Encoding encoding, char delimiter, std::string_view number, std::string_view match) {
+  std::string added;
+  EncodeText(encoding, std::string(1, delimiter) + std::string(number) + std::string(1, delimiter) + std::string(match),
+             added);
+  return added;
+}
 
 ListAnswer AnswerOf(const std::vector<FindCandidate>& candidates, std::vector<const FindCandidate*>& best) {
   best.clear();
@@ -61,8 +81,12 @@ class ListRun {
   std::uint64_t ambiguous() const { return ambiguous_; }
   std::uint64_t not_found() const { return not_found_; }
   bool failed() const { return failed_; }
+  bool cancelled() const { return cancelled_; }
+  std::optional<Encoding> encoding() const { return output_encoding_; }
+  char delimiter() const { return delimiter_; }
   bool Flush() {
     const bool ok = out_.empty() || io_.out.Write(out_.data(), out_.size());
+    if (ok) written_ += out_.size();
     out_.clear();
     if (!ok && !failed_) ReportProblem(io_.err, std::string(m_.write_failed));
     failed_ |= !ok;
@@ -74,8 +98,11 @@ class ListRun {
   std::optional<std::size_t> ColumnOf(const std::string& name, const FindColumn& column,
                                       const std::vector<std::string>& names);
   std::string Field(const Record& record, std::optional<std::size_t> column, Encoding encoding) const;
-  bool Answer(const std::string& name, const Record& record, Encoding encoding);
-  void Append(Encoding encoding, std::string_view number, std::string_view match);
+  bool Answer(const std::string& name, const Record& record, Encoding encoding, AnsweredRecord& answered);
+  // The record's added fields, and the hooks told of it.
+  void Append(Encoding encoding, AnsweredRecord& answered);
+  // Progress told, and whether the run may go on.
+  bool Checkpoint(const RecordReader& reader, std::optional<std::uint64_t> size);
 
   const FindListOptions& list_;
   NameFinder& finder_;
@@ -87,7 +114,9 @@ class ListRun {
   std::optional<std::size_t> name_column_, address_column_, number_column_;
   std::vector<FindCandidate> candidates_;
   std::uint64_t records_ = 0, found_ = 0, ambiguous_ = 0, not_found_ = 0;
+  std::uint64_t written_ = 0;  // bytes flushed to the output
   bool failed_ = false;
+  bool cancelled_ = false;
   bool header_written_ = false;
 };
 
@@ -138,31 +167,44 @@ std::string ListRun::Field(const Record& record, std::optional<std::size_t> colu
   return CsvFieldText(encoding, record.bytes.substr(from, to - from));
 }
 
-void ListRun::Append(Encoding encoding, std::string_view number, std::string_view match) {
-  std::string added;
-  EncodeText(encoding, std::string(1, delimiter_) + std::string(number) + std::string(1, delimiter_) + std::string(match),
-             added);
+void ListRun::Append(Encoding encoding, AnsweredRecord& answered) {
+  const std::string added = AddedFields(encoding, delimiter_, answered.number, FoundAsKeyword(answered.answer));
+  answered.added_at = written_ + out_.size();
+  answered.added_size = added.size();
   out_ += added;
+  if (io_.hooks != nullptr && io_.hooks->answered) io_.hooks->answered(answered);
 }
 
-bool ListRun::Answer(const std::string& name, const Record& record, Encoding encoding) {
+bool ListRun::Checkpoint(const RecordReader& reader, std::optional<std::uint64_t> size) {
+  if (io_.hooks == nullptr) return true;
+  if (io_.hooks->progress) io_.hooks->progress(reader.consumed(), size);
+  if (!io_.hooks->stop.stop_requested()) return true;
+  cancelled_ = true;
+  return false;
+}
+
+bool ListRun::Answer(const std::string& name, const Record& record, Encoding encoding, AnsweredRecord& answered) {
   ++records_;
   const std::string supplier = Field(record, name_column_, encoding);
   const std::string filled = Field(record, number_column_, encoding);
+  answered.name = supplier;
   if (number_column_ && !list_.refill && filled.find_first_not_of(" \t") != std::string::npos) {
     ++found_;
     out_ += record.bytes;
-    Append(encoding, {}, "filled");
+    answered.answer = FoundAs::kFilled;
+    Append(encoding, answered);
     return true;
   }
   if (supplier.find_first_not_of(" \t\u3000") == std::string::npos) {
     ++not_found_;
     out_ += record.bytes;
-    Append(encoding, {}, "not-found");
+    answered.answer = FoundAs::kNotFound;
+    Append(encoding, answered);
     return true;
   }
   // The address tells namesakes apart where it leaves some candidate.
   const std::string address = Field(record, address_column_, encoding);
+  answered.address = address;
   const AddressParts parts = SplitAddress(address);
   // Names that are the supplier's decide; the nearest others, looked for
   // only where there are none, are for the report.
@@ -177,11 +219,15 @@ bool ListRun::Answer(const std::string& name, const Record& record, Encoding enc
   switch (answer) {
     case ListAnswer::kFound:
       ++found_;
-      Append(encoding, NumberOf(*best.front()), "found");
+      answered.answer = FoundAs::kFound;
+      answered.number = NumberOf(*best.front());
+      Append(encoding, answered);
       break;
     case ListAnswer::kAmbiguous: {
       ++ambiguous_;
-      Append(encoding, {}, "ambiguous");
+      answered.answer = FoundAs::kAmbiguous;
+      for (const FindCandidate* candidate : best) answered.choices.push_back(*candidate);
+      Append(encoding, answered);
       std::string listed;
       for (std::size_t i = 0; i < best.size() && i < kShownCandidates; ++i) {
         listed += (i > 0 ? "; " : "") + Described(*best[i]);
@@ -192,7 +238,8 @@ bool ListRun::Answer(const std::string& name, const Record& record, Encoding enc
     }
     case ListAnswer::kNotFound:
       ++not_found_;
-      Append(encoding, {}, "not-found");
+      answered.answer = FoundAs::kNotFound;
+      Append(encoding, answered);
       if (candidates_.empty()) {
         ReportProblem(io_.err, where + ": " + Format(m_.find_no_candidate, {supplier}));
         break;
@@ -237,22 +284,34 @@ bool ListRun::RunInput(const std::string& name, ByteSource& source) {
     failed_ = true;
     return true;
   }
+  const std::optional<std::uint64_t> size = source.Size();
+  if (!Checkpoint(reader, size)) return false;
   Record record;
+  std::uint64_t input_records = 0;
+  unsigned until_progress = kProgressEvery;
   while (reader.Next(record)) {
+    AnsweredRecord answered;
+    answered.line = record.line;
+    answered.record = ++input_records;
     if (record.overlong) {
       // Too long to read its cells: passed on unanswered.
       ++records_;
       ++not_found_;
       out_ += record.bytes;
       reader.DrainOverlong(record, [&](std::string_view rest) { out_ += rest; });
-      Append(encoding, {}, "not-found");
+      answered.answer = FoundAs::kNotFound;
+      Append(encoding, answered);
       ReportProblem(io_.err, name + ":" + std::to_string(record.line) + ": " + std::string(m_.record_too_long));
-    } else if (!Answer(name, record, encoding)) {
+    } else if (!Answer(name, record, encoding, answered)) {
       Flush();
       return false;
     }
     out_ += record.ending;
     if (out_.size() >= (1 << 16) && !Flush()) return false;
+    if (--until_progress == 0) {
+      until_progress = kProgressEvery;
+      if (!Checkpoint(reader, size)) return false;
+    }
   }
   if (reader.failed()) {
     ReportProblem(io_.err, Format(m_.read_failed, {name}));
@@ -275,9 +334,14 @@ FindListOutcome FindInLists(const std::vector<std::string>& files, const FindLis
       ReportProblem(io.err, Format(io.m.cannot_open, {input, why}));
       return outcome;
     }
-    if (!run.RunInput(input, *source)) return outcome;
+    if (!run.RunInput(input, *source)) {
+      outcome.cancelled = run.cancelled();
+      return outcome;
+    }
   }
   outcome.read_through = true;
+  outcome.encoding = run.encoding();
+  outcome.delimiter = run.delimiter();
   outcome.records = run.records();
   outcome.found = run.found();
   outcome.ambiguous = run.ambiguous();
