@@ -60,7 +60,9 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   KeptLines err;
   const std::unique_ptr<NameFinder> finder = NameFinder::Open(options, place, err, m);
   if (!finder) {
-    if (!OpenRegisters(place, m).corporations_imported) result.missing_register = RegisterKind::kCorporations;
+    const OpenedRegisters opened = OpenRegisters(place, m);
+    if (!opened.corporations_imported) result.missing_register = RegisterKind::kCorporations;
+    result.name_index_unusable = opened.corporations != nullptr;
     result.message = err.First();
     return result;
   }

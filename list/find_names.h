@@ -52,6 +52,9 @@ struct FindNamesResult {
   std::vector<UnfoundRecord> unfound;
   // Where the run failed for want of the corporations' register.
   std::optional<RegisterKind> missing_register;
+  // Where the register is there but its name index is missing or refused:
+  // it is to be imported again.
+  bool name_index_unusable = false;
   // The file as pelinor-cli writes it, for SaveFoundNames; null unless done.
   std::unique_ptr<CheckedOutput> output;
   Encoding encoding = Encoding::kUtf8;
