@@ -342,6 +342,7 @@ void CListCheckDlg::ShowRegisterChoices() {
   m_numberColumn.EnableWindow(!finding);
   m_addressColumn.EnableWindow(finding);
   m_candidates.EnableWindow(finding);
+  SetDlgItemText(IDOK, TextFromUtf8(finding ? m_texts.find_button : m_texts.check_button));
   OnChoiceChanged();
 }
 
@@ -397,7 +398,10 @@ void CListCheckDlg::OnOK() {
     // Enter on the records not found, or on a record's candidates.
     const int focused = GetFocusedDlgItemID();
     if (focused == IDC_PROBLEMS || focused == IDC_CANDIDATES) {
-      const int row = (focused == IDC_PROBLEMS ? m_problems : m_candidates).GetNextItem(-1, LVNI_SELECTED);
+      // The row selected, else the one the keyboard is on.
+      const CListCtrl& list = focused == IDC_PROBLEMS ? m_problems : m_candidates;
+      int row = list.GetNextItem(-1, LVNI_SELECTED);
+      if (row < 0) row = list.GetNextItem(-1, LVNI_FOCUSED);
       if (row >= 0) {
         if (focused == IDC_PROBLEMS) ShowCandidatesOf(row);
         else PickCandidate(row);
@@ -676,7 +680,11 @@ void CListCheckDlg::ShowFindSummary() {
                                                      CountText(result.ambiguous), CountText(result.not_found)});
   const auto chosen = static_cast<std::uint64_t>(
       std::count_if(result.unfound.begin(), result.unfound.end(), [](const UnfoundRecord& r) { return r.picked; }));
-  if (chosen > 0) summary += u"\n" + FormatText(m_texts.chosen_count, {CountText(chosen)});
+  if (chosen > 0) {
+    // Piece by piece: g++ 12 warns falsely (-Wrestrict) of u"…" + a string on Windows.
+    summary += u"\n";
+    summary += FormatText(m_texts.chosen_count, {CountText(chosen)});
+  }
   const std::size_t shown = std::min(result.unfound.size(), kMaxRowsShown);
   if (shown < result.ambiguous + result.not_found) summary += FormatText(m_texts.rows_shown, {CountText(shown)});
   SetDlgItemText(IDC_SUMMARY, summary);

@@ -70,6 +70,7 @@ constexpr WindowMessages kEnglish = {
         "The settings changed during the check. These results are for the settings before the change and cannot be "
         "saved.",
     .task_find = "Find numbers from names",
+    .find_button = "Look &up",
     .address_column_label = "Address (&J)",
     .address_not_used = "(no address)",
     .candidates_label = "Candidates (&K): Enter or double-click a row with several candidates",
@@ -183,6 +184,7 @@ constexpr WindowMessages kJapanese = {
     .close_while_running = "チェックの途中です。中止して閉じますか？",
     .changed_while_running = "チェックの間に設定が変わりました。この結果は変わる前の設定のもので、保存できません。",
     .task_find = "名前から番号を探す",
+    .find_button = "探す(&C)",
     .address_column_label = "住所の列(&J)",
     .address_not_used = "（住所なし）",
     .candidates_label = "候補(&K)：候補が複数の行で Enter またはダブルクリック",

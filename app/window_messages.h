@@ -67,6 +67,7 @@ struct WindowMessages {
 
   // The list window's 「名前から番号を探す」.
   std::string_view task_find;
+  std::string_view find_button;          // the default button, in place of 「チェック」
   std::string_view address_column_label;
   std::string_view address_not_used;     // the address column's first choice
   std::string_view candidates_label;     // before a record's candidates are shown: how to show them

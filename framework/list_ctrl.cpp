@@ -52,5 +52,9 @@ int CListCtrl::GetNextItem(int nItem, UINT nFlags) const {
   const platform::ListView* list = List();
   if (list == nullptr) return -1;
   if (nFlags & LVNI_SELECTED) return list->NextSelected(nItem);
+  if (nFlags & LVNI_FOCUSED) {
+    const int focused = list->FocusedRow();
+    return focused > nItem ? focused : -1;
+  }
   return nItem + 1 < list->ItemCount() ? nItem + 1 : -1;
 }

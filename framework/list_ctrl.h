@@ -25,7 +25,8 @@ class CListCtrl : public CWnd {
   // Makes room for nItems rows before they are inserted.
   void SetItemCount(int nItems);
   // The next row after nItem (-1: from the top) that is selected
-  // (LVNI_SELECTED), or simply the next one (LVNI_ALL); -1 when none.
+  // (LVNI_SELECTED), or has the keyboard focus (LVNI_FOCUSED), or simply
+  // the next one (LVNI_ALL); -1 when none.
   int GetNextItem(int nItem, UINT nFlags) const;
 
  private:

@@ -58,6 +58,8 @@ class ListView {
   virtual void ReserveItems(int count) = 0;
   // The first selected row after `after` (-1: from the top), or -1.
   virtual int NextSelected(int after) const = 0;
+  // The row with the keyboard focus (where the arrow keys move from), or -1.
+  virtual int FocusedRow() const = 0;
 
  protected:
   ~ListView() = default;

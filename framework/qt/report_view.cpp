@@ -79,6 +79,11 @@ int ReportView::NextSelected(int after) const {
   return -1;
 }
 
+int ReportView::FocusedRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
 QString ReportView::SelectedRowsText() const {
   QString text;
   for (int row = NextSelected(-1); row != -1; row = NextSelected(row)) {

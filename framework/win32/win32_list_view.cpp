@@ -72,6 +72,10 @@ int Win32ListView::NextSelected(int after) const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
 }
 
+int Win32ListView::FocusedRow() const {
+  return static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
 void Win32ListView::SortBy(int column) {
   m_descending = column == m_sortColumn && !m_descending;
   m_sortColumn = column;

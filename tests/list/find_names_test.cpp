@@ -172,10 +172,7 @@ TEST(CheckedOutputPatches, ReplaceTheirBytesAcrossTheCopysReads) {
   const std::uint64_t across = (std::uint64_t{1} << 20) - 2;
   const OutputPatch patches[] = {{0, 1, "BEGIN"}, {across, 4, "x"}, {bytes.size() - 1, 1, ""}};
   ASSERT_TRUE(output->CopyTo(folder.Path("copy"), error, patches)) << error;
-  std::string expected = bytes;
-  expected.replace(bytes.size() - 1, 1, "");
-  expected.replace(across, 4, "x");
-  expected.replace(0, 1, "BEGIN");
+  const std::string expected = "BEGIN" + bytes.substr(1, across - 1) + "x" + bytes.substr(across + 4, bytes.size() - 1 - (across + 4));
   EXPECT_EQ(ReadBytes(folder.Path("copy")), expected);
 }
 

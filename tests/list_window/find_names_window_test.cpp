@@ -102,6 +102,7 @@ TEST_F(FindNamesWindow, FindsTheNamesAndSavesTheCandidatePickedWithEnterOrADoubl
     EXPECT_TRUE(window.IsEnabled(IDC_ADDRESS_COLUMN));
     EXPECT_FALSE(window.IsEnabled(IDC_NUMBER_COLUMN));
     EXPECT_FALSE(window.IsEnabled(IDC_USE_REGISTER));
+    EXPECT_TEXT(window.ItemText(IDOK), u"探す(&C)");
 
     window.Press(Key::Return);
     ASSERT_TRUE(window.WaitUntil([&] { return window.ItemText(IDC_SUMMARY).starts_with(u"件数"); }, 20000));
