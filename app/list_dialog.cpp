@@ -513,6 +513,7 @@ void CListCheckDlg::ShowResult(const ListResult& result) {
     }
     return;
   }
+  ShowProblemHeadings(false);
   m_progress.SetPos(kProgressSteps);
   CString summary = SummaryText(result.summary, m_texts);
   const std::size_t shown = std::min(result.problems.size(), kMaxRowsShown);
@@ -660,7 +661,14 @@ LRESULT CListCheckDlg::OnFindDone(WPARAM, LPARAM) {
   return 0;
 }
 
+void CListCheckDlg::ShowProblemHeadings(bool finding) {
+  m_problems.SetColumnHeading(1, TextFromUtf8(finding ? m_texts.answer_heading : m_texts.verdict_heading));
+  m_problems.SetColumnHeading(2, TextFromUtf8(finding ? m_texts.chosen_heading : m_texts.number_heading));
+  m_problems.SetColumnHeading(3, TextFromUtf8(finding ? m_texts.supplier_heading : m_texts.detail_heading));
+}
+
 void CListCheckDlg::ShowFound(const FindNamesResult& result) {
+  ShowProblemHeadings(true);
   m_progress.SetPos(kProgressSteps);
   ShowFindSummary();
   const std::size_t shown = std::min(result.unfound.size(), kMaxRowsShown);

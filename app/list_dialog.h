@@ -85,6 +85,8 @@ class CListCheckDlg : public CDialogEx {
   std::optional<std::size_t> NameColumnChosen();
   void StartFinding(const ListSettings& settings);
   void ShowFound(const FindNamesResult& result);
+  // The problem list's headings: a check's verdicts, or the names not found.
+  void ShowProblemHeadings(bool finding);
   void ShowFindSummary();
   // The record of the problem list's row, among m_found's; null where none.
   UnfoundRecord* RecordOfRow(int row);

@@ -78,6 +78,9 @@ struct WindowMessages {
   std::string_view candidate_status_heading;
   std::string_view candidate_active;     // a corporation's status today
   std::string_view candidate_closed;
+  std::string_view answer_heading;       // the problem list's headings for the records not found
+  std::string_view chosen_heading;
+  std::string_view supplier_heading;
   std::string_view answer_ambiguous;     // a record's answer in the list of those not found
   std::string_view answer_not_found;
   std::string_view answer_chosen;

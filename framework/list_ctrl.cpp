@@ -12,6 +12,11 @@ platform::ListView* CListCtrl::List() const {
   return window != nullptr && GetDlgCtrlID() != 0 ? window->ListViewItem(GetDlgCtrlID()) : nullptr;
 }
 
+BOOL CListCtrl::SetColumnHeading(int nCol, const CString& lpszColumnHeading) {
+  platform::ListView* list = List();
+  return list != nullptr && list->SetColumnHeading(nCol, lpszColumnHeading) ? TRUE : FALSE;
+}
+
 int CListCtrl::InsertColumn(int nCol, const CString& lpszColumnHeading, int nFormat, int nWidth, int) {
   platform::ListView* list = List();
   return list != nullptr
