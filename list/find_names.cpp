@@ -7,19 +7,19 @@
 
 namespace {
 
-// Standard error's lines, kept: the first says why a run failed.
-class KeptLines : public ByteSink {
+// Standard error's last report, kept: where a run fails, it says why. (A
+// report for every record not found would be too many to keep.)
+class LastReport : public ByteSink {
  public:
   bool Write(const char* data, std::size_t size) override {
-    text_.append(data, size);
+    last_.assign(data, size);  // each report is written whole
     return true;
   }
-  // The first line, without the program's prefix.
-  std::string First() const { return ProblemText(text_.substr(0, text_.find('\n'))); }
-  void Clear() { text_.clear(); }
+  // Without the program's prefix.
+  std::string Text() const { return ProblemText(last_); }
 
  private:
-  std::string text_;
+  std::string last_;
 };
 
 std::optional<std::uint64_t> SizeNow(const FileOpener& open, const std::string& path) {
@@ -57,13 +57,13 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   NameFinderOptions options;
   options.corporate = true;
   options.date = TodaysDate();
-  KeptLines err;
+  LastReport err;
   const std::unique_ptr<NameFinder> finder = NameFinder::Open(options, place, err, m);
   if (!finder) {
     const OpenedRegisters opened = OpenRegisters(place, m);
     if (!opened.corporations_imported) result.missing_register = RegisterKind::kCorporations;
     result.name_index_unusable = opened.corporations != nullptr;
-    result.message = err.First();
+    result.message = err.Text();
     return result;
   }
 
@@ -102,7 +102,7 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   }
   if (!outcome.read_through || outcome.status == 2) {
     result.unfound.clear();
-    result.message = err.First();
+    result.message = err.Text();
     if (result.message.empty()) result.message = Format(m.read_failed, {settings.input});
     return result;
   }

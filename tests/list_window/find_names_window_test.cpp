@@ -165,6 +165,34 @@ TEST_F(FindNamesWindow, FindsTheNamesAndSavesTheCandidatePickedWithEnterOrADoubl
   EXPECT_EQ(ReadBytes(input), list) << "the list itself untouched";
 }
 
+// 「中止」 ends the run with nothing kept, as it ends a check.
+TEST_F(FindNamesWindow, StopEndsTheRunWithNothingKept) {
+  std::string error;
+  ASSERT_TRUE(ImportNamesRegister(m_registers.string(), error)) << error;
+  // Long enough that 「中止」 comes while it is still being read.
+  std::string rows = "取引先,所在地\n";
+  const std::string line = "株式会社高橋商店,\n";
+  rows.reserve(line.size() * 2'000'000 + rows.size());
+  for (int i = 0; i < 2'000'000; ++i) rows += line;
+  RunFindWindow(Write("long.csv", rows), [&](DialogDriver& window) {
+    window.Click(IDOK);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.ProgressPos(IDC_PROGRESS) > 0; }, 20000))
+        << "the window answers while the worker reads";
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), u"名前を探しています…");
+    ASSERT_EQ(window.FocusedItem(), IDC_STOP);
+    window.Press(Key::Space);
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDOK); }, 20000));
+    EXPECT_TEXT(window.ItemText(IDC_SUMMARY), TextFromUtf8(JapaneseMessages().list_cancelled));
+    EXPECT_EQ(window.ListRowCount(IDC_PROBLEMS), 0);
+    EXPECT_EQ(window.ProgressPos(IDC_PROGRESS), 0);
+    window.Click(IDC_SAVE);
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TEXT(boxes[0].text, TextFromUtf8(JapaneseMessages().list_nothing_to_save));
+    EXPECT_TRUE(window.TakeFileDialogs().empty());
+  });
+}
+
 // Without the corporations' register: said, and 「登録簿」 offered (No
 // leaves the window as it was), never a command line.
 TEST_F(FindNamesWindow, WithoutTheRegisterOffersRegisters) {
