@@ -344,6 +344,7 @@ void CListCheckDlg::ShowRegisterChoices() {
   m_candidates.EnableWindow(finding);
   SetDlgItemText(IDOK, TextFromUtf8(finding ? m_texts.find_button : m_texts.check_button));
   OnChoiceChanged();
+  if (!m_checkedWith) ShowProblemHeadings(finding);  // a result shown keeps its own
 }
 
 void CListCheckDlg::OnDropFiles(const std::vector<CString>& paths) {
