@@ -5,14 +5,17 @@
 
 #include "list/column_guess.h"
 #include "framework/framework.h"
+#include "list/find_names.h"
 #include "list/list_check.h"
 #include "list_text.h"
 #include "res/list_resource.h"
 #include "worker_progress.h"
 
 // The list window: a CSV or text file's numbers checked (or completed from
-// their 12-digit bases) as pelinor-cli does it, on a worker thread, the
-// problems listed and the checked file saved where the user says.
+// their 12-digit bases) as pelinor-cli does it, or its names' numbers found
+// in the register (the candidates of an ambiguous name picked from a list),
+// on a worker thread, the problems listed and the file saved where the
+// user says.
 class CListCheckDlg : public CDialogEx {
  public:
   explicit CListCheckDlg(CWnd* pParent = nullptr);
@@ -58,6 +61,11 @@ class CListCheckDlg : public CDialogEx {
   void OnRegisters();
   LRESULT OnCheckProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnCheckDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnFindDone(WPARAM wParam, LPARAM lParam);
+  // 「名前から番号を探す」: Enter or a double click on a record with several
+  // candidates shows them; on a candidate, picks it for the record.
+  void OnProblemsDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
+  void OnCandidatesDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
 
   DECLARE_MESSAGE_MAP()
 
@@ -70,6 +78,22 @@ class CListCheckDlg : public CDialogEx {
   void SelectSuggestedNumberColumn();
   std::optional<ListSettings> SettingsFromWindow();
   void ShowResult(const ListResult& result);
+  bool FindingNames();  // the task chosen is 「名前から番号を探す」
+  // The name column's choices: with 「名前は照合しない」 first, but for
+  // 「名前から番号を探す」, which needs one; `keep` selected where given.
+  void FillNameColumnList(std::optional<std::size_t> keep);
+  std::optional<std::size_t> NameColumnChosen();
+  void StartFinding(const ListSettings& settings);
+  void ShowFound(const FindNamesResult& result);
+  // The problem list's headings: a check's verdicts, or the names not found.
+  void ShowProblemHeadings(bool finding);
+  void ShowFindSummary();
+  // The record of the problem list's row, among m_found's; null where none.
+  UnfoundRecord* RecordOfRow(int row);
+  void ShowCandidatesOf(int row);
+  void PickCandidate(int row);
+  void ClearCandidates();
+  void ShowUnfoundRow(int row, const UnfoundRecord& record);
   // While a run goes, 「中止」 alone of the three buttons takes input.
   void ShowRunning(bool running);
 
@@ -77,6 +101,7 @@ class CListCheckDlg : public CDialogEx {
   struct Choices {
     CString file;
     int task = 0, noHeader = 0, skipEmpty = 0, numberColumn = 0, useRegister = 0, asRegistration = 0, dateColumn = 0, nameColumn = 0;
+    int addressColumn = 0;
     CString date;
     bool operator==(const Choices&) const = default;
   };
@@ -88,6 +113,8 @@ class CListCheckDlg : public CDialogEx {
   void ShowCaptions();
   // A run that failed for want of a register: says which, and offers 「登録簿」.
   void OfferRegisters(RegisterKind missing);
+  // Says `text` and offers 「登録簿」.
+  void OfferRegistersSaying(const CString& text);
 
   const WindowMessages& m_texts;  // the window's language
   CString m_strDate;
@@ -104,8 +131,10 @@ class CListCheckDlg : public CDialogEx {
   CComboBox m_numberColumn;
   CComboBox m_dateColumn;
   CComboBox m_nameColumn;
+  CComboBox m_addressColumn;
   CProgressCtrl m_progress;
   CListCtrl m_problems;
+  CListCtrl m_candidates;
   CButton m_checkButton;
   CButton m_stopButton;
   CButton m_saveButton;
@@ -115,6 +144,9 @@ class CListCheckDlg : public CDialogEx {
   CString m_columnsOf;  // the file m_columns was read from
   std::shared_ptr<WorkerResult<std::unique_ptr<ListResult>>> m_outcome;  // what the run hands back
   std::unique_ptr<ListResult> m_result;  // the last check done, for 「保存」
+  std::shared_ptr<WorkerResult<std::unique_ptr<FindNamesResult>>> m_findOutcome;
+  std::unique_ptr<FindNamesResult> m_found;  // the last names found, for 「保存」, with the user's picks
+  UnfoundRecord* m_candidatesOf = nullptr;   // the record whose candidates are shown
   std::optional<Choices> m_checkedWith;  // what the run going or shown was started with
   bool m_headerRow = true;               // whether that run's file began with a header row
   CString m_resultSummary;               // what the summary said of it

@@ -62,6 +62,30 @@ struct WindowMessages {
   std::string_view close_while_running;    // 「閉じる」 during a run
   std::string_view changed_while_running;  // a result of the choices before the user changed them
 
+  // The list window's 「名前から番号を探す」.
+  std::string_view task_find;
+  std::string_view find_button;          // the default button, in place of 「チェック」
+  std::string_view address_column_label;
+  std::string_view address_not_used;     // the address column's first choice
+  std::string_view candidates_label;     // before a record's candidates are shown: how to show them
+  std::string_view candidates_of;        // "{} (row {}): candidates", the name and its row
+  std::string_view candidate_number_heading;
+  std::string_view candidate_name_heading;
+  std::string_view candidate_address_heading;
+  std::string_view candidate_status_heading;
+  std::string_view candidate_active;     // a corporation's status today
+  std::string_view candidate_closed;
+  std::string_view answer_heading;       // the problem list's headings for the records not found
+  std::string_view chosen_heading;
+  std::string_view supplier_heading;
+  std::string_view answer_ambiguous;     // a record's answer in the list of those not found
+  std::string_view answer_not_found;
+  std::string_view answer_chosen;
+  std::string_view finding;
+  std::string_view find_counts;          // "Records {}  found {}  several candidates {}  not found {}"
+  std::string_view chosen_count;         // "chosen from the candidates {}"
+  std::string_view no_name_index;        // "{}": the register folder
+
   // 「登録簿」.
   std::string_view register_title;
   std::string_view register_intro;

@@ -395,12 +395,12 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     }
     list.refill = find_refill;
     std::string error;
-    const auto list_column = [&](const std::string& text, const char* option) -> std::optional<ListColumn> {
+    const auto list_column = [&](const std::string& text, const char* option) -> std::optional<FindColumn> {
       const std::optional<Column> column = ColumnNamed(text, option, list.header, m, error);
       if (!column) return std::nullopt;
-      return ListColumn{column->index, column->name};
+      return FindColumn{column->index, column->name};
     };
-    const std::optional<ListColumn> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
+    const std::optional<FindColumn> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
     if (!names) return UsageError(environment, m, error);
     list.name_column = *names;
     if (find->count("--address-column") > 0) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t kExpiredProcess = 3;
-
 // A period's dates as its line and its object show them.
 struct PeriodText {
   std::string registered, cancelled, expired, updated, process;
@@ -37,20 +35,6 @@ void AppendTsvLine(std::initializer_list<std::string_view> fields, OutputBuffer&
 }
 
 }  // namespace
-
-std::string_view InvoiceStatusKeyword(const std::vector<InvoiceEntry>& periods, InvoiceJudgement judgement) {
-  switch (judgement.status) {
-    case InvoiceStatus::kRegistered: return "registered";
-    case InvoiceStatus::kNotYetRegistered: return "not-yet-registered";
-    case InvoiceStatus::kCancelled: return "cancelled";
-    case InvoiceStatus::kExpired: return "expired";
-    case InvoiceStatus::kUndated:
-      return periods[judgement.period].process == kExpiredProcess ? "expired" : "cancelled";
-    case InvoiceStatus::kDeleted: return "deleted";
-    case InvoiceStatus::kNotAnIssuer: return "not-an-issuer";
-  }
-  return "not-an-issuer";
-}
 
 std::string_view InvoiceKindWord(std::uint8_t kind) {
   switch (kind) {

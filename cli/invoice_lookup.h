@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/invoice_verdict.h"
 #include "engine/output_buffer.h"
 #include "register/invoice_register.h"
 
@@ -27,11 +28,6 @@ struct InvoiceAnswer {
   }
 };
 
-// registered, not-yet-registered, cancelled, expired, deleted or
-// not-an-issuer. A period the register says has ended without saying when
-// is cancelled or expired, as its process says, and its date is left
-// empty: never registered.
-std::string_view InvoiceStatusKeyword(const std::vector<InvoiceEntry>& periods, InvoiceJudgement judgement);
 // individual or corporation (associations too); empty for another code.
 std::string_view InvoiceKindWord(std::uint8_t kind);
 

@@ -75,6 +75,21 @@ HeaderMeaning NameMeaning(std::string_view name, std::string_view whole) {
   return {};
 }
 
+HeaderMeaning AddressMeaning(std::string_view name, std::string_view whole) {
+  // Other things about the party, or parts of an address alone.
+  if (HoldsAny(whole, {"番号", "コード", "code", "カナ", "かな", "フリガナ", "ふりがな", "メール", "mail", "url", "電話",
+                      "郵便", "〒", "都道府県", "市区町村", "番地", "建物"}) ||
+      EndsWithAny(name, {"日", "日付"})) {
+    return {};
+  }
+  if (Among(name, {"住所", "所在地", "本店所在地", "本社所在地", "本店住所", "本社住所", "取引先住所", "仕入先住所",
+                   "得意先住所", "請求先住所", "会社住所", "住所1", "address"})) {
+    return {HeaderKind::kAddress, true};
+  }
+  if (HoldsAny(name, {"住所", "所在地", "address"})) return {HeaderKind::kAddress, false};
+  return {};
+}
+
 }  // namespace
 
 std::string FoldedHeader(std::string_view utf8_name, bool bracketed) {
@@ -96,7 +111,8 @@ std::string FoldedHeader(std::string_view utf8_name, bool bracketed) {
 HeaderMeaning MeaningOfHeader(std::string_view utf8_name) {
   const std::string name = FoldedHeader(utf8_name), whole = FoldedHeader(utf8_name, true);
   if (name.empty()) return {};
-  for (HeaderMeaning (*meaning)(std::string_view, std::string_view) : {NumberMeaning, DateMeaning, NameMeaning}) {
+  for (HeaderMeaning (*meaning)(std::string_view, std::string_view) :
+       {NumberMeaning, DateMeaning, NameMeaning, AddressMeaning}) {
     const HeaderMeaning found = meaning(name, whole);
     if (found.kind != HeaderKind::kOther) return found;
   }

@@ -4,8 +4,8 @@
 // their lists: the corporate number (法人番号), the registration number
 // (登録番号, T番号, 適格請求書発行事業者登録番号 …), either (事業者番号,
 // 法人番号・登録番号), the 12-digit base (会社法人等番号), the row's day
-// (請求日, 取引日, 日付 …) or the other party's name (取引先, 会社名, 名称,
-// 商号 …). The list window suggests columns by it; pelinor-cli and the list
+// (請求日, 取引日, 日付 …), the other party's name (取引先, 会社名, 名称,
+// 商号 …) or its address (住所, 所在地 …). The list window suggests columns by it; pelinor-cli and the list
 // window read a registration number's column by it (number_reading.h).
 
 #include <cstdint>
@@ -20,6 +20,7 @@ enum class HeaderKind : std::uint8_t {
   kBaseNumber,          // 会社法人等番号: the 12-digit base
   kDate,
   kName,
+  kAddress,  // a whole address in one cell
 };
 
 // A corporate number, a registration number, or either.

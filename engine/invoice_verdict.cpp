@@ -48,3 +48,25 @@ std::uint32_t LastUpdate(const std::vector<InvoiceEntry>& periods) {
   for (const InvoiceEntry& period : periods) last = std::max(last, period.update_date);
   return last;
 }
+
+namespace {
+
+// The NTA's process code of a registration that expired rather than was
+// cancelled.
+constexpr std::uint8_t kExpiredProcess = 3;
+
+}  // namespace
+
+std::string_view InvoiceStatusKeyword(const std::vector<InvoiceEntry>& periods, InvoiceJudgement judgement) {
+  switch (judgement.status) {
+    case InvoiceStatus::kRegistered: return "registered";
+    case InvoiceStatus::kNotYetRegistered: return "not-yet-registered";
+    case InvoiceStatus::kCancelled: return "cancelled";
+    case InvoiceStatus::kExpired: return "expired";
+    case InvoiceStatus::kUndated:
+      return periods[judgement.period].process == kExpiredProcess ? "expired" : "cancelled";
+    case InvoiceStatus::kDeleted: return "deleted";
+    case InvoiceStatus::kNotAnIssuer: return "not-an-issuer";
+  }
+  return "not-an-issuer";
+}

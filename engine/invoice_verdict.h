@@ -18,3 +18,9 @@ bool InvoiceVerdict(const std::vector<InvoiceEntry>& periods, const InvoiceJudge
 
 // The last day any of the number's records was updated.
 std::uint32_t LastUpdate(const std::vector<InvoiceEntry>& periods);
+
+// registered, not-yet-registered, cancelled, expired, deleted or
+// not-an-issuer. A period the register says has ended without saying when
+// is cancelled or expired, as its process says, and its date is left
+// empty: never registered.
+std::string_view InvoiceStatusKeyword(const std::vector<InvoiceEntry>& periods, InvoiceJudgement judgement);

@@ -12,6 +12,11 @@ platform::ListView* CListCtrl::List() const {
   return window != nullptr && GetDlgCtrlID() != 0 ? window->ListViewItem(GetDlgCtrlID()) : nullptr;
 }
 
+BOOL CListCtrl::SetColumnHeading(int nCol, const CString& lpszColumnHeading) {
+  platform::ListView* list = List();
+  return list != nullptr && list->SetColumnHeading(nCol, lpszColumnHeading) ? TRUE : FALSE;
+}
+
 int CListCtrl::InsertColumn(int nCol, const CString& lpszColumnHeading, int nFormat, int nWidth, int) {
   platform::ListView* list = List();
   return list != nullptr
@@ -52,5 +57,9 @@ int CListCtrl::GetNextItem(int nItem, UINT nFlags) const {
   const platform::ListView* list = List();
   if (list == nullptr) return -1;
   if (nFlags & LVNI_SELECTED) return list->NextSelected(nItem);
+  if (nFlags & LVNI_FOCUSED) {
+    const int focused = list->FocusedRow();
+    return focused > nItem ? focused : -1;
+  }
   return nItem + 1 < list->ItemCount() ? nItem + 1 : -1;
 }

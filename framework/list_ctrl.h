@@ -16,6 +16,8 @@ class CListCtrl : public CWnd {
   // The new column's index, or -1.
   int InsertColumn(int nCol, const CString& lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
                    int nSubItem = -1);
+  // The column's heading given another text (as SetColumn with LVCF_TEXT).
+  BOOL SetColumnHeading(int nCol, const CString& lpszColumnHeading);
   // A row with text in its first column; its index, or -1.
   int InsertItem(int nItem, const CString& lpszItem);
   BOOL SetItemText(int nItem, int nSubItem, const CString& lpszText);
@@ -25,7 +27,8 @@ class CListCtrl : public CWnd {
   // Makes room for nItems rows before they are inserted.
   void SetItemCount(int nItems);
   // The next row after nItem (-1: from the top) that is selected
-  // (LVNI_SELECTED), or simply the next one (LVNI_ALL); -1 when none.
+  // (LVNI_SELECTED), or has the keyboard focus (LVNI_FOCUSED), or simply
+  // the next one (LVNI_ALL); -1 when none.
   int GetNextItem(int nItem, UINT nFlags) const;
 
  private:

@@ -47,6 +47,8 @@ class ListView {
   // format: LVCFMT_LEFT, LVCFMT_RIGHT or LVCFMT_CENTER; width in pixels.
   // The column's index, or -1.
   virtual int InsertColumn(int column, const Text& heading, int format, int width) = 0;
+  // A column's heading given another text; false where there is no such column.
+  virtual bool SetColumnHeading(int column, const Text& heading) = 0;
   // A row with text in its first column, at index (past the end: last);
   // the row's index, or -1.
   virtual int InsertItem(int index, const Text& text) = 0;
@@ -58,6 +60,8 @@ class ListView {
   virtual void ReserveItems(int count) = 0;
   // The first selected row after `after` (-1: from the top), or -1.
   virtual int NextSelected(int after) const = 0;
+  // The row with the keyboard focus (where the arrow keys move from), or -1.
+  virtual int FocusedRow() const = 0;
 
  protected:
   ~ListView() = default;

@@ -38,7 +38,7 @@
   /* notifications and control values */                                                                           \
   X(BN_CLICKED, 0) X(CBN_SELCHANGE, 1) X(EN_CHANGE, 0x300) X(EN_KILLFOCUS, 0x200) X(NM_DBLCLK, 0xFFFFFFFD) X(BST_UNCHECKED, 0x0) X(BST_CHECKED, 0x1)          \
   X(CB_ERR, 0xFFFFFFFF) X(LVCFMT_LEFT, 0x0) X(LVCFMT_RIGHT, 0x1) X(LVCFMT_CENTER, 0x2) X(LVNI_ALL, 0x0)            \
-  X(LVNI_SELECTED, 0x2)                                                                                            \
+  X(LVNI_FOCUSED, 0x1) X(LVNI_SELECTED, 0x2)                                                                                            \
   X(OFN_READONLY, 0x1) X(OFN_OVERWRITEPROMPT, 0x2) X(OFN_HIDEREADONLY, 0x4) X(OFN_PATHMUSTEXIST, 0x800)            \
   X(OFN_FILEMUSTEXIST, 0x1000) X(OFN_ALLOWMULTISELECT, 0x200)                                                     \
   /* messages */                                                                                                   \

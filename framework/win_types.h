@@ -61,6 +61,7 @@ inline constexpr int LVCFMT_RIGHT = win::kLVCFMT_RIGHT;
 inline constexpr int LVCFMT_CENTER = win::kLVCFMT_CENTER;
 inline constexpr UINT LVNI_ALL = win::kLVNI_ALL;
 inline constexpr UINT LVNI_SELECTED = win::kLVNI_SELECTED;
+inline constexpr UINT LVNI_FOCUSED = win::kLVNI_FOCUSED;
 
 // File dialog options.
 inline constexpr UINT OFN_OVERWRITEPROMPT = win::kOFN_OVERWRITEPROMPT;

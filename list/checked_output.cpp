@@ -1,5 +1,6 @@
 #include "checked_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -41,15 +42,27 @@ bool CheckedOutput::Write(const char* data, std::size_t size) {
   return true;
 }
 
-bool CheckedOutput::CopyTo(const std::string& target, std::string& error) const {
+bool CheckedOutput::CopyTo(const std::string& target, std::string& error,
+                           std::span<const OutputPatch> patches) const {
   const std::unique_ptr<ByteSource> from = OpenInputFile(path_, error);
   if (!from) return false;
   const std::string folder = Utf8Of(PathOf(target).parent_path());
   const std::string name = Utf8Of(PathOf(target).filename());
   const std::unique_ptr<NewFile> to = NewFile::Create(JoinPath(folder, UnusedName("." + name + ".", ".tmp")), error);
   if (!to) return false;
+  std::uint64_t written = 0;
+  const auto put = [&](const char* data, std::size_t size) {
+    if (size == 0) return true;
+    if (!to->WriteAt(written, data, size)) {
+      error = to->WriteError();
+      return false;
+    }
+    written += size;
+    return true;
+  };
   std::vector<char> buffer(std::size_t{1} << 20);
-  std::uint64_t at = 0;
+  std::uint64_t at = 0;  // the kept file's bytes read
+  std::size_t next = 0;  // the next patch
   for (;;) {
     const std::ptrdiff_t got = from->Read(buffer.data(), buffer.size());
     if (got < 0) {
@@ -57,13 +70,29 @@ bool CheckedOutput::CopyTo(const std::string& target, std::string& error) const 
       return false;
     }
     if (got == 0) break;
-    if (!to->WriteAt(at, buffer.data(), static_cast<std::size_t>(got))) {
-      error = to->WriteError();
-      return false;
+    const std::uint64_t end = at + static_cast<std::uint64_t>(got);
+    for (std::uint64_t place = at; place < end;) {
+      if (next < patches.size() && place >= patches[next].offset) {
+        // A patch's bytes once, where its range begins; the range skipped,
+        // in this buffer and the next where it goes on.
+        const OutputPatch& patch = patches[next];
+        if (place == patch.offset && !put(patch.bytes.data(), patch.bytes.size())) return false;
+        const std::uint64_t patch_end = patch.offset + patch.size;
+        if (patch_end > end) {
+          place = end;
+        } else {
+          place = patch_end;
+          ++next;
+        }
+        continue;
+      }
+      const std::uint64_t until = next < patches.size() ? std::min(end, patches[next].offset) : end;
+      if (!put(buffer.data() + (place - at), static_cast<std::size_t>(until - place))) return false;
+      place = until;
     }
-    at += static_cast<std::uint64_t>(got);
+    at = end;
   }
-  if (at != size_) {  // the temporary file changed under us
+  if (at != size_ || next != patches.size()) {  // the temporary file changed under us
     error = std::strerror(EIO);
     return false;
   }

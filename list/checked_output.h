@@ -6,10 +6,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "text/byte_source.h"
 #include "register/register_files.h"
+
+// Bytes of the kept file replaced as it is saved: `size` bytes at `offset`
+// by `bytes`.
+struct OutputPatch {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::string bytes;
+};
 
 class CheckedOutput : public ByteSink {
  public:
@@ -28,8 +37,10 @@ class CheckedOutput : public ByteSink {
   std::uint64_t size() const { return size_; }
 
   // Writes the bytes to `target` whole or not at all: into a new file
-  // beside it, renamed over it. False with the system's reason in `error`.
-  bool CopyTo(const std::string& target, std::string& error) const;
+  // beside it, renamed over it; each of `patches` (in the order of their
+  // offsets, none overlapping another) in place of the bytes it covers.
+  // False with the system's reason in `error`.
+  bool CopyTo(const std::string& target, std::string& error, std::span<const OutputPatch> patches = {}) const;
 
  private:
   CheckedOutput(std::unique_ptr<NewFile> file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}

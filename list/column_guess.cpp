@@ -113,6 +113,7 @@ ColumnGuess ReadColumns(const std::string& path, const Messages& m, const FileOp
     guess.base_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kBaseNumber; });
     guess.date_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kDate; });
     guess.name_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kName; });
+    guess.address_column = ColumnNamed(meanings, [](HeaderKind kind) { return kind == HeaderKind::kAddress; });
   }
   if (!guess.number_column) guess.number_column = ColumnOfNumbers(data, NumberForm::kCorporate);
   if (!guess.base_column) guess.base_column = ColumnOfNumbers(data, NumberForm::kBase);

@@ -25,8 +25,9 @@ struct ColumnGuess {
   std::vector<std::string> first_row;
   std::size_t column_count = 0;  // the most cells of any row read
   // 0-based columns: the number to check (corporate or registration
-  // number), the 12-digit base to complete, the row's day, the name.
-  std::optional<std::size_t> number_column, base_column, date_column, name_column;
+  // number), the 12-digit base to complete, the row's day, the name, the
+  // name's address.
+  std::optional<std::size_t> number_column, base_column, date_column, name_column, address_column;
 };
 
 // `open` reads the file (null: the file on disk); `encoding` where the

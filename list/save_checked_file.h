@@ -24,3 +24,8 @@ struct SaveResult {
 
 SaveResult SaveCheckedFile(const ListResult& result, const std::string& target, bool overwrite_allowed,
                            const Messages& m);
+
+// The same for any kept file (null: nothing to save) made from `input`,
+// with `patches` applied as CheckedOutput::CopyTo applies them.
+SaveResult SaveKeptFile(const CheckedOutput* output, const std::string& input, const std::string& target,
+                        bool overwrite_allowed, const Messages& m, std::span<const OutputPatch> patches = {});

@@ -41,6 +41,13 @@
 #define IDC_NAME_COLUMN_LABEL 1166
 #define IDC_PROBLEMS_LABEL 1167
 
+// 「名前から番号を探す」: the column of the names' addresses, and the
+// candidates of a record with several, to pick from.
+#define IDC_ADDRESS_COLUMN_LABEL 1190
+#define IDC_ADDRESS_COLUMN 1191
+#define IDC_CANDIDATES_LABEL 1192
+#define IDC_CANDIDATES 1193
+
 // 「登録簿」: the button that opens it, and its own controls.
 #define IDC_REGISTERS 1120
 #define IDC_CORPORATIONS_STATE 1130

@@ -29,6 +29,13 @@ ReportView::ReportView(std::uint32_t style, QWidget* parent) : QTableView(parent
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
 }
 
+bool ReportView::SetColumnHeading(int column, const Text& heading) {
+  QStandardItem* const item = m_model.horizontalHeaderItem(column);
+  if (item == nullptr) return false;
+  item->setText(ToQString(heading));
+  return true;
+}
+
 int ReportView::InsertColumn(int column, const Text& heading, int format, int width) {
   column = std::clamp(column, 0, m_model.columnCount());
   if (!m_model.insertColumn(column)) return -1;
@@ -77,6 +84,11 @@ int ReportView::NextSelected(int after) const {
     if (selectionModel()->isRowSelected(row, QModelIndex())) return row;
   }
   return -1;
+}
+
+int ReportView::FocusedRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
 
 QString ReportView::SelectedRowsText() const {

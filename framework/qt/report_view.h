@@ -22,6 +22,8 @@ class ReportView final : public QTableView, public platform::ListView {
   bool DeleteAllItems() override;
   void ReserveItems(int) override {}  // the model grows as rows come
   int NextSelected(int after) const override;
+  bool SetColumnHeading(int column, const Text& heading) override;
+  int FocusedRow() const override;
 
   // The selected rows, top to bottom: cells joined by tabs, rows ended by
   // CR LF, as spreadsheets take them from the clipboard.

@@ -30,7 +30,7 @@ static_assert(win::kBS_AUTOCHECKBOX == BS_AUTOCHECKBOX && win::kBS_GROUPBOX == B
               win::kWS_EX_ACCEPTFILES == WS_EX_ACCEPTFILES && win::kCBN_SELCHANGE == CBN_SELCHANGE &&
               win::kNM_DBLCLK == NM_DBLCLK && win::kBST_CHECKED == BST_CHECKED && win::kWM_APP == WM_APP &&
               win::kWM_NOTIFY == WM_NOTIFY && win::kLVCFMT_RIGHT == LVCFMT_RIGHT &&
-              win::kLVNI_SELECTED == LVNI_SELECTED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
+              win::kLVNI_SELECTED == LVNI_SELECTED && win::kLVNI_FOCUSED == LVNI_FOCUSED && static_cast<int>(win::kCB_ERR) == CB_ERR &&
               win::kOFN_OVERWRITEPROMPT == OFN_OVERWRITEPROMPT && win::kOFN_FILEMUSTEXIST == OFN_FILEMUSTEXIST &&
               win::kEN_CHANGE == EN_CHANGE && win::kES_MULTILINE == ES_MULTILINE && win::kEN_KILLFOCUS == EN_KILLFOCUS && win::kWM_CLOSE == WM_CLOSE);
 

@@ -19,6 +19,13 @@ int Win32ListView::ColumnCount() const {
   return header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+bool Win32ListView::SetColumnHeading(int column, const Text& heading) {
+  LVCOLUMNW info{};
+  info.mask = LVCF_TEXT;
+  info.pszText = const_cast<wchar_t*>(Wide(heading));
+  return SendMessageW(m_list, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)) != 0;
+}
+
 int Win32ListView::InsertColumn(int column, const Text& heading, int format, int width) {
   LVCOLUMNW info{};
   info.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
@@ -70,6 +77,10 @@ void Win32ListView::ReserveItems(int count) {
 
 int Win32ListView::NextSelected(int after) const {
   return static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), LVNI_SELECTED));
+}
+
+int Win32ListView::FocusedRow() const {
+  return static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 void Win32ListView::SortBy(int column) {

@@ -22,6 +22,8 @@ class Win32ListView final : public platform::ListView {
   bool DeleteAllItems() override;
   void ReserveItems(int count) override;
   int NextSelected(int after) const override;
+  bool SetColumnHeading(int column, const Text& heading) override;
+  int FocusedRow() const override;
 
   // A click on a heading (LVN_COLUMNCLICK).
   void SortBy(int column);

@@ -61,7 +61,15 @@ TEST(HeaderNames, TheUsualNamesAndTheirLikes) {
       {"取引先コード", HeaderKind::kOther, false},
       {"取引先名（カナ）", HeaderKind::kOther, false},
       {"商品名称", HeaderKind::kOther, false},
-      {"住所", HeaderKind::kOther, false},
+      {"住所", HeaderKind::kAddress, true},
+      {"本店所在地", HeaderKind::kAddress, true},
+      {"Address", HeaderKind::kAddress, true},
+      {"取引先住所（本社）", HeaderKind::kAddress, true},
+      {"送付先住所", HeaderKind::kAddress, false},
+      {"住所カナ", HeaderKind::kOther, false},
+      {"メールアドレス", HeaderKind::kOther, false},
+      {"郵便番号", HeaderKind::kOther, false},
+      {"住所変更日", HeaderKind::kOther, false},
       {"", HeaderKind::kOther, false},
   };
   for (const Case& c : cases) {
@@ -100,6 +108,7 @@ TEST(ColumnGuess, TheHeadSuggestsTheColumns) {
     bool header;
     std::size_t column_count;
     Columns number, base, date, name_column;
+    Columns address = std::nullopt;
   };
   // 取引先,法人番号(13桁),請求日 in code page 932, as Excel saves it.
   const std::string sjis = "\x8e\xe6\x88\xf8\x90\xe6,\x96\x40\x90\x6c\x94\xd4\x8d\x86(13\x8c\x85),\x90\xbf\x8b\x81\x93\xfa\r\n"
@@ -114,6 +123,8 @@ TEST(ColumnGuess, TheHeadSuggestsTheColumns) {
       {"no header", "A,7123456789012\nB,5835678256246\n", false, 2, 1, 1, std::nullopt, std::nullopt},
       {"no header, bases", "x,123456789012\n", false, 2, std::nullopt, 1, std::nullopt, std::nullopt},
       {"a header alone", "取引先,登録番号\n", true, 2, 1, 1, std::nullopt, 0},
+      {"a supplier master's address", "仕入先名,電話番号,本店所在地\nA,03-1234-5678,東京都港区\n", true, 3, std::nullopt,
+       std::nullopt, std::nullopt, 0, 2},
   };
   const TestFolder folder;
   for (const Case& c : cases) {
@@ -126,6 +137,7 @@ TEST(ColumnGuess, TheHeadSuggestsTheColumns) {
     EXPECT_EQ(guess.base_column, c.base);
     EXPECT_EQ(guess.date_column, c.date);
     EXPECT_EQ(guess.name_column, c.name_column);
+    EXPECT_EQ(guess.address_column, c.address);
   }
 }
 
