@@ -36,11 +36,12 @@ wait_window() {
   return 1
 }
 
-# Waits up to 30 s until process $2 (or its descendants) shows no window
-# titled $1.
+# Waits up to 30 s until window $1 (one wait_window found) is shown no more:
+# closed or hidden. (By its id: under Wine the process that owns it is no
+# longer the launcher's child once the launcher has ended.)
 wait_window_gone() {
   for _ in $(seq 300); do
-    [[ -z "$(own_windows "$1" "$2")" ]] && return 0
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
     sleep 0.1
   done
   return 1

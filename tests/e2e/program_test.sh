@@ -29,7 +29,7 @@ result=$(copy_next_field)
 [[ "$result" == "7123456789012" ]] || fail "result field shows '$result', expected 7123456789012"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"
-wait_window_gone Pelinor "$pid" || fail "a window was left behind"
+wait_window_gone "$win" || fail "a window was left behind"
 echo "ok: 123456789012 -> $result, Esc ended the program"
 
 # 2. A renamed executable names its message box after itself.
@@ -40,7 +40,7 @@ start_and_calculate "$work/Renamed$ext" 123
 box=$(wait_window Renamed "$pid") || fail "no message box titled 'Renamed'"
 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
-wait_window_gone Renamed "$pid" || fail "the message box did not close on Enter"
+wait_window_gone "$box" || fail "the message box did not close on Enter"
 xdotool windowfocus --sync "$win"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"

@@ -22,7 +22,7 @@ for ((i = 1; i <= times; i++)); do
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers Escape
   wait_exit "$pid"
-  wait_window_gone Pelinor "$pid" || fail "start $i: the window stayed"
+  wait_window_gone "$win" || fail "start $i: the window stayed"
 done
 
 # A process of the program carries its file name as its command name; one of
