@@ -24,7 +24,7 @@ trap '[[ -n ${pid:-} ]] && kill -- -"$pid" 2>/dev/null' EXIT
 setsid "$launcher" "$program" >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window "$title" "$pid") || fail "the window did not open"
-read_names=$("$launcher" "$reader" "$title" | tr -d '\r') || fail "accessible_names could not read the window"
+read_names=$("$launcher" "$reader" "$title" "$win" | tr -d '\r') || fail "accessible_names could not read the window"
 
 heard=()
 while IFS= read -r line; do  # (not read's own split: it would merge the empty field's two tabs)
