@@ -24,6 +24,7 @@ for _ in $(seq 100); do
   awk -v red="$red" -v light="$light" 'BEGIN { exit !(red >= 0.01 || light > 0.5) }' && break
   sleep 0.1
 done
+awk -v red="$red" -v light="$light" 'BEGIN { exit !(red >= 0.01 || light > 0.5) }' || fail "the window was never painted"
 awk -v red="$red" 'BEGIN { exit !(red < 0.01) }' || fail "the style sheet was applied: $red of the window is red"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"
