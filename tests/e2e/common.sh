@@ -5,29 +5,51 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
-# Waits for a visible window whose title is exactly $1; prints its id.
+# Prints process $1 and every process descended from it, comma-separated: a
+# launcher (wine-run) starts the program as its child, and Wine's process
+# owns the window.
+process_tree() {
+  local all=$1 level=$1
+  while level=$(pgrep -d, -P "$level") && [[ -n "$level" ]]; do all+=,$level; done
+  echo "$all"
+}
+
+# Prints the visible windows titled exactly $1 that processes of the tree of
+# $2 own (_NET_WM_PID), so that a window of the same name that another
+# program shows on the display is never taken for ours.
+own_windows() {
+  local pid
+  for pid in $(process_tree "$2" | tr , ' '); do
+    xdotool search --all --onlyvisible --pid "$pid" --name "^${1}\$" 2>/dev/null
+  done
+}
+
+# Waits up to 60 s, a bound only a failure reaches, for a visible window
+# titled exactly $1 of process $2 (or its descendants); prints its id.
 wait_window() {
-  local title=$1 id
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -n 1)
+  local id
+  for _ in $(seq 600); do
+    id=$(own_windows "$1" "$2" | tail -n 1)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
 }
 
-# Waits until no visible window has the title $1.
+# Waits up to 30 s until window $1 (one wait_window found) is shown no more:
+# closed or hidden. (By its id: under Wine the process that owns it is no
+# longer the launcher's child once the launcher has ended.)
 wait_window_gone() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+  for _ in $(seq 300); do
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
     sleep 0.1
   done
   return 1
 }
 
-# Waits up to 10 s for process $1 to end; fails if it does not.
+# Waits up to 30 s for process $1 to end; fails if it does not.
 wait_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null; return 0; }
     sleep 0.1
   done
@@ -36,12 +58,22 @@ wait_exit() {
 }
 
 # The text of the control that Tab moves to: tabbing in selects it all, Ctrl+C
-# copies it, and X's clipboard shows it.
+# copies it, and X's clipboard shows it. The program takes the keys in the
+# order sent; the copy shows once it has handled them (up to 10 s; an empty
+# field gives an empty text then).
 copy_next_field() {
-  printf '' | xclip -selection clipboard -i
   xdotool key --clearmodifiers Tab
-  sleep 0.2
+  copy_selection
+}
+
+# The text selected in the focused control, copied with Ctrl+C.
+copy_selection() {
+  local text=""
+  printf '' | xclip -selection clipboard -i
   xdotool key --clearmodifiers ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard 2>/dev/null
+  for _ in $(seq 100); do
+    text=$(xclip -o -selection clipboard 2>/dev/null) && [[ -n "$text" ]] && break
+    sleep 0.1
+  done
+  printf '%s' "$text"
 }

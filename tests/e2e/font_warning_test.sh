@@ -19,7 +19,7 @@ open_and_close() {
   env "$@" "$program" 2>"$work/err" &
   local pid=$!
   local win
-  win=$(wait_window Pelinor) || fail "the window did not open ($(cat "$work/err"))"
+  win=$(wait_window Pelinor "$pid") || fail "the window did not open ($(cat "$work/err"))"
   xdotool windowfocus --sync "$win" key --clearmodifiers Escape
   wait_exit "$pid"
 }

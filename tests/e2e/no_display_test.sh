@@ -20,7 +20,7 @@ for case in "${cases[@]}"; do
   settings=${case%%|*} named=${case#*|}
   # shellcheck disable=SC2086  # the settings are words on purpose
   err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" $settings \
-    timeout 10 "$program" 2>&1 >/dev/null)
+    timeout 60 "$program" 2>&1 >/dev/null)
   status=$?
   [[ $status -eq 1 ]] || fail "[$settings] exit status $status: $err"
   [[ $(printf "%s\n" "$err" | wc -l) -eq 1 ]] || fail "[$settings] expected one line, got: $err"

@@ -58,10 +58,15 @@ trap 'rm -f "$empty"' EXIT
 import -window root "$empty" || fail "no picture of the empty screen"
 "$program" >/dev/null 2>&1 &
 pid=$!
-win=$(wait_window Pelinor) || fail "the window did not open"
-sleep 1  # framed and placed
-recorded=$(frame_from_x "$win") || fail "xwininfo does not know the window"
-drawn=$(drawn_since "$empty") || fail "nothing new on the screen"
+win=$(wait_window Pelinor "$pid") || fail "the window did not open"
+# Framed and placed once the frame is drawn where X records it (up to 20 s).
+for _ in $(seq 100); do
+  recorded=$(frame_from_x "$win") || fail "xwininfo does not know the window"
+  drawn=$(drawn_since "$empty") || drawn=""
+  [[ $recorded == "$drawn" ]] && break
+  sleep 0.1
+done
+[[ -n $drawn ]] || fail "nothing new on the screen"
 xdotool windowfocus --sync "$win" key --clearmodifiers Escape
 wait_exit "$pid"
 

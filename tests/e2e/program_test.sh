@@ -17,21 +17,19 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 start_and_calculate() {
   "${launcher[@]}" "$1" >"$work/out.log" 2>&1 &
   pid=$!
-  win=$(wait_window Pelinor) || fail "$(basename "$1"): the window did not open"
+  win=$(wait_window Pelinor "$pid") || fail "$(basename "$1"): the window did not open"
   xdotool windowfocus --sync "$win"
-  sleep 0.3
   xdotool type --delay 40 "$2"
   xdotool key --clearmodifiers Return
 }
 
 # 1. Compute a number.
 start_and_calculate "$program" 123456789012
-sleep 0.3
 result=$(copy_next_field)
 [[ "$result" == "7123456789012" ]] || fail "result field shows '$result', expected 7123456789012"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"
-wait_window_gone Pelinor || fail "a window was left behind"
+wait_window_gone "$win" || fail "a window was left behind"
 echo "ok: 123456789012 -> $result, Esc ended the program"
 
 # 2. A renamed executable names its message box after itself.
@@ -39,11 +37,10 @@ ext=""
 [[ "$program" == *.exe ]] && ext=.exe
 cp "$program" "$work/Renamed$ext"
 start_and_calculate "$work/Renamed$ext" 123
-box=$(wait_window Renamed) || fail "no message box titled 'Renamed'"
+box=$(wait_window Renamed "$pid") || fail "no message box titled 'Renamed'"
 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
-wait_window_gone Renamed || fail "the message box did not close on Enter"
-sleep 0.3
+wait_window_gone "$box" || fail "the message box did not close on Enter"
 xdotool windowfocus --sync "$win"
 xdotool key --clearmodifiers Escape
 wait_exit "$pid"

@@ -18,11 +18,11 @@ for ((i = 1; i <= times; i++)); do
   setsid "${launcher[@]}" "$program" >/dev/null 2>&1 &
   pid=$!
   sessions+=("$pid")
-  win=$(wait_window Pelinor) || fail "start $i: the window did not open"
+  win=$(wait_window Pelinor "$pid") || fail "start $i: the window did not open"
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool key --clearmodifiers Escape
   wait_exit "$pid"
-  wait_window_gone Pelinor || fail "start $i: the window stayed"
+  wait_window_gone "$win" || fail "start $i: the window stayed"
 done
 
 # A process of the program carries its file name as its command name; one of

@@ -12,7 +12,7 @@ dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$2" 2>/dev/null &
   pid=$!
-  win=$(wait_window Pelinor) || fail "the window did not open"
+  win=$(wait_window Pelinor "$pid") || fail "the window did not open"
   /usr/bin/python3 "$1" "$win" || { kill "$pid"; exit 1; }
   wait_exit "$pid"
   kill %1 2>/dev/null

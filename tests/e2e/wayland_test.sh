@@ -6,6 +6,11 @@
 # Usage: wayland_test.sh <times> <Pelinor>
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
+# Weston's window carries no process id: the test runs in an X display of
+# its own, where the only Weston window is its own.
+if [[ -z ${PELINOR_WAYLAND_OWN_DISPLAY:-} ]]; then
+  PELINOR_WAYLAND_OWN_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-xvfb" bash "$0" "$@"
+fi
 times=$1 program=$2
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -28,7 +33,7 @@ start_on_wayland() {
     WAYLAND_DEBUG=client "$program" 2>"$runtime/client.log" &
   pid=$!
   for _ in $(seq 100); do
-    grep -q 'ack_configure' "$runtime/client.log" 2>/dev/null && { sleep 0.3; return 0; }
+    grep -q 'ack_configure' "$runtime/client.log" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || fail "the program ended at start: $(grep -v '^\[' "$runtime/client.log" | tail -n 3)"
     sleep 0.1
   done
@@ -65,19 +70,31 @@ dbus-run-session -- bash -c '
 echo "ok: opened, calculated and closed on Wayland"
 
 # Without protocol tracing here: it slows the teardown, and the hang hides.
-# The window is given time to map; an Esc that came too early is sent again,
-# and only a process that ignores both (its window gone, its teardown stuck)
-# counts as hung.
+# Esc is sent once the compositor shows something it did not show before the
+# start (the program's window drawn); an Esc that came too early (the panel's
+# clock turned, say) is sent again, and only a process that ignores both (its
+# window gone, its teardown stuck) counts as hung.
+shown() { import -window "$compositor" rgb:- 2>/dev/null | md5sum; }
+# Waits up to 30 s for the compositor to show other than $1.
+window_drawn() {
+  for _ in $(seq 300); do
+    [[ "$(shown)" != "$1" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
 # Each start in a session of its own, so that a process left behind is told
 # apart from a copy of the program running elsewhere on the machine.
 hung=0
 sessions=()
 for ((i = 1; i <= times; i++)); do
+  before=$(shown)
   setsid env -u DISPLAY WAYLAND_DISPLAY=pelinor-wayland XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland \
     "$program" 2>/dev/null &
   pid=$!
   sessions+=("$pid")
-  sleep 0.8
+  window_drawn "$before"
   keys key --clearmodifiers Escape
   ended_in_time && continue
   keys key --clearmodifiers Escape

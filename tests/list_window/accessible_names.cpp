@@ -4,11 +4,15 @@
 // is the control's accessible name and label the text of the static control
 // just before it (the text Windows names an edit, a combo box or a list view
 // by), both without the mnemonic's "&".
-// Usage: accessible_names.exe <window title>
+// Usage: accessible_names.exe <window title> <X window>
+// The window is the one of that title that Wine shows as that X window (the
+// test found it by its process), never another program's of the same title.
 #include <windows.h>
 #include <oleacc.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -61,17 +65,33 @@ std::wstring AccessibleName(HWND control) {
   return text;
 }
 
+// The top-level window titled `title` that Wine's X11 driver shows as X
+// window `x_window` (it keeps that id as the window's property).
+struct Wanted {
+  const wchar_t* title;
+  HANDLE x_window;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM wanted_address) {
+  auto& wanted = *reinterpret_cast<Wanted*>(wanted_address);
+  if (TextOf(window) != wanted.title || GetPropA(window, "__wine_x11_whole_window") != wanted.x_window) return TRUE;
+  wanted.found = window;
+  return FALSE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) return 2;
-  HWND dialog = nullptr;
-  for (int i = 0; i < 100 && dialog == nullptr; ++i) {
-    dialog = FindWindowW(nullptr, argv[1]);
-    if (dialog == nullptr) Sleep(100);
+  if (argc != 3) return 2;
+  Wanted wanted{argv[1], reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(argv[2], nullptr, 0)))};
+  for (int i = 0; i < 100 && wanted.found == nullptr; ++i) {
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&wanted));
+    if (wanted.found == nullptr) Sleep(100);
   }
+  const HWND dialog = wanted.found;
   if (dialog == nullptr) {
-    std::fprintf(stderr, "accessible_names: no window of that title\n");
+    std::fprintf(stderr, "accessible_names: no window of that title shown as that X window\n");
     return 1;
   }
   if (FAILED(CoInitialize(nullptr))) return 1;

@@ -16,12 +16,15 @@ title="Pelinor 一覧チェック"
 # display language from the locale (scripts/install-deps generates it).
 export LC_ALL=ja_JP.UTF-8
 # Ends the prefix's Wine server, and so a window left open by a failure.
-trap 'kill $(jobs -p) 2>/dev/null; "$launcher" --end-server "$program"' EXIT
+# In a process group of its own (setsid execs in place), which holds the Wine
+# process too: ending the group closes a window a failure left, and nothing
+# else of the machine's.
+trap '[[ -n ${pid:-} ]] && kill -- -"$pid" 2>/dev/null' EXIT
 
-"$launcher" "$program" >/dev/null 2>&1 &
+setsid "$launcher" "$program" >/dev/null 2>&1 &
 pid=$!
-win=$(wait_window "$title") || fail "the window did not open"
-read_names=$("$launcher" "$reader" "$title" | tr -d '\r') || fail "accessible_names could not read the window"
+win=$(wait_window "$title" "$pid") || fail "the window did not open"
+read_names=$("$launcher" "$reader" "$title" "$win" | tr -d '\r') || fail "accessible_names could not read the window"
 
 heard=()
 while IFS= read -r line; do  # (not read's own split: it would merge the empty field's two tabs)

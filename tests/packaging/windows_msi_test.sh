@@ -74,9 +74,8 @@ bash "$source/tests/e2e/program_test.sh" "$installed/Pelinor.exe" "$source/scrip
   source "$source/tests/e2e/common.sh"
   LC_ALL=ja_JP.UTF-8 "$source/scripts/wine-run" "$installed/PelinorList.exe" >/dev/null 2>&1 &
   pid=$!
-  win=$(wait_window "$list_shortcut") || { kill "$pid"; fail "the installed list window did not open"; }
+  win=$(wait_window "$list_shortcut" "$pid") || { kill "$pid"; fail "the installed list window did not open"; }
   xdotool windowfocus --sync "$win"
-  sleep 0.5
   xdotool key --clearmodifiers Escape
   wait_exit "$pid"
 ) || exit 1

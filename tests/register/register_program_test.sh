@@ -372,8 +372,9 @@ mkfifo slow.fifo
 "$program" register import --register reg slow.fifo >/dev/null 2>&1 &  # the program itself, to be killed
 importer=$!
 exec 4>slow.fifo
+# More than a pipe holds: once it is written, the importer has read a part
+# of it, and it waits, midway, for the rest (the pipe stays open).
 seq 1 2000 | awk -v number="$A" '{ printf "%d\t%s\t11\t1\t株式会社途中\t2026-12-04\n", $0, number }' | row >&4
-sleep 0.5
 kill -9 $importer
 wait $importer 2>/dev/null
 exec 4>&-
