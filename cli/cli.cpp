@@ -86,29 +86,19 @@ CLI::App* AddRegisterCommand(CLI::App& parent, const char* command, std::string_
   return sub;
 }
 
-// A column as --csv, --tsv and --name-column take it: a number from 1 or a
-// header name.
-struct Column {
-  std::optional<std::size_t> index;  // 0-based
-  std::string name;
-};
-
 // The column that `text`, given to `option`, names; none, with the usage
 // error in `error`, for an empty text, 0, a number too large, or a name
 // where the table has no header.
 std::optional<Column> ColumnNamed(const std::string& text, std::string_view option, bool header, const Messages& m,
                                   std::string& error) {
-  const bool numeric = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (text.empty() || (numeric && (text.size() > 9 || std::stoul(text) == 0))) {
+  const std::optional<Column> column = ColumnFromText(text);
+  if (!column) {
     error = Format(m.bad_column, {option});
     return std::nullopt;
   }
-  if (numeric) return Column{std::stoul(text) - 1, {}};
-  if (!header) {
-    error = m.name_needs_header;
-    return std::nullopt;
-  }
-  return Column{std::nullopt, text};
+  error = ColumnProblem(*column, header, m);
+  if (!error.empty()) return std::nullopt;
+  return column;
 }
 
 // "a, b, c or d": the names of `parent`'s commands, in the order they were
@@ -198,10 +188,8 @@ std::optional<int> TakeInvoiceOptions(const CLI::App& check, const CommandOption
                                         : NumberReading::kByHeader;
   std::string error;
   if (date_column) {
-    const std::optional<Column> column = ColumnNamed(options.date_column, "--date-column", filter.header, m, error);
-    if (!column) return UsageError(environment, m, error);
-    filter.date_column_index = column->index;
-    filter.date_column_name = column->name;
+    filter.date_column = ColumnNamed(options.date_column, "--date-column", filter.header, m, error);
+    if (!filter.date_column) return UsageError(environment, m, error);
   }
   // Days as the rows give them; today where none is named.
   const auto day = [&](const char* option, const std::string& text, std::uint32_t& to) {
@@ -395,12 +383,10 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     }
     list.refill = find_refill;
     std::string error;
-    const auto list_column = [&](const std::string& text, const char* option) -> std::optional<ListColumn> {
-      const std::optional<Column> column = ColumnNamed(text, option, list.header, m, error);
-      if (!column) return std::nullopt;
-      return ListColumn{column->index, column->name};
+    const auto list_column = [&](const std::string& text, const char* option) {
+      return ColumnNamed(text, option, list.header, m, error);
     };
-    const std::optional<ListColumn> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
+    const std::optional<Column> names = list_column(tsv ? find_tsv : find_csv, tsv ? "--tsv" : "--csv");
     if (!names) return UsageError(environment, m, error);
     list.name_column = *names;
     if (find->count("--address-column") > 0) {
@@ -464,15 +450,12 @@ int RunCli(std::vector<std::string> args, CliEnvironment& environment) {
     const std::optional<Column> column = tsv ? ColumnNamed(options.tsv_column, "--tsv", filter.header, m, error)
                                              : ColumnNamed(options.csv_column, "--csv", filter.header, m, error);
     if (!column) return UsageError(environment, m, error);
-    if (column->index) filter.column_index = *column->index;
-    filter.column_name = column->name;
+    filter.column = *column;
   }
   if (checking && check->count("--name-column") > 0) {
     if (!options.use_register || !filter.csv) return UsageError(environment, m, std::string(m.name_column_needs));
-    const std::optional<Column> column = ColumnNamed(options.name_column, "--name-column", filter.header, m, error);
-    if (!column) return UsageError(environment, m, error);
-    filter.name_column_index = column->index;
-    filter.name_column_name = column->name;
+    filter.name_column = ColumnNamed(options.name_column, "--name-column", filter.header, m, error);
+    if (!filter.name_column) return UsageError(environment, m, error);
   }
   if (checking) {
     const std::optional<int> status = TakeInvoiceOptions(*check, options, environment, m, filter);

@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/column.h"
 #include "find_command.h"
-
-struct ListColumn {
-  std::optional<std::size_t> index;  // 0-based, where no name is given
-  std::string name;                  // a header name
-};
 
 struct FindListOptions {
   char delimiter = ',';              // '\t' for --tsv
   bool detect_delimiter = true;      // --csv: a TAB-separated file is read as one
   bool header = true;
   std::optional<Encoding> encoding;
-  ListColumn name_column;
-  std::optional<ListColumn> address_column, number_column;
+  Column name_column;
+  std::optional<Column> address_column, number_column;
   bool refill = false;
 };
 
