@@ -1,4 +1,4 @@
-// Every text of every catalogue, the command line's and the windows', says
+// Every text of every catalogue, the engine's, the command line's and the windows', says
 // something in both languages: a field added to one language and forgotten
 // in the other would show nothing.
 
@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "cli/cli_messages.h"
 #include "engine/messages.h"
 #include "app/window_messages.h"
 
@@ -31,10 +32,18 @@ std::vector<std::string_view> TextsFrom(const Catalogue& catalogue, const std::s
 TEST(Catalogues, EveryTextIsSaidInBothLanguages) {
   static_assert(sizeof(Messages) % sizeof(std::string_view) == 0, "Messages holds texts only");
   for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
-    const std::vector<std::string_view> texts = TextsFrom(*m, m->app_description);
+    const std::vector<std::string_view> texts = TextsFrom(*m, m->expected_check_digit);
     ASSERT_EQ(texts.size(), sizeof(Messages) / sizeof(std::string_view));
     for (std::size_t i = 0; i < texts.size(); ++i) {
       EXPECT_FALSE(texts[i].empty()) << (m == &EnglishMessages() ? "English" : "Japanese") << " text " << i;
+    }
+  }
+  static_assert(sizeof(CliMessages) % sizeof(std::string_view) == 0, "CliMessages holds texts only");
+  for (const CliMessages* m : {&EnglishCliMessages(), &JapaneseCliMessages()}) {
+    const std::vector<std::string_view> texts = TextsFrom(*m, m->app_description);
+    ASSERT_EQ(texts.size(), sizeof(CliMessages) / sizeof(std::string_view));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_FALSE(texts[i].empty()) << (m == &EnglishCliMessages() ? "English" : "Japanese") << " command-line text " << i;
     }
   }
   for (const WindowMessages* m : {&EnglishWindowMessages(), &JapaneseWindowMessages()}) {
