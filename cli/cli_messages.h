@@ -23,6 +23,7 @@ struct CliMessages {
   std::string_view options_label;
   std::string_view positionals_label;
   std::string_view subcommands_label;
+  // Usage errors, and the help they point to.
   std::string_view bad_column;            // "{} takes a column number from 1 or a header name"
   std::string_view bad_encoding_name;     // "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932"
   std::string_view unknown_command;       // "unknown command {}: use {}"

@@ -1,10 +1,10 @@
 #pragma once
 
-// The engine's words, in English and Japanese: its verdicts' reasons, what
-// it says of inputs and of the registers, and what pelinor-cli and the
-// windows say of a run, which both front ends show. The command line's own
-// texts (its commands, options, help and usage errors) are in
-// cli/cli_messages.h, the windows' in app/window_messages.h. The verdict
+// The words of a run, in English and Japanese: the verdicts' reasons, what
+// is said of inputs, of the registers and of their files (which the windows
+// show too), and the results pelinor-cli's commands print. The command
+// line's own texts (its commands, options, help and usage errors) are in
+// cli/cli_messages.h, the windows' own in app/window_messages.h. The verdict
 // keywords are not here: they stay the same in both languages.
 
 #include <string>
