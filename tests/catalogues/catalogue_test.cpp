@@ -29,23 +29,24 @@ std::vector<std::string_view> TextsFrom(const Catalogue& catalogue, const std::s
   return texts;
 }
 
+// Every field of a catalogue that holds texts only, from its first, in both
+// languages.
+template <typename Catalogue>
+void ExpectEveryTextSaid(const Catalogue& english, const Catalogue& japanese, std::string_view Catalogue::*first,
+                         const char* what) {
+  static_assert(sizeof(Catalogue) % sizeof(std::string_view) == 0, "the catalogue holds texts only");
+  for (const Catalogue* m : {&english, &japanese}) {
+    const std::vector<std::string_view> texts = TextsFrom(*m, m->*first);
+    ASSERT_EQ(texts.size(), sizeof(Catalogue) / sizeof(std::string_view));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_FALSE(texts[i].empty()) << (m == &english ? "English" : "Japanese") << " " << what << " " << i;
+    }
+  }
+}
+
 TEST(Catalogues, EveryTextIsSaidInBothLanguages) {
-  static_assert(sizeof(Messages) % sizeof(std::string_view) == 0, "Messages holds texts only");
-  for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
-    const std::vector<std::string_view> texts = TextsFrom(*m, m->expected_check_digit);
-    ASSERT_EQ(texts.size(), sizeof(Messages) / sizeof(std::string_view));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_FALSE(texts[i].empty()) << (m == &EnglishMessages() ? "English" : "Japanese") << " text " << i;
-    }
-  }
-  static_assert(sizeof(CliMessages) % sizeof(std::string_view) == 0, "CliMessages holds texts only");
-  for (const CliMessages* m : {&EnglishCliMessages(), &JapaneseCliMessages()}) {
-    const std::vector<std::string_view> texts = TextsFrom(*m, m->app_description);
-    ASSERT_EQ(texts.size(), sizeof(CliMessages) / sizeof(std::string_view));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_FALSE(texts[i].empty()) << (m == &EnglishCliMessages() ? "English" : "Japanese") << " command-line text " << i;
-    }
-  }
+  ExpectEveryTextSaid(EnglishMessages(), JapaneseMessages(), &Messages::expected_check_digit, "text");
+  ExpectEveryTextSaid(EnglishCliMessages(), JapaneseCliMessages(), &CliMessages::app_description, "command-line text");
   for (const WindowMessages* m : {&EnglishWindowMessages(), &JapaneseWindowMessages()}) {
     const char* language = m == &EnglishWindowMessages() ? "English" : "Japanese";
     EXPECT_EQ(m->engine, m == &EnglishWindowMessages() ? &EnglishMessages() : &JapaneseMessages()) << language;
