@@ -377,7 +377,7 @@ std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
     settings.reading =
         m_asRegistration.GetCheck() == BST_CHECKED ? NumberReading::kRegistration : NumberReading::kAsWritten;
     if (const int date = m_dateColumn.GetCurSel(); date > 0) {
-      settings.date_column = ListColumn{static_cast<std::size_t>(date - 1), {}};
+      settings.date_column = Column{static_cast<std::size_t>(date - 1), {}};
     } else if (!m_strDate.empty()) {
       const std::optional<std::uint32_t> day = ReadCalendarDate(Utf8FromText(m_strDate));
       if (!day) {
@@ -387,7 +387,7 @@ std::optional<ListSettings> CListCheckDlg::SettingsFromWindow() {
       settings.date = *day;
     }
     if (const std::optional<std::size_t> name = NameColumnChosen(); name && !FindingNames()) {
-      settings.name_column = ListColumn{*name, {}};
+      settings.name_column = Column{*name, {}};
     }
   }
   return settings;

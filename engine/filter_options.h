@@ -13,6 +13,7 @@
 #include "text/byte_source.h"
 #include "core/strict_number.h"
 #include "text/encoding.h"
+#include "column.h"
 #include "filter_hooks.h"
 #include "messages.h"
 #include "number_reading.h"
@@ -32,8 +33,7 @@ struct FilterOptions {
   // The field separator; detected where unset: a comma, or TAB where the
   // first line has tabs and no commas.
   std::optional<char> delimiter;
-  std::size_t column_index = 0;         // 0-based, where column_name is empty
-  std::string column_name;
+  Column column;                        // the numbers' column (CSV only)
   bool header = true;
   std::string added_name;
   std::optional<Encoding> encoding;
@@ -42,15 +42,13 @@ struct FilterOptions {
   // the corporations'; with a name column (CSV only) the name is compared
   // as well.
   CheckRegisters* registers = nullptr;
-  std::optional<std::size_t> name_column_index;  // 0-based
-  std::string name_column_name;
+  std::optional<Column> name_column;
   // How 13 digits without T are read (number_reading.h): by the header of
   // each input's number column, unless --invoice or --no-invoice says.
   NumberReading reading = NumberReading::kByHeader;
   std::uint32_t date = 0;    // YYYYMMDD: the day registration numbers are judged on
   // Where each row gives its own day (CSV only).
-  std::optional<std::size_t> date_column_index;  // 0-based
-  std::string date_column_name;
+  std::optional<Column> date_column;
   std::uint32_t changed_since = 0;  // YYYYMMDD; 0: none
 };
 

@@ -95,7 +95,7 @@ class ListRun {
 
  private:
   bool ReadHeader(const std::string& name, RecordReader& reader, Encoding encoding);
-  std::optional<std::size_t> ColumnOf(const std::string& name, const FindColumn& column,
+  std::optional<std::size_t> ColumnOf(const std::string& name, const Column& column,
                                       const std::vector<std::string>& names);
   std::string Field(const Record& record, std::optional<std::size_t> column, Encoding encoding) const;
   bool Answer(const std::string& name, const Record& record, Encoding encoding, AnsweredRecord& answered);
@@ -120,17 +120,11 @@ class ListRun {
   bool header_written_ = false;
 };
 
-std::optional<std::size_t> ListRun::ColumnOf(const std::string& name, const FindColumn& column,
+std::optional<std::size_t> ListRun::ColumnOf(const std::string& name, const Column& column,
                                              const std::vector<std::string>& names) {
-  if (column.index) return column.index;
-  const auto first = std::find(names.begin(), names.end(), HeaderName(column.name));
-  if (first == names.end()) {
-    std::string found;
-    for (const std::string& header : names) found += (found.empty() ? "" : ", ") + CsvQuoted(header, ',');
-    ReportProblem(io_.err, Format(m_.no_such_column, {name, column.name, found}));
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(first - names.begin());
+  const FoundColumn found = FindColumn(column, names, name, m_);
+  if (!found.problem.empty()) ReportProblem(io_.err, found.problem);
+  return found.index;
 }
 
 bool ListRun::ReadHeader(const std::string& name, RecordReader& reader, Encoding encoding) {
@@ -277,9 +271,9 @@ bool ListRun::RunInput(const std::string& name, ByteSource& source) {
     failed_ = true;
     return true;
   }
-  name_column_ = list_.name_column.index;
-  address_column_ = list_.address_column ? list_.address_column->index : std::nullopt;
-  number_column_ = list_.number_column ? list_.number_column->index : std::nullopt;
+  name_column_ = list_.name_column.number();
+  address_column_ = list_.address_column ? list_.address_column->number() : std::nullopt;
+  number_column_ = list_.number_column ? list_.number_column->number() : std::nullopt;
   if (list_.header && !ReadHeader(name, reader, encoding)) {
     failed_ = true;
     return true;

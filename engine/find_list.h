@@ -13,23 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "column.h"
 #include "name_finder.h"
 #include "text/byte_source.h"
 #include "text/encoding.h"
-
-// A column by its number, or by its header name where no number is given.
-struct FindColumn {
-  std::optional<std::size_t> index;  // 0-based
-  std::string name;                  // a header name
-};
 
 struct FindListOptions {
   char delimiter = ',';              // '\t' for --tsv
   bool detect_delimiter = true;      // --csv: a TAB-separated file is read as one
   bool header = true;
   std::optional<Encoding> encoding;
-  FindColumn name_column;
-  std::optional<FindColumn> address_column, number_column;
+  Column name_column;
+  std::optional<Column> address_column, number_column;
   bool refill = false;
 };
 

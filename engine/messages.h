@@ -1,7 +1,11 @@
 #pragma once
 
-// Every text the command line shows a person, in English and Japanese. The
-// verdict keywords are not here: they stay the same in both languages.
+// The words of a run, in English and Japanese: the verdicts' reasons, what
+// is said of inputs, of the registers and of their files (which the windows
+// show too), and the results pelinor-cli's commands print. The command
+// line's own texts (its commands, options, help and usage errors) are in
+// cli/cli_messages.h, the windows' own in app/window_messages.h. The verdict
+// keywords are not here: they stay the same in both languages.
 
 #include <array>
 #include <string>
@@ -10,28 +14,11 @@
 #include "verdict.h"
 
 struct Messages {
-  std::string_view app_description;
-  std::string_view complete_description;
-  std::string_view check_description;
-  std::string_view files_option;
-  std::string_view csv_option;
-  std::string_view no_header_option;
-  std::string_view name_option;
-  std::string_view encoding_option;
-  std::string_view all_option;
-  std::string_view help_option;
-  std::string_view version_option;
-  std::string_view usage_label;
-  std::string_view options_label;
-  std::string_view positionals_label;
-  std::string_view subcommands_label;
-
   std::string_view expected_check_digit;  // "(expected {})"
   std::string_view broken_quote;
   std::string_view missing_column;        // "(no column {})"
   std::string_view record_too_long;
   std::string_view summary;               // "{} records read, {} invalid"
-
   std::string_view cannot_open;           // "{}: cannot open: {}"
   std::string_view read_failed;           // "{}: read error"
   std::string_view write_failed;
@@ -39,46 +26,13 @@ struct Messages {
   std::string_view no_such_column;        // "{}: the header has no column named {}; it has {}"
   std::string_view name_not_encodable;    // "{}: the column name {} cannot be written in {}"
   std::string_view name_needs_header;
-  std::string_view bad_column;            // "{} takes a column number from 1 or a header name"
-  std::string_view bad_encoding_name;     // "unknown encoding {}: use utf-8, utf-16le, utf-16be or cp932"
-  std::string_view unknown_command;       // "unknown command {}: use {}"
-  std::string_view last_list_separator;   // " or ", between the last two of a list
-  std::string_view usage_hint;            // "run 'pelinor-cli --help' for help"
   std::string_view progress;              // "{} of {} MB, {} MB/s"
   std::string_view progress_unknown;      // "{} MB, {} MB/s"
-  // Tables other than CSV, blank records, and the parser's own errors.
-  std::string_view tsv_option;
-  std::string_view delimiter_option;
-  std::string_view skip_empty_option;
-  std::string_view bad_delimiter;
-  std::string_view needs_table;           // "{} needs --csv or --tsv"
-  std::string_view options_exclude;       // "{} and {} cannot be used together"
+  // Tables other than CSV, and blank records.
   std::string_view duplicate_column;      // "{}: the header has {} more than once; column {} is taken"
   std::string_view other_header;          // "{}: its header differs from the first input's; ..."
   std::string_view summary_one;           // "1 record read, {} invalid"
-  std::string_view unexpected_arguments;  // "not expected here: {}"
-  std::string_view missing_value;         // "{} needs a value"
-  std::string_view subcommand_required;
-  std::string_view required_argument;     // "{} is required"
-  std::string_view usage_options_label;   // the usage line's [OPTIONS]
-  std::string_view usage_subcommand_label;
-
-  // The register (pelinor-cli register, lookup, check --register).
-  std::string_view register_description;
-  std::string_view import_description;
-  std::string_view update_description;
-  std::string_view info_description;
-  std::string_view lookup_description;
-  std::string_view register_folder_option;
-  std::string_view check_register_option;
-  std::string_view name_column_option;
-  std::string_view json_option;
-  std::string_view register_files_option;
-  std::string_view lookup_inputs_option;
-  // lookup of registration numbers.
-  std::string_view lookup_invoice_option;
-  std::string_view lookup_date_option;
-  std::string_view lookup_history_option;
+  // The registers (lookup, register, check --register), their files and rows.
   std::string_view undated_cancellation;       // "{}: ... cancelled, without the day; ... on {} ..."
   std::string_view undated_expiry;
   std::string_view individual_names_withheld;
@@ -115,13 +69,6 @@ struct Messages {
   std::string_view successor_detail;
   std::string_view name_mismatch_detail;
   // check --register on registration numbers: the invoice issuers' register.
-  std::string_view invoice_option;
-  std::string_view date_option;
-  std::string_view date_column_option;
-  std::string_view changed_since_option;
-  std::string_view bad_date_option;         // "{} takes a date such as 2026-11-01, not {}"
-  std::string_view needs_register;          // "{} needs --register"
-  std::string_view date_column_needs;
   std::string_view deleted_detail;
   std::string_view not_yet_detail;          // "(registered from {})"
   std::string_view cancelled_detail;        // "(cancelled {}, registered {})"
@@ -131,13 +78,11 @@ struct Messages {
   std::string_view bad_date_detail;         // "(not a date: {})"
   std::string_view changed_detail;          // "(updated {})"
   std::string_view name_not_compared;
-  std::string_view name_column_needs;
   std::string_view no_such_name_column;
   std::string_view cause_liquidated;
   std::string_view cause_merged;
   std::string_view cause_registrar;
   std::string_view cause_other;
-  std::string_view no_default_folder;
   std::string_view register_folder_is_file;
   std::string_view register_folder_dangling;
   std::string_view register_folder_other;
@@ -180,8 +125,6 @@ struct Messages {
   std::string_view zip_data_ends_early;
   std::string_view zip_broken_deflate;
   std::string_view zip_wrong_crc_or_size;
-  std::string_view register_dir_needs;
-  std::string_view folder_from_variable;  // "{} (PELINOR_REGISTER_DIR)"
   // The list window (pelinor-list): its check of a whole file, and saving it.
   std::string_view list_empty_file;        // "{}: the file is empty"
   std::string_view list_no_column;         // "{}: there is no column {}; its rows have {}"
@@ -193,18 +136,11 @@ struct Messages {
   std::string_view list_target_is_input;   // "{} is the file that was checked"
   std::string_view list_cannot_save;       // "{}: cannot save: {}"
   // A registration number's column, read so whether its numbers have their T.
-  std::string_view no_invoice_option;
   std::string_view registration_column;     // "{}: column {} ({}) ... registration numbers ..."
   std::string_view list_registration_note;  // the list window's summary says it
   // A row's date beside a day of the week that is not its own.
   std::string_view other_day_of_week_detail;  // "(the day of the week is not {}'s: '{}')"
   // register sync: the registers brought up to date from the NTA's sites.
-  std::string_view sync_description;
-  std::string_view sync_corporate_option;
-  std::string_view sync_invoice_option;
-  std::string_view sync_dry_run_option;
-  std::string_view sync_corporate_site_option;
-  std::string_view sync_invoice_site_option;
   std::string_view sync_corporate_register;
   std::string_view sync_invoice_register;
   std::string_view sync_current;
@@ -267,29 +203,13 @@ struct Messages {
   std::string_view sync_no_way_forward;
   std::string_view sync_apply_refused;
   std::string_view sync_stopped;
-  std::string_view sync_bad_site;
   std::string_view credit_corporate;
   std::string_view credit_invoice;
   // find: candidates for names, from each register's name index.
-  std::string_view find_description;
-  std::string_view find_names_option;
-  std::string_view find_limit_option;
-  std::string_view find_pref_option;
-  std::string_view find_city_option;
-  std::string_view find_corporate_option;
-  std::string_view find_invoice_option;
-  std::string_view find_csv_option;
-  std::string_view find_tsv_option;
-  std::string_view find_address_column_option;
-  std::string_view find_refill_option;
-  std::string_view find_number_column_option;
   std::string_view find_summary;               // "{} records read: {} found, {} ambiguous, {} not found"
   std::string_view find_no_candidate;          // "{}: no candidate in the register"
   std::string_view find_none_the_same;         // "{}:{}: no registered name is {}; the nearest: {}"
   std::string_view find_ambiguous;             // "{}:{}: {} has several equally good candidates: {}"
-  std::string_view find_list_needs;            // --address-column and --refill need --csv or --tsv
-  std::string_view find_names_or_list;         // names, or one list with --csv or --tsv
-  std::string_view bad_limit;                  // "--limit takes a number from 1: {}"
   std::string_view name_index_missing;         // "the register {} has no name index ...{}"
   std::string_view name_index_refused;         // "the name index {} cannot be used ({}); ...{}"
   std::string_view name_index_not_one;

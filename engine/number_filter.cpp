@@ -31,7 +31,7 @@ NumberFilter::~NumberFilter() = default;
 int NumberFilter::Run(const std::vector<std::string>& names) {
   const std::vector<std::string> inputs = names.empty() ? std::vector<std::string>{"-"} : names;
   if (options_.registers != nullptr && !HeaderDecidesReading() &&
-      !OpenRegisters(ReadsAsRegistration(options_.reading, options_.column_name), false)) {
+      !OpenRegisters(ReadsAsRegistration(options_.reading, options_.column.name), false)) {
     return printer_.Finish();
   }
   for (const std::string& name : inputs) {
@@ -50,7 +50,7 @@ int NumberFilter::Run(const std::vector<std::string>& names) {
 }
 
 bool NumberFilter::HeaderDecidesReading() const {
-  return options_.reading == NumberReading::kByHeader && options_.csv && options_.header && options_.column_name.empty();
+  return options_.reading == NumberReading::kByHeader && options_.csv && options_.header && options_.column.name.empty();
 }
 
 bool NumberFilter::OpenRegisters(bool registration, bool keep_problems) {
@@ -78,31 +78,23 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
   std::string header_bytes(record.bytes);
   if (record.overlong) reader.DrainOverlong(record, [&](std::string_view rest) { header_bytes += rest; });
   const std::vector<std::string> names = HeaderNames(record, encoding);
-  const auto column_named = [&](const std::string& wanted) -> std::optional<std::size_t> {
-    const auto first = std::find(names.begin(), names.end(), HeaderName(wanted));
-    if (first == names.end()) {
-      std::string found;
-      for (const std::string& header : names) found += (found.empty() ? "" : ", ") + CsvQuoted(header, ',');
-      printer_.Problem(Format(io_.messages.no_such_column, {name, wanted, found}));
-      return std::nullopt;
-    }
-    const auto index = static_cast<std::size_t>(first - names.begin());
-    if (std::find(first + 1, names.end(), *first) != names.end()) {
-      printer_.Warning(Format(io_.messages.duplicate_column, {name, wanted, std::to_string(index + 1)}));
-    }
-    return index;
+  const auto column_found = [&](const Column& column) -> std::optional<std::size_t> {
+    const FoundColumn found = FindColumn(column, names, name, io_.messages);
+    if (!found.problem.empty()) printer_.Problem(found.problem);
+    if (!found.warning.empty()) printer_.Warning(found.warning);
+    return found.index;
   };
-  if (!options_.column_name.empty()) {
-    const std::optional<std::size_t> column = column_named(options_.column_name);
+  if (options_.column.named()) {
+    const std::optional<std::size_t> column = column_found(options_.column);
     if (!column) return false;
     column_ = *column;
   }
-  if (!options_.name_column_name.empty()) {
-    name_column_ = column_named(options_.name_column_name);
+  if (options_.name_column && options_.name_column->named()) {
+    name_column_ = column_found(*options_.name_column);
     if (!name_column_) return false;
   }
-  if (!options_.date_column_name.empty()) {
-    date_column_ = column_named(options_.date_column_name);
+  if (options_.date_column && options_.date_column->named()) {
+    date_column_ = column_found(*options_.date_column);
     if (!date_column_) return false;
   }
   if (column_ < names.size()) column_header_ = names[column_];
@@ -133,9 +125,9 @@ void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   if (!printer_.StartInput(name, detected)) return;
 
   Record record;
-  column_ = options_.column_index;
-  name_column_ = options_.name_column_index;
-  date_column_ = options_.date_column_index;
+  column_ = options_.column.index;
+  name_column_ = options_.name_column ? options_.name_column->number() : std::nullopt;
+  date_column_ = options_.date_column ? options_.date_column->number() : std::nullopt;
   column_header_.clear();
   if (options_.csv && options_.header && !ReadHeader(name, reader, record, encoding)) return;
   if (!DecideReading(name)) return;

@@ -76,8 +76,8 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   FindListOptions list;
   list.header = settings.header;
   list.encoding = settings.encoding;
-  list.name_column.index = settings.name_column;
-  if (settings.address_column) list.address_column = FindColumn{settings.address_column, {}};
+  list.name_column = Column{settings.name_column, {}};
+  if (settings.address_column) list.address_column = Column{*settings.address_column, {}};
   FindListHooks hooks;
   hooks.answered = [&](const AnsweredRecord& record) {
     if (record.answer != FoundAs::kAmbiguous && record.answer != FoundAs::kNotFound) return;

@@ -18,6 +18,7 @@
 #include "text/byte_source.h"
 #include "checked_output.h"
 #include "text/encoding.h"
+#include "engine/column.h"
 #include "engine/filter_hooks.h"
 #include "engine/messages.h"
 #include "engine/number_reading.h"
@@ -25,18 +26,11 @@
 
 enum class ListTask : std::uint8_t { kCheck, kComplete };
 
-// A column as --csv, --date-column and --name-column take it: by its
-// number, or by its header name where `name` is set.
-struct ListColumn {
-  std::size_t index = 0;  // 0-based
-  std::string name;
-};
-
 struct ListSettings {
   std::string input;  // the file's path, UTF-8
   ListTask task = ListTask::kCheck;
   bool header = true;  // --no-header where false
-  ListColumn number_column;
+  Column number_column;
   std::optional<Encoding> encoding;  // --encoding; detected where unset
   bool skip_empty = false;
   // check --register: against the registers in `register_folder`. What
@@ -48,7 +42,7 @@ struct ListSettings {
   bool register_folder_named = false;
   NumberReading reading = NumberReading::kByHeader;  // --invoice, --no-invoice
   std::uint32_t date = 0;      // --date, YYYYMMDD; 0: today
-  std::optional<ListColumn> date_column, name_column;  // --date-column, --name-column
+  std::optional<Column> date_column, name_column;  // --date-column, --name-column
   FileOpener open;  // how the input is read; null: the file on disk
 };
 

@@ -11,8 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/messages.h"
 #include "app/window_messages.h"
+#include "cli/cli_messages.h"
+#include "engine/messages.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::vector<std::string_view> TextsFrom(const Catalogue& catalogue, std::size_t 
 constexpr std::size_t kWindowTextsFrom = sizeof(const Messages*);
 static_assert(offsetof(WindowMessages, engine) == 0, "the engine's catalogue comes first, the texts after it");
 static_assert(sizeof(Messages) % sizeof(std::string_view) == 0, "Messages holds texts only");
+static_assert(sizeof(CliMessages) % sizeof(std::string_view) == 0, "CliMessages holds texts only");
 static_assert((sizeof(WindowMessages) - kWindowTextsFrom) % sizeof(std::string_view) == 0,
               "WindowMessages holds texts only after its engine");
 
@@ -44,6 +46,12 @@ TEST(Catalogues, EveryTextIsSaidInBothLanguages) {
     for (std::size_t i = 0; i < kVerdictCount; ++i) {
       EXPECT_FALSE(m->verdicts[i].empty()) << language << " " << KeywordOf(static_cast<Verdict>(i));
     }
+  }
+  for (const CliMessages* m : {&EnglishCliMessages(), &JapaneseCliMessages()}) {
+    const char* language = m == &EnglishCliMessages() ? "English" : "Japanese";
+    const std::vector<std::string_view> texts = TextsFrom(*m, 0);
+    ASSERT_GT(texts.size(), 50u);
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_FALSE(texts[i].empty()) << language << " command-line text " << i;
   }
   for (const WindowMessages* m : {&EnglishWindowMessages(), &JapaneseWindowMessages()}) {
     const char* language = m == &EnglishWindowMessages() ? "English" : "Japanese";

@@ -10,6 +10,7 @@
 
 #include "cli_harness.h"
 #include "invoice_rows.h"
+#include "cli/cli_messages.h"
 #include "engine/messages.h"
 #include "nta_rows.h"
 #include "text/encoding.h"
@@ -192,7 +193,7 @@ TEST_F(CliFind, WholeLinesInTsvAndJsonAndTheLimit) {
   for (const char* limit : {"0", "x", "-1"}) {
     const CliRun bad = cli_.Run({"find", "--register-dir", folder_, "--limit", limit, "サンプル"});
     EXPECT_EQ(bad.status, 2) << limit;
-    EXPECT_NE(bad.err.find(Format(EnglishMessages().bad_limit, {limit})), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(Format(EnglishCliMessages().bad_limit, {limit})), std::string::npos) << bad.err;
   }
 }
 
@@ -361,7 +362,7 @@ TEST_F(CliFind, ListOptionsOutsideAList) {
   for (const char* option : {"--address-column", "--number-column"}) {
     const CliRun run = cli_.Run({"find", "--register-dir", folder_, option, "2", "サンプル"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(Format(EnglishMessages().find_list_needs, {option})), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Format(EnglishCliMessages().find_list_needs, {option})), std::string::npos) << run.err;
   }
   const CliRun pref = cli_.Run({"find", "--register-dir", folder_, "--csv", "1", "--pref", "東京都", "list.csv"});
   EXPECT_EQ(pref.status, 2);

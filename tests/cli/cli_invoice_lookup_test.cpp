@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cli_harness.h"
+#include "cli/cli_messages.h"
 #include "engine/messages.h"
 #include "nta_rows.h"
 #include "register_indexes.h"
@@ -172,7 +173,7 @@ TEST_F(CliInvoiceLookup, JudgesTheDayGivenInAnyShapeOnBothSidesOfItsBoundaries) 
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err.substr(0, bad.err.find('\n') + 1),
-            ProblemLine(Format(EnglishMessages().bad_date_option, {"--date", "2026-02-30"})));
+            ProblemLine(Format(EnglishCliMessages().bad_date_option, {"--date", "2026-02-30"})));
 }
 
 TEST_F(CliInvoiceLookup, ListsEveryPeriodOfANumberRegisteredAgain) {

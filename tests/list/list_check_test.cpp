@@ -67,7 +67,7 @@ TEST(ListCheck, SavesWhatTheCommandLineWritesInEachEncoding) {
   };
   struct Task {
     ListTask task;
-    ListColumn column;
+    Column column;
     std::vector<std::string> args;
   };
   const std::vector<Task> tasks = {
@@ -133,7 +133,7 @@ TEST(ListCheck, ChecksAgainstTheRegisterAsTheCommandLineDoes) {
   settings.number_column = {1, ""};
   settings.use_registers = true;
   settings.register_folder = register_folder;
-  settings.name_column = ListColumn{0, "取引先"};
+  settings.name_column = Column{0, "取引先"};
   const ListResult result = Checked(settings);
   ASSERT_EQ(result.status, ListStatus::kDone) << result.message;
   const CliRun run = cli.Run({"check", "--register", "--register-dir", register_folder, "--csv", "2", "--name-column",
@@ -241,7 +241,7 @@ TEST(ListCheck, BadInputIsSaidInEachLanguageAndNothingIsKept) {
       SCOPED_TRACE(c.name);
       ListSettings settings;
       settings.input = c.path;
-      settings.number_column = ListColumn{c.column, c.column_name};
+      settings.number_column = Column{c.column, c.column_name};
       settings.open = c.open;
       const ListResult result = Checked(settings, *m);
       EXPECT_EQ(result.status, ListStatus::kFailed);

@@ -52,7 +52,7 @@ TEST(ListInvoice, JudgedAsTheCommandLineJudges) {
   cli.files["invoices.csv"] = list;
   struct Case {
     const char* name;
-    std::optional<ListColumn> date_column, name_column;
+    std::optional<Column> date_column, name_column;
     std::uint32_t date;
     std::vector<std::string> args;
   };
@@ -64,7 +64,7 @@ TEST(ListInvoice, JudgedAsTheCommandLineJudges) {
     return args;
   };
   const Case cases[] = {
-      {"each row's day and name", ListColumn{0, "請求日"}, ListColumn{0, ""}, 0,
+      {"each row's day and name", Column{0, "請求日"}, Column{0, ""}, 0,
        with({"--date-column", "請求日", "--name-column", "1"})},
       {"one day for all", std::nullopt, std::nullopt, 20240601, with({"--date", "2024-06-01"})},
   };
