@@ -18,6 +18,8 @@
 #include "register/file_kind.h"
 #include "register/register_builder.h"
 #include "register/register_files.h"
+#include "text/new_file.h"
+#include "text/utf8_path.h"
 #include "register/register_folder.h"
 #include "register/register_import.h"
 #include "register/name_index.h"

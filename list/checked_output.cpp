@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/named_input.h"
+#include "text/utf8_path.h"
 
 std::string UnusedName(const std::string& stem, const std::string& suffix) {
   std::random_device device;

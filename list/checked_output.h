@@ -9,7 +9,7 @@
 #include <string>
 
 #include "text/byte_source.h"
-#include "register/register_files.h"
+#include "text/new_file.h"
 
 class CheckedOutput : public ByteSink {
  public:

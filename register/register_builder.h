@@ -14,7 +14,7 @@
 
 #include "invoice_row.h"
 #include "nta_row.h"
-#include "register_files.h"
+#include "text/new_file.h"
 #include "register_index.h"
 
 class RegisterBuilder {
