@@ -310,7 +310,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
     const auto index = RegisterIndex::Open(write.index_path, problem, detail, write.kind);
     const std::uint64_t size = index ? index->file_size() : 0;
     ReportProblem(err, Format(invoices ? m.invoice_register_written : m.register_written,
-                              {std::to_string(written[w].corporations), Megabytes(size), write.index_path}));
+                              {std::to_string(written[w].entries), Megabytes(size), write.index_path}));
   }
   return 0;
 }
@@ -324,7 +324,7 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
   std::string text = Format(invoices ? m.info_invoice_place : m.info_place, {index.path(), Megabytes(index.file_size())}) + "\n";
   // The NTA's terms ask users of the data to name its source.
   text += std::string(invoices ? m.credit_invoice : m.credit_corporate) + "\n";
-  text += Format(invoices ? m.info_periods : m.info_records, {std::to_string(index.corporations())}) + "\n";
+  text += Format(invoices ? m.info_periods : m.info_records, {std::to_string(index.entries())}) + "\n";
   if (index.withdrawn() > 0) {
     text += Format(invoices ? m.info_deleted : m.info_withdrawn, {std::to_string(index.withdrawn())}) + "\n";
   }

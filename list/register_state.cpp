@@ -59,7 +59,7 @@ RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, c
     return state;
   }
   state.imported = true;
-  state.records = index->corporations();
+  state.records = index->entries();
   for (const RegisterSource& source : index->sources()) state.date = std::max(state.date, EditionDate(source, kind));
   return state;
 }

@@ -366,7 +366,7 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
     i = end;
   }
   keys.resize(kept);
-  written.corporations = kept - written.withdrawn;
+  written.entries = kept - written.withdrawn;
 
   // After the text: the sources, the blocks, the records; the records in
   // two halves, by two threads.

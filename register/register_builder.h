@@ -90,7 +90,7 @@ class RegisterBuilder {
   void MarkStoredGroup();
 
   struct Written {
-    std::uint64_t corporations = 0;
+    std::uint64_t entries = 0;        // corporations, or registration periods; not the withdrawn
     std::uint64_t withdrawn = 0;      // kept as records, so that no older row brings them back
     std::uint64_t skipped_older = 0;  // rows older than the stored state of their number
   };
