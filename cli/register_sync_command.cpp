@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/import_words.h"
 #include "engine/register_problem_words.h"
 #include "engine/named_input.h"
 #include "engine/progress_line.h"
+#include "register/folder_import.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
 
@@ -40,18 +42,6 @@ std::uint32_t DateNumber(const std::string& text) {
     }
   }
   return digits == 8 ? date : 0;
-}
-
-// Each line ProblemLine wrote, without the program's name.
-std::vector<std::string> LinesOf(const std::string& err) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < err.size();) {
-    std::size_t end = err.find('\n', start);
-    if (end == std::string::npos) end = err.size();
-    if (std::string line = ProblemText(err.substr(start, end - start)); !line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 std::string_view HttpErrorText(HttpError error, const Messages& m) {
@@ -138,24 +128,6 @@ std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites,
   return {};
 }
 
-// Keeps what is written, and tells `notice` the line `waiting` when it comes.
-class WaitNoticingSink final : public ByteSink {
- public:
-  WaitNoticingSink(std::string& to, std::string waiting, const std::function<void(const std::string&)>& notice)
-      : to_(to), waiting_(std::move(waiting)), notice_(notice) {}
-  bool Write(const char* data, std::size_t size) override {
-    const std::string_view text(data, size);
-    if (notice_ && text == waiting_) notice_(ProblemText(text));
-    to_.append(text);
-    return true;
-  }
-
- private:
-  std::string& to_;
-  std::string waiting_;
-  const std::function<void(const std::string&)>& notice_;
-};
-
 // " (zip 63KB)" where the page gives a size.
 std::string SizeNote(const ListedFile& file) { return file.size_text.empty() ? "" : " (" + file.size_text + ")"; }
 
@@ -182,20 +154,20 @@ RegisterStanding FolderSyncTarget::Standing(RegisterKind which) {
 
 ApplyResult FolderSyncTarget::Apply(const ApplyStep& step, std::stop_token stop) {
   if (stop.stop_requested()) return ApplyResult::kStopped;
-  std::string out, err;
-  StringSink out_sink(out);
+  FolderImportWatch watch;
   // What the import says is kept for a refusal, but that it waits for
   // another writer is told at once.
-  WaitNoticingSink err_sink(err, ProblemLine(Format(m_.waiting_for_writer, {place_.folder})), waiting_);
-  // No terminal, so no progress line of the import's own: the watch draws it.
-  CliEnvironment environment{out_sink, err_sink, OpenInputFile, &m_ == &JapaneseMessages(), false, nullptr, false, {},
-                             {}};
-  const ImportWatch watch = [&](double done) {
-    if (watch_) watch_(last_, done);
+  watch.waiting = [&] {
+    if (waiting_) waiting_(WaitingForWriterText(place_, m_));
+  };
+  // The import draws no progress line of its own: the watch draws it.
+  watch.progress = [&](const ImportProgress& at) {
+    if (const std::optional<double> done = at.Done(); done && watch_) watch_(last_, *done);
   };
   refusal_[step.which].clear();
-  if (RunRegisterImport(step.files, !step.full, place_, environment, m_, watch) == 0) return ApplyResult::kApplied;
-  refusal_[step.which] = LinesOf(err);
+  const FolderImportResult result = ImportIntoFolder({step.files, !step.full, place_.folder, OpenInputFile}, watch);
+  if (result.imported()) return ApplyResult::kApplied;
+  refusal_[step.which] = ImportLines(result, place_, m_);
   return ApplyResult::kRefused;
 }
 

@@ -2,7 +2,7 @@
 
 // `pelinor-cli register sync`: the registers brought up to the NTA's newest
 // data by the sync library (sync/register_sync.h), each step applied by the
-// one import and update (RunRegisterImport), under its lock and with its
+// one import and update (register/folder_import.h), under its lock and with its
 // refusals; and the sync's outcome in words. The list window's 「最新にする」
 // runs the same.
 
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "register_commands.h"
+#include "cli.h"
+#include "engine/open_registers.h"
 #include "sync/register_sync.h"
 
 struct RegisterSyncOptions {
