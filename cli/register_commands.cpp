@@ -31,7 +31,8 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   };
   FolderImportWatch watch;
   watch.waiting = [&] { ReportProblem(err, WaitingForWriterText(place, m)); };
-  watch.reading = [&] { progress.emplace(err, environment.err_is_terminal, environment.seconds, m); };
+  watch.reading_begins = [&] { progress.emplace(err, environment.err_is_terminal, environment.seconds, m); };
+  watch.reading_ends = clear_progress;
   watch.problem = [&](const ImportProblem& problem) {
     clear_progress();
     ReportProblem(err, ImportProblemText(problem, m));

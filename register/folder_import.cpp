@@ -205,7 +205,7 @@ class ImportRun {
   }
 
   bool ReadFiles() {
-    if (watch_.reading) watch_.reading();
+    if (watch_.reading_begins) watch_.reading_begins();
     input_bytes_ = InputBytes(request_.files);
     std::size_t file_at = 0;
     ImportIo io{[&](const ImportProblem& problem) {
@@ -223,6 +223,7 @@ class ImportRun {
       if (result_.refusal.kind == Refusal::kNone) Refuse(Refusal::kFileUnusable, request_.files[file_at]);
       return false;
     }
+    if (watch_.reading_ends) watch_.reading_ends();
     for (const RegisterSource& source : read_) {
       for (const auto& write : writes_) {
         if (write->kind == source.register_kind) write->sources.push_back(source);

@@ -41,7 +41,8 @@ struct ImportProgress {
 // Told as the import goes; each may be empty.
 struct FolderImportWatch {
   std::function<void()> waiting;                      // once, where another writer holds the lock
-  std::function<void()> reading;                      // once, before the first file is read
+  std::function<void()> reading_begins;               // once, before the first file is read
+  std::function<void()> reading_ends;                 // once, after the last file was read whole
   std::function<void(const ImportProblem&)> problem;  // each as it is met
   std::function<void(const ImportProgress&)> progress;  // every few thousand rows
 };

@@ -86,11 +86,15 @@ TEST_F(FolderImportTest, WritesBothRegistersUnderOneNumberAndSaysWhatItMet) {
   const std::string corporate_file = Write("13_tokyo_all_20261130.csv", corporations);
   const std::string invoice_file = Write("j_all_20261130_001.csv", issuer.Csv());
 
-  int reading = 0, waiting = 0;
+  int begins = 0, ends = 0, waiting = 0;
   std::vector<ImportProblem> told;
   std::vector<double> done;
   FolderImportWatch watch;
-  watch.reading = [&] { ++reading; };
+  watch.reading_begins = [&] { ++begins; };
+  watch.reading_ends = [&] {
+    EXPECT_EQ(told.size(), 1u);  // every problem of the files said by then
+    ++ends;
+  };
   watch.waiting = [&] { ++waiting; };
   watch.problem = [&](const ImportProblem& problem) { told.push_back(problem); };
   watch.progress = [&](const ImportProgress& at) {
@@ -99,7 +103,8 @@ TEST_F(FolderImportTest, WritesBothRegistersUnderOneNumberAndSaysWhatItMet) {
   const FolderImportResult result = Import({corporate_file, invoice_file}, false, watch);
 
   ASSERT_TRUE(result.imported()) << static_cast<int>(result.refusal.kind);
-  EXPECT_EQ(reading, 1);
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
   EXPECT_EQ(waiting, 0);
   EXPECT_FALSE(result.waited);
   ASSERT_EQ(result.problems.size(), 1u);
