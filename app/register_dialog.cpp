@@ -5,6 +5,7 @@
 #include "list_register_folder.h"
 #include "list_text.h"
 #include "engine/register_folder_default.h"
+#include "engine/sync_words.h"
 #include "text/calendar_date.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "framework/framework.h"
 #include "list/register_state.h"
-#include "cli/register_sync_command.h"
+#include "engine/folder_sync.h"
 #include "window_messages.h"
 #include "worker_progress.h"
 #include "res/list_resource.h"

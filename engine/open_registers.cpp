@@ -55,6 +55,18 @@ std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterInd
   return Format(m.register_refused, {index.path(), m.index_damaged, place.Option()});
 }
 
+std::string FolderProblemText(const RegisterPlace& place, FolderState state, const std::string& target,
+                              const Messages& m) {
+  switch (state) {
+    case FolderState::kFolder: return {};
+    case FolderState::kMissing: return Format(m.no_register, {place.folder, place.Option()});
+    case FolderState::kFile: return Format(m.register_folder_is_file, {place.folder});
+    case FolderState::kDanglingLink: return Format(m.register_folder_dangling, {place.folder, target});
+    case FolderState::kOther: return Format(m.register_folder_other, {place.folder});
+  }
+  return {};
+}
+
 bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m,
                   const std::string& missing) {
   if (place.folder.empty()) {
@@ -62,15 +74,10 @@ bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err
     return false;
   }
   std::string target;
-  switch (StateOfFolder(place.folder, target)) {
-    case FolderState::kFolder: return true;
-    case FolderState::kMissing:
-      if (!may_be_missing) ReportProblem(err, missing.empty() ? Format(m.no_register, {place.folder, place.Option()}) : missing);
-      return may_be_missing;
-    case FolderState::kFile: ReportProblem(err, Format(m.register_folder_is_file, {place.folder})); return false;
-    case FolderState::kDanglingLink: ReportProblem(err, Format(m.register_folder_dangling, {place.folder, target})); return false;
-    case FolderState::kOther: ReportProblem(err, Format(m.register_folder_other, {place.folder})); return false;
-  }
+  const FolderState state = StateOfFolder(place.folder, target);
+  if (state == FolderState::kFolder || (state == FolderState::kMissing && may_be_missing)) return true;
+  const bool said_otherwise = state == FolderState::kMissing && !missing.empty();
+  ReportProblem(err, said_otherwise ? missing : FolderProblemText(place, state, target, m));
   return false;
 }
 
@@ -93,32 +100,12 @@ std::string CurrentListProblem(const RegisterPlace& place, CurrentListing listin
 
 }  // namespace
 
-std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const std::string& path, RegisterKind kind,
-                                             ByteSink& err, const Messages& m, bool& gone) {
-  gone = false;
-  if (path.empty()) {
-    ReportProblem(err, NoRegisterMessage(place, kind, m));
-    return nullptr;
-  }
-  IndexProblem problem = IndexProblem::kMissing;
-  std::string detail;
-  std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(path, problem, detail, kind);
-  if (index) return index;
+std::string IndexProblemText(const RegisterPlace& place, const std::string& path, RegisterKind kind,
+                             IndexProblem problem, const std::string& detail, const Messages& m) {
   std::string why;
-  switch (problem) {
-    case IndexProblem::kMissing:
-      gone = true;
-      ReportProblem(err, NoRegisterMessage(place, kind, m));
-      return nullptr;
-    case IndexProblem::kUnreadable:
-#ifdef _WIN32
-      // A file a writer has just removed cannot be opened on Windows until
-      // its last reader lets it go, and says "access denied", not "missing":
-      // the list names its successor by then.
-      gone = true;
-#endif
-      why = Format(m.index_unreadable, {detail});
-      break;
+  switch (path.empty() ? IndexProblem::kMissing : problem) {
+    case IndexProblem::kMissing: return NoRegisterMessage(place, kind, m);
+    case IndexProblem::kUnreadable: why = Format(m.index_unreadable, {detail}); break;
     case IndexProblem::kNotAnIndex: why = m.index_not_an_index; break;
     case IndexProblem::kOtherVersion:
       why = Format(m.index_other_version, {detail, std::to_string(register_format::kVersion)});
@@ -128,7 +115,27 @@ std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const s
     case IndexProblem::kDamaged:
     case IndexProblem::kNone: why = m.index_damaged; break;
   }
-  ReportProblem(err, Format(m.register_refused, {path, why, place.Option()}));
+  return Format(m.register_refused, {path, why, place.Option()});
+}
+
+std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const std::string& path, RegisterKind kind,
+                                             ByteSink& err, const Messages& m, bool& gone) {
+  IndexProblem problem = IndexProblem::kMissing;
+  std::string detail;
+  std::unique_ptr<RegisterIndex> index = path.empty() ? nullptr : RegisterIndex::Open(path, problem, detail, kind);
+  if (index) {
+    gone = false;
+    return index;
+  }
+  // Missing: a writer has replaced it since it was listed.
+  gone = !path.empty() && problem == IndexProblem::kMissing;
+#ifdef _WIN32
+  // A file a writer has just removed cannot be opened on Windows until
+  // its last reader lets it go, and says "access denied", not "missing":
+  // the list names its successor by then.
+  gone = gone || (!path.empty() && problem == IndexProblem::kUnreadable);
+#endif
+  ReportProblem(err, IndexProblemText(place, path, kind, problem, detail, m));
   return nullptr;
 }
 

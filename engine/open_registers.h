@@ -49,6 +49,15 @@ std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const s
 bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m,
                   const std::string& missing = {});
 
+// Why the folder cannot hold the registers, as a line's text: `state` is
+// not kFolder; `target` is a dangling link's.
+std::string FolderProblemText(const RegisterPlace& place, FolderState state, const std::string& target,
+                              const Messages& m);
+// Why the register's index at `path` cannot be used, as a line's text; an
+// empty path, or a file missing, is a register not imported.
+std::string IndexProblemText(const RegisterPlace& place, const std::string& path, RegisterKind kind,
+                             IndexProblem problem, const std::string& detail, const Messages& m);
+
 // The message for a register found damaged while it was read.
 std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m);
 // "(closed 2024-03-31, dissolved by merger, successor 1234567890123)"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/named_input.h"
+#include "text/utf8_path.h"
 
 std::string UnusedName(const std::string& stem, const std::string& suffix) {
   std::random_device device;

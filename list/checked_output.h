@@ -10,7 +10,7 @@
 #include <string>
 
 #include "text/byte_source.h"
-#include "register/register_files.h"
+#include "text/new_file.h"
 
 // Bytes of the kept file replaced as it is saved: `size` bytes at `offset`
 // by `bytes`.

@@ -1,9 +1,12 @@
 #include "register_state.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "text/calendar_date.h"
+#include "engine/import_words.h"
 #include "engine/named_input.h"
+#include "register/folder_import.h"
 #include "register/index_format.h"
 #include "register/register_folder.h"
 
@@ -59,26 +62,17 @@ RegisterState ReadRegisterState(const RegisterPlace& place, RegisterKind kind, c
     return state;
   }
   state.imported = true;
-  state.records = index->corporations();
+  state.records = index->entries();
   for (const RegisterSource& source : index->sources()) state.date = std::max(state.date, EditionDate(source, kind));
   return state;
 }
 
 RegisterImportOutcome ImportIntoRegisters(const std::vector<std::string>& files, const RegisterPlace& place,
                                           const Messages& m, const ImportWatch& watch) {
-  std::string out, err;
-  StringSink out_sink(out), err_sink(err);
-  // No terminal, so no progress line: the window draws its own.
-  CliEnvironment environment{out_sink, err_sink, OpenInputFile, &m == &JapaneseMessages(), false, nullptr, false, {},
-                             {}};
-  RegisterImportOutcome outcome;
-  outcome.imported = RunRegisterImport(files, false, place, environment, m, watch) == 0;
-  // Each line as ProblemLine wrote it, without the program's name.
-  for (std::size_t start = 0; start < err.size();) {
-    std::size_t end = err.find('\n', start);
-    if (end == std::string::npos) end = err.size();
-    if (std::string line = ProblemText(err.substr(start, end - start)); !line.empty()) outcome.lines.push_back(line);
-    start = end + 1;
-  }
-  return outcome;
+  FolderImportWatch watching;
+  watching.progress = [&](const ImportProgress& at) {
+    if (const std::optional<double> done = at.Done(); done && watch) watch(*done);
+  };
+  const FolderImportResult result = ImportIntoFolder({files, false, place.folder, OpenInputFile}, watching);
+  return {result.imported(), ImportLines(result, place, m)};
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 // The registers as the list window's 「登録簿」 shows them, and files
-// imported into them by pelinor-cli's own import (`register import`).
+// imported into them by the one import (register/folder_import.h) that
+// `pelinor-cli register import` runs too.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/messages.h"
-#include "cli/register_commands.h"
+#include "engine/open_registers.h"
 
 // What one register holds.
 struct RegisterState {
@@ -32,6 +34,10 @@ struct RegisterImportOutcome {
   std::vector<std::string> lines;  // what the import said, line by line
 };
 
-// `pelinor-cli register import FILE...` into the place's folder.
+// How far an import has read its files, from 0 to 1.
+using ImportWatch = std::function<void(double done)>;
+
+// FILE... imported into the place's folder, as `pelinor-cli register import
+// FILE...` imports them, in the same words.
 RegisterImportOutcome ImportIntoRegisters(const std::vector<std::string>& files, const RegisterPlace& place,
                                           const Messages& m, const ImportWatch& watch);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "register/register_files.h"
+#include "text/utf8_path.h"
 
 SaveResult SaveCheckedFile(const ListResult& result, const std::string& target, bool overwrite_allowed,
                            const Messages& m) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "register_files.h"
+#include "text/new_file.h"
 #include "register_folder.h"
 #include "register_index.h"
 

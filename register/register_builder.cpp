@@ -296,11 +296,16 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
+  std::vector<Part::Key> keys = SortedKeys();
+  KeepCurrentStates(keys, written);
+  return WriteIndex(keys, sources, buffer_offsets, text_size, written.withdrawn);
+}
 
+std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
+  using Key = Part::Key;
   // By number, then by rank of group, then as they came: each part sorted
   // (most by their own threads) and merged, then the few numbers with rows
   // of several groups put in order of rank.
-  using Key = Part::Key;
   std::vector<Key> keys;
   const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
   for (const auto& part : parts_) {
@@ -329,6 +334,11 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
     }
   }
   for (const auto& part : parts_) part->keys_ = {};
+  return keys;
+}
+
+void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& written) {
+  using Key = Part::Key;
   // One key per number, its current state, in place.
   const auto update_date = [&](const Key& key) { return Load<std::uint32_t>(Held(key.place) + kUpdateDateAt - 8); };
   const auto stored = [&](const Key& key) { return stored_group_ && key.place >> kGroupShift == *stored_group_; };
@@ -343,17 +353,13 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
     while (end < keys.size() && keys[end].number == keys[i].number) ++end;
     std::size_t winner = i;
     if (end - i > 1) {
-      std::uint32_t stored_date = 0;
-      bool has_stored = false;
       rows.clear();
       for (std::size_t j = i; j < end; ++j) {
-        rows.push_back({update_date(keys[j]), file_date(keys[j]), (keys[j].place & 1) != 0});
-        if (stored(keys[j])) has_stored = true, stored_date = update_date(keys[j]);
+        rows.push_back({update_date(keys[j]), file_date(keys[j]), (keys[j].place & 1) != 0, stored(keys[j])});
       }
-      if (has_stored) {
-        for (std::size_t j = i; j < end; ++j) written.skipped_older += !stored(keys[j]) && update_date(keys[j]) < stored_date;
-      }
-      winner = i + ChooseState(rows);
+      const NumberState state = ChooseNumberState(rows);
+      winner = i + state.chosen;
+      written.skipped_older += state.skipped_older;
     }
     // The record keeps what a later run's choice needs.
     char* const held = Held(keys[winner].place);
@@ -366,12 +372,16 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
     i = end;
   }
   keys.resize(kept);
-  written.corporations = kept - written.withdrawn;
+  written.entries = kept - written.withdrawn;
+}
 
+bool RegisterBuilder::WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
+                                 const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size,
+                                 std::uint64_t withdrawn) {
   // After the text: the sources, the blocks, the records; the records in
   // two halves, by two threads.
   const std::string sources_text = EncodeSources(sources);
-  const std::uint64_t block_count = (kept + kBlockRecords - 1) / kBlockRecords;
+  const std::uint64_t block_count = (keys.size() + kBlockRecords - 1) / kBlockRecords;
   const std::uint64_t sources_at = kHeaderSize + text_size;
   const std::uint64_t blocks_at = sources_at + sources_text.size();
   const std::uint64_t records_at = blocks_at + block_count * kBlockEntrySize;
@@ -388,15 +398,15 @@ bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written
   if (!first_half_written || !second_half_written) return false;
 
   IndexHeader fields;
-  fields.count = kept;
-  fields.file_size = records_at + kept * kRecordSize;
+  fields.count = keys.size();
+  fields.file_size = records_at + keys.size() * kRecordSize;
   fields.text_size = text_size;
   fields.sources_at = sources_at;
   fields.sources_size = sources_text.size();
   fields.blocks_at = blocks_at;
   fields.block_count = block_count;
   fields.records_at = records_at;
-  fields.withdrawn = written.withdrawn;
+  fields.withdrawn = withdrawn;
   fields.kind = kind_;
   char header[kHeaderSize];
   EncodeHeader(fields, header);

@@ -14,7 +14,7 @@
 
 #include "invoice_row.h"
 #include "nta_row.h"
-#include "register_files.h"
+#include "text/new_file.h"
 #include "register_index.h"
 
 class RegisterBuilder {
@@ -90,12 +90,12 @@ class RegisterBuilder {
   void MarkStoredGroup();
 
   struct Written {
-    std::uint64_t corporations = 0;
+    std::uint64_t entries = 0;        // corporations, or registration periods; not the withdrawn
     std::uint64_t withdrawn = 0;      // kept as records, so that no older row brings them back
     std::uint64_t skipped_older = 0;  // rows older than the stored state of their number
   };
   // Of the rows of one number (in the invoice issuers' register, of one
-  // registration period), the current state wins, as ChooseState
+  // registration period), the current state wins, as ChooseNumberState
   // (state_choice.h) has it, the groups taken in order of rank, each
   // record keeping its file's date. A withdrawal is kept as such and
   // answers as no corporation. Finishes the file; false where writing
@@ -104,6 +104,14 @@ class RegisterBuilder {
 
  private:
   class TextWriter;
+  // Finish's steps: every part's keys by number, then by rank of group,
+  // then as they came; one key per number (per registration period), its
+  // current state (ChooseNumberState), in place; the index written around
+  // the text already written.
+  std::vector<Part::Key> SortedKeys();
+  void KeepCurrentStates(std::vector<Part::Key>& keys, Written& written);
+  bool WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
+                  const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size, std::uint64_t withdrawn);
   char* Held(std::uint64_t place);
   bool WriteRecords(const std::vector<Part::Key>& keys, const std::vector<std::uint64_t>& buffer_offsets,
                     std::uint64_t first_block, std::uint64_t last_block, std::uint64_t records_at, char* blocks);

@@ -1,13 +1,11 @@
 #pragma once
 
-// The register's files on disk: an index mapped into memory for reading,
-// a new one written beside it and renamed into place, and the folder they
-// live in. Paths are UTF-8 on both platforms.
+// The register's files on disk: an index mapped into memory for reading
+// (a new one is a NewFile, text/new_file.h), and the folder they live in.
+// Paths are UTF-8 on both platforms (text/utf8_path.h).
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,31 +36,6 @@ class MappedFile {
 #endif
 };
 
-// A file being written, at any offset; removed again unless committed.
-class NewFile {
- public:
-  static std::unique_ptr<NewFile> Create(const std::string& path, std::string& error);
-  ~NewFile();
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-
-  // Any thread may write; false where it failed, and WriteError() says why.
-  bool WriteAt(std::uint64_t offset, const char* data, std::size_t size);
-  std::string WriteError() const;
-  // Starts writing those bytes to the disk without waiting, so that the
-  // final flush has less left to do (Linux; elsewhere nothing).
-  void StartWriteBack(std::uint64_t offset, std::size_t size);
-  // Flushes it to the disk, closes it and renames it to `target`, which it
-  // replaces; false with the reason in `error`, the new file removed.
-  bool CommitAs(const std::string& target, std::string& error);
-
- private:
-  NewFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_;
-  std::string path_;
-  std::atomic<int> write_errno_{0};  // the first failed write's
-};
-
 // Whether `path` names a regular file (not a pipe, a device or a folder),
 // found without opening it.
 bool IsRegularFile(const std::string& path);
@@ -70,11 +43,3 @@ bool IsRegularFile(const std::string& path);
 // Creates the folder and its parents where missing; `in_the_way` set where
 // something else stands under its name.
 bool MakeFolders(const std::string& path, std::string& error, bool& in_the_way);
-
-// A UTF-8 path as the platform's path.
-std::filesystem::path PathOf(const std::string& utf8);
-// A path as UTF-8.
-std::string Utf8Of(const std::filesystem::path& path);
-
-// `folder` and `name` joined with the platform's separator.
-std::string JoinPath(const std::string& folder, const std::string& name);

@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "text/fd_stream.h"
-#include "register_files.h"
+#include "text/new_file.h"
+#include "text/utf8_path.h"
 
 #ifdef _WIN32
 #include <windows.h>

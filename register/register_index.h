@@ -56,7 +56,9 @@ class RegisterIndex {
   const std::string& path() const { return path_; }
   register_format::RegisterKind kind() const { return kind_; }
   std::uint64_t count() const { return count_; }  // records, the withdrawn ones among them
-  std::uint64_t corporations() const { return count_ - withdrawn_; }
+  // The entries ForEach visits: corporations, or registration periods; not
+  // the withdrawn records.
+  std::uint64_t entries() const { return count_ - withdrawn_; }
   std::uint64_t withdrawn() const { return withdrawn_; }
   std::uint64_t file_size() const { return file_->size(); }
   const MappedFile& file() const { return *file_; }

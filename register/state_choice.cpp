@@ -22,3 +22,11 @@ std::size_t ChooseState(std::span<const StateCandidate> rows) {
   }
   return last;
 }
+
+NumberState ChooseNumberState(std::span<const StateCandidate> rows) {
+  NumberState state{ChooseState(rows), 0};
+  const auto stored = std::find_if(rows.rbegin(), rows.rend(), [](const StateCandidate& row) { return row.stored; });
+  if (stored == rows.rend()) return state;
+  for (const StateCandidate& row : rows) state.skipped_older += !row.stored && row.update_date < stored->update_date;
+  return state;
+}

@@ -17,6 +17,7 @@ struct StateCandidate {
   // or before.
   std::uint32_t file_date = 0;
   bool latest = false;  // marked latest (最新履歴 1)
+  bool stored = false;  // the stored register's own record, not a file's row
 };
 
 // `rows` in the order they were applied: the stored register's record
@@ -27,3 +28,13 @@ struct StateCandidate {
 // index kept them: the last marked latest, else the last. The index of the
 // row chosen; `rows` is not empty.
 std::size_t ChooseState(std::span<const StateCandidate> rows);
+
+// A number's state where the stored register's record may be among its
+// rows: the row ChooseState chooses, and how many rows of files were
+// updated before the stored record (they cannot replace it: an import
+// reports them skipped as older than the register's state).
+struct NumberState {
+  std::size_t chosen = 0;
+  std::uint64_t skipped_older = 0;
+};
+NumberState ChooseNumberState(std::span<const StateCandidate> rows);

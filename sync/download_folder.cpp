@@ -8,6 +8,8 @@
 
 #include "register/random_access_file.h"
 #include "register/register_files.h"
+#include "text/new_file.h"
+#include "text/utf8_path.h"
 #include "register/zip_archive.h"
 
 namespace {

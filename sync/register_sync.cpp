@@ -7,6 +7,7 @@
 #include <set>
 
 #include "register/register_files.h"
+#include "text/utf8_path.h"
 #include "register/register_folder.h"
 #include "sync/download_folder.h"
 #include "sync/invoice_listing.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "register/register_files.h"
+#include "text/utf8_path.h"
 #include "test_temporary_path.h"
 
 namespace {

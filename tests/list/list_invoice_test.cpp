@@ -13,6 +13,7 @@
 #include "register_indexes.h"
 #include "register/register_folder.h"
 #include "register/row_fields.h"
+#include "text/utf8_path.h"
 
 namespace {
 

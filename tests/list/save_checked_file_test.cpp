@@ -6,7 +6,7 @@
 
 #include "list/list_check.h"
 #include "list_files.h"
-#include "register/register_files.h"
+#include "text/utf8_path.h"
 #include "list/save_checked_file.h"
 
 namespace {

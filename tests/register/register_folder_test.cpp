@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "register/register_files.h"
+#include "text/utf8_path.h"
 #include "register/register_folder.h"
 #include "test_temporary_path.h"
 

@@ -60,7 +60,7 @@ class RegisterIndexTest : public ::testing::Test {
     builder_ = std::make_unique<RegisterBuilder>(*file_, 0);
     return *builder_;
   }
-  RegisterBuilder::Written Write(std::uint64_t expected_corporations) {
+  RegisterBuilder::Written Write(std::uint64_t expected_entries) {
     RegisterBuilder::Written written;
     RegisterSource source;
     source.kind = "import";
@@ -68,7 +68,7 @@ class RegisterIndexTest : public ::testing::Test {
     EXPECT_TRUE(builder_->Finish({source}, written));
     std::string error;
     EXPECT_TRUE(file_->CommitAs(path_, error)) << error;
-    EXPECT_EQ(written.corporations, expected_corporations);
+    EXPECT_EQ(written.entries, expected_entries);
     return written;
   }
 
@@ -138,7 +138,7 @@ TEST_F(RegisterIndexTest, KeepsEachNumbersCurrentState) {
   EXPECT_EQ(Write(3).withdrawn, 1u);
   const auto index = Open();
   ASSERT_TRUE(index);
-  EXPECT_EQ(index->corporations(), 3u);
+  EXPECT_EQ(index->entries(), 3u);
   EXPECT_EQ(index->count(), 4u);  // the withdrawal is kept
   RegisterEntry entry;
   ASSERT_EQ(index->Find(kNumbers[0], entry), RegisterIndex::Found::kYes);

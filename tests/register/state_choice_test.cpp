@@ -51,6 +51,35 @@ TEST(ChooseState, TheNewestRowOfTheLatestFileMarkedLatest) {
   for (const auto& c : cases) EXPECT_EQ(ChooseState(c.rows), c.chosen) << c.what;
 }
 
+TEST(ChooseNumberState, RowsOfFilesOlderThanTheStoredRecordAreSkipped) {
+  constexpr bool kLatest = true, kStored = true, kFile = false;
+  const struct {
+    const char* what;
+    std::vector<StateCandidate> rows;  // as applied: the stored record first, then the files by date
+    std::size_t chosen;
+    std::uint64_t skipped_older;
+  } cases[] = {
+      {"the stored record alone", {{20261205, 20261205, kLatest, kStored}}, 0, 0},
+      {"no stored record: nothing is older than it",
+       {{20261205, 20261205, kLatest, kFile}, {20261204, 20261206, kLatest, kFile}}, 0, 0},
+      {"a file's row older than the stored record",
+       {{20261205, 20261205, kLatest, kStored}, {20261204, 20261206, kLatest, kFile}}, 0, 1},
+      {"a file's row of the stored record's date is no older, and its later file wins",
+       {{20261205, 20261205, kLatest, kStored}, {20261205, 20261206, kLatest, kFile}}, 1, 0},
+      {"a newer row replaces the stored record; the older ones are counted",
+       {{20261205, 20261205, kLatest, kStored}, {20261203, 20261206, kLatest, kFile},
+        {20261206, 20261207, kLatest, kFile}, {20261201, 20261208, kLatest, kFile}},
+       2, 2},
+      {"an undated stored record counts by its update date",
+       {{20261205, 0, kLatest, kStored}, {20261201, 20261206, kLatest, kFile}}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const NumberState state = ChooseNumberState(c.rows);
+    EXPECT_EQ(state.chosen, c.chosen) << c.what;
+    EXPECT_EQ(state.skipped_older, c.skipped_older) << c.what;
+  }
+}
+
 // A run of `register import` or `update`: the files it was given, each a
 // group with its date, after the register as the last run left it.
 class StateAcrossRunsTest : public ::testing::Test {

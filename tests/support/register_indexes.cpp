@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "register/register_builder.h"
-#include "register/register_files.h"
+#include "text/new_file.h"
+#include "text/utf8_path.h"
 #include "register/register_folder.h"
 
 InvoiceEntry InvoicePeriod(std::uint64_t number, std::uint32_t registered, std::uint32_t updated, std::uint8_t process,
