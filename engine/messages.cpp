@@ -133,6 +133,9 @@ constexpr Messages kEnglish = {
     .registration_column = "{}: column {} ({}) holds registration numbers: its 13 digits without T are checked as "
                            "registration numbers (--no-invoice checks them as corporate numbers)",
     .list_registration_note = "13 digits without T were checked as registration numbers.",
+    .list_differences_without_register =
+        "{} holds one day's changes, and there is no register yet to apply them to: press Update to download the "
+        "register from the NTA's site, or import the NTA's full file first.",
     .other_day_of_week_detail = "(the day of the week is not {}'s: '{}')",
     .sync_corporate_register = "corporate register",
     .sync_invoice_register = "invoice register",
@@ -344,6 +347,9 @@ constexpr Messages kJapanese = {
     .registration_column = "{}: {} 列目（{}）は登録番号の列のため、T のない13桁も登録番号として照合します"
                            "（法人番号として照合するには --no-invoice）",
     .list_registration_note = "T のない13桁も登録番号として照合しました。",
+    .list_differences_without_register =
+        "{} は1日分の差分データですが、反映する登録簿がまだありません。「最新にする」で国税庁のサイトから取り込むか、"
+        "先に全件データを取り込んでください。",
     .other_day_of_week_detail = "(曜日が {} と合いません: '{}')",
     .sync_corporate_register = "法人番号の登録簿",
     .sync_invoice_register = "適格請求書発行事業者の登録簿",

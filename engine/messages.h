@@ -138,6 +138,8 @@ struct Messages {
   // A registration number's column, read so whether its numbers have their T.
   std::string_view registration_column;     // "{}: column {} ({}) ... registration numbers ..."
   std::string_view list_registration_note;  // the list window's summary says it
+  // 「登録簿」 given a day's changes for a register not yet imported.
+  std::string_view list_differences_without_register;  // "{} holds one day's changes; ... no register ..."
   // A row's date beside a day of the week that is not its own.
   std::string_view other_day_of_week_detail;  // "(the day of the week is not {}'s: '{}')"
   // register sync: the registers brought up to date from the NTA's sites.

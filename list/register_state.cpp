@@ -74,5 +74,20 @@ RegisterImportOutcome ImportIntoRegisters(const std::vector<std::string>& files,
     if (const std::optional<double> done = at.Done(); done && watch) watch(*done);
   };
   const FolderImportResult result = ImportIntoFolder({files, false, place.folder, OpenInputFile}, watching);
-  return {result.imported(), ImportLines(result, place, m)};
+  // The window has one 取り込み for both: files that only change the
+  // registers (a day's difference file, a few rows made by hand) are applied
+  // to them as an update would, rather than refused with a command to type.
+  using Kind = ImportRefusal::Kind;
+  if (result.refusal.kind != Kind::kDifferenceFileForImport && result.refusal.kind != Kind::kUnprovenFullFile) {
+    return {result.imported(), ImportLines(result, place, m)};
+  }
+  const FolderImportResult update = ImportIntoFolder({files, true, place.folder, OpenInputFile}, watching);
+  const bool no_register =
+      (update.refusal.kind == Kind::kRegisterUnusable && update.refusal.index_problem == IndexProblem::kMissing) ||
+      (update.refusal.kind == Kind::kFolderUnusable && update.refusal.folder_state == FolderState::kMissing);
+  if (no_register) {
+    return {false, {Format(m.list_differences_without_register, {result.refusal.file}),
+                    std::string(m.register_unchanged)}};
+  }
+  return {update.imported(), ImportLines(update, place, m)};
 }

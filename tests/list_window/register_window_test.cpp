@@ -210,6 +210,39 @@ TEST_F(RegisterWindow, ImportsEachRegistersFilesAndShowsTheirDatesAndCounts) {
   EXPECT_TRUE(opened);
 }
 
+// One 取り込み for every file: a day's changes dropped on the window are
+// applied to the register it holds, and where it holds none yet, the window
+// says what to do in its own terms, never as a command to type.
+TEST_F(RegisterWindow, ADaysChangesAreAppliedToTheRegisterItHolds) {
+  const fs::path changes = CorporationsFile({"2026-04-03", "2026-04-04", "2026-04-05", "2026-04-05"},
+                                            "diff_20260405.csv");
+  const fs::path full = CorporationsFile({"2026-03-27", "2026-03-31"});
+  const bool opened = RunRegisterWindow([&](DialogDriver& window) {
+    ASSERT_TRUE(window.DropFiles({TextFromUtf8(changes.string())}));
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
+    const std::vector<MessageBoxSeen> boxes = window.TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string said = ToUtf8(boxes[0].text);
+    EXPECT_NE(said.find(changes.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("最新にする"), std::string::npos) << said;
+    EXPECT_EQ(said.find("pelinor-cli"), std::string::npos) << said;
+    EXPECT_EQ(Shown(window, kCorporations), (std::vector<std::string>{ToUtf8(kNotImported), "", ""}));
+
+    ASSERT_TRUE(window.DropFiles({TextFromUtf8(full.string())}));
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
+    EXPECT_TRUE(window.TakeMessageBoxes().empty());
+    EXPECT_EQ(Shown(window, kCorporations)[2], "2");
+
+    // The two corporations of the full file changed, two more added.
+    ASSERT_TRUE(window.DropFiles({TextFromUtf8(changes.string())}));
+    ASSERT_TRUE(window.WaitUntil([&] { return window.IsEnabled(IDC_IMPORT); }, kImportMs));
+    EXPECT_TRUE(window.TakeMessageBoxes().empty()) << ToUtf8(window.ItemText(IDC_IMPORT_STATUS));
+    EXPECT_EQ(Shown(window, kCorporations),
+              (std::vector<std::string>{StateOfDataDated("2026-04-05"), "2026-04-05", "4"}));
+  });
+  EXPECT_TRUE(opened);
+}
+
 TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
   const fs::path corporations = CorporationsFile({"2026-03-30"});
   const fs::path invoices = InvoicesFile({"2026-03-05"});
