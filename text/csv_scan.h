@@ -4,7 +4,10 @@
 // matters, sixteen bytes at a time where the processor has SSE2, and the
 // plain loops they must agree with (also what the fast ones finish with).
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
 #include <emmintrin.h>
 #define PELINOR_SSE2_SCAN 1
@@ -52,6 +55,105 @@ inline const char* NextQuotedSpecial(const char* at, const char* end) {
   }
 #endif
   return NextQuotedSpecialPlain(at, end);
+}
+
+// Whole records from bit masks, as simdjson reads JSON: over 64 bytes at a
+// time, which bytes are quotes, separators and line feeds, and from the
+// quotes by a prefix XOR which bytes lie inside quotes; the separators and
+// LFs outside them end the fields and the record. Only a well-formed record
+// is taken so: each quote opens a field, closes it (then a separator, the
+// LF, or a CR before either follows) or is doubled inside it. Anything else
+// is left to the unit loop, which judges it.
+struct Structure {
+  std::uint64_t quotes = 0, separators = 0, lfs = 0;
+};
+
+// `size` bytes from `at` (at most 64), a byte at a time: the reference.
+inline Structure StructurePlain(const char* at, std::size_t size, char delimiter) {
+  Structure s;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == '"') s.quotes |= bit;
+    else if (at[i] == delimiter) s.separators |= bit;
+    else if (at[i] == '\n') s.lfs |= bit;
+  }
+  return s;
+}
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+#ifdef PELINOR_SSE2_SCAN
+  if (size == 64) {
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(delimiter), lf = _mm_set1_epi8('\n');
+    Structure s;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+      const auto mask = [&](__m128i unit) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, unit)))) << (16 * part);
+      };
+      s.quotes |= mask(quote);
+      s.separators |= mask(comma);
+      s.lfs |= mask(lf);
+    }
+    return s;
+  }
+#endif
+  return StructurePlain(at, size, delimiter);
+}
+
+// Each bit the XOR of itself and all below it: set inside quotes (the
+// opening quote included, the closing one not).
+constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// The record that starts at `at` (a field's start, outside quotes), where
+// it is well formed and its LF comes before `end`: calls `separator` with
+// each separator that ends a field, adds the LFs inside its quotes to
+// `newlines`, and returns where its LF is. Null otherwise, where
+// `separator` may have been called for some of its separators. The
+// delimiter is neither a quote nor a line end.
+template <class Separator>
+const char* TakeRecord(const char* at, const char* end, char delimiter, std::uint64_t& newlines, Separator&& separator) {
+  std::uint64_t inside = 0;       // all ones where the last window ended inside quotes
+  std::uint64_t field_start = 1;  // the first byte starts a field
+  std::uint64_t after_close = 0;  // the last window ended in a closing quote
+  std::uint64_t quoted_lfs = 0;
+  for (const char* window = at; window < end; window += 64) {
+    const auto size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, end - window));
+    const Structure s = StructureOf(window, size, delimiter);
+    const std::uint64_t in = PrefixXor(s.quotes) ^ inside;
+    const std::uint64_t lfs = s.lfs & ~in;
+    const std::uint64_t upto = lfs != 0 ? lfs ^ (lfs - 1) : ~std::uint64_t{0};  // through the record's LF
+    const std::uint64_t quotes = s.quotes & upto;
+    const std::uint64_t separators = s.separators & ~in & upto;
+    const std::uint64_t opens = quotes & in, closes = quotes & ~in;
+    const std::uint64_t starts = separators << 1 | field_start;
+    const std::uint64_t after = closes << 1 | after_close;
+    // A quote opens a field, or follows a closing one (doubled).
+    if ((opens & ~(starts | after)) != 0) return nullptr;
+    // After a closing quote: a quote, a separator, the LF, or a CR before
+    // a separator or the LF.
+    for (std::uint64_t odd = after & ~(s.quotes | s.separators | s.lfs); odd != 0; odd &= odd - 1) {
+      const char* p = window + std::countr_zero(odd);
+      if (end - p < 2 || *p != '\r' || (p[1] != delimiter && p[1] != '\n')) return nullptr;
+    }
+    for (std::uint64_t bits = separators; bits != 0; bits &= bits - 1) separator(window + std::countr_zero(bits));
+    quoted_lfs += static_cast<unsigned>(std::popcount(s.lfs & in & upto));
+    if (lfs != 0) {
+      newlines += quoted_lfs;
+      return window + std::countr_zero(lfs);
+    }
+    inside = std::uint64_t{0} - (in >> 63);
+    field_start = separators >> 63;
+    after_close = closes >> 63;
+  }
+  return nullptr;
 }
 
 }  // namespace csv_scan

@@ -117,6 +117,7 @@ std::size_t RecordReader::ScanCsv(Record& record) {
   // they do not cover (a line end, a quote out of place, a lone CR, the
   // buffer's end) the unit-by-unit loop below takes on.
   const bool whole_fields = kFastPaths && kWidth == 1 && !lone_cr_;
+  bool end_of_scan = false;
   const auto take_fields = [&] {
     const char separator = static_cast<char>(delimiter);
     while (at < end) {
@@ -163,7 +164,29 @@ std::size_t RecordReader::ScanCsv(Record& record) {
       ++at;
     }
   };
-  for (; at + kWidth <= end; at += kWidth) {
+  // A record read from its start is first tried whole from bit masks; one
+  // it does not take (malformed, or cut off by the buffer's end) goes unit
+  // by unit from its start.
+  const bool whole_record = whole_fields && !draining_ && at == base + begin_ && state == CsvState::kFieldStart &&
+                            delimiter != kQuote && delimiter != kLf && delimiter != kCr;
+  if (whole_record) {
+    std::uint64_t quoted_lfs = 0;
+    const char* const lf = csv_scan::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, [&](const char* separator) {
+      const auto offset = static_cast<std::uint32_t>(separator - base - begin_);
+      record.fields.emplace_back(field_start, offset);
+      field_start = offset + 1;
+    });
+    if (lf != nullptr) {
+      newlines += quoted_lfs;
+      found = static_cast<std::size_t>(lf - base);
+      at = lf;
+      end_of_scan = true;
+    } else {
+      record.fields.clear();
+      field_start = 0;
+    }
+  }
+  for (; !end_of_scan && at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
       if (whole_fields && state == CsvState::kFieldStart) {
         take_fields();

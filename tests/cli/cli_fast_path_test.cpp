@@ -15,6 +15,8 @@
 #include "csv_scan.h"
 #include "core/text.h"
 #include "encoding.h"
+#include "memory_source.h"
+#include "record_reader.h"
 #include "text_check.h"
 
 namespace {
@@ -156,6 +158,84 @@ TEST(FastPaths, CsvScanAgreesWithThePlainLoops) {
           << testing::PrintToString(text) << " from " << (at - text.data());
     }
   }
+}
+
+// The masks of a window of the CSV reader, at every offset and length.
+TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
+  std::mt19937 random(19);
+  const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\n", "\r", "あ", std::string(15, 'b'), "\x80", "\xFF"};
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = RandomText(random, pieces, 10 + random() % 50);
+    for (std::size_t from = 0; from < text.size(); ++from) {
+      const std::size_t size = std::min<std::size_t>(64, text.size() - from);
+      for (const char delimiter : {',', ';', '\t'}) {
+        const csv_scan::Structure fast = csv_scan::StructureOf(text.data() + from, size, delimiter);
+        const csv_scan::Structure plain = csv_scan::StructurePlain(text.data() + from, size, delimiter);
+        ASSERT_EQ(fast.quotes, plain.quotes) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.separators, plain.separators) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.lfs, plain.lfs) << testing::PrintToString(text) << " from " << from;
+      }
+    }
+  }
+}
+
+// Every record of `input` as the reader gives it: its fields (in units),
+// line, whether a quote broke it, its length and ending's length in units.
+std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
+  MemorySource source(input, read_size);
+  RecordReader reader(source, encoding, true);
+  reader.SetDelimiter(delimiter);
+  const std::size_t width = UnitWidth(encoding);
+  std::vector<std::string> records;
+  Record record;
+  while (reader.Next(record)) {
+    std::string shown = std::to_string(record.line) + (record.broken_quote ? " broken" : "") + " " +
+                        std::to_string(record.bytes.size() / width) + "+" + std::to_string(record.ending.size() / width) + ":";
+    for (const auto& [from, to] : record.fields) shown += " " + std::to_string(from / width) + "-" + std::to_string(to / width);
+    records.push_back(shown);
+  }
+  return records;
+}
+
+// Records read whole from bit masks (bytes) against the unit loop (the same
+// CSV in UTF-16): quotes, separators and line ends at every place around a
+// 64-byte window's edge, doubled quotes split by it, quotes out of place,
+// CR LF split between two reads, and records cut off by the buffer. ASCII
+// only, so that a byte is a unit.
+TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
+  std::mt19937 random(23);
+  std::vector<std::string> fields = {"", "a", "7123456789012", "\"7123456789012\"", "\"a,b\"", "\"a;b\"", "\"x\ny\"",
+                                     "\"x\r\ny\"", "\"kaisha\"\r", "\"g\"\"h\"\"\"", "\"\"", "\"\"\"\"", "a\rb"};
+  for (const std::size_t length : {31, 62, 63, 64, 65, 127}) {
+    fields.push_back(std::string(length, 'k'));
+    fields.push_back("\"" + std::string(length, 'm') + "\"");
+    fields.push_back("\"" + std::string(length, 'n') + "\"\"\"");
+  }
+  const std::vector<std::string> faults = {"\"", "x\"y", "\"q\"z", "\r", "\"\r\r", "\"\"\"", "\n"};
+  std::size_t records = 0, broken = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const char delimiter = random() % 4 == 0 ? ';' : ',';
+    std::string input;
+    for (std::size_t row = random() % 12; row > 0; --row) {
+      for (std::size_t field = 1 + random() % 8; field > 0; --field) {
+        input += fields[random() % fields.size()];
+        if (field > 1) input += random() % 8 == 0 ? ',' : delimiter;
+      }
+      if (random() % 6 == 0) input.insert(random() % (input.size() + 1), faults[random() % faults.size()]);
+      input += random() % 3 == 0 ? "\n" : "\r\n";
+    }
+    if (random() % 4 == 0 && !input.empty()) input.pop_back();  // a last record without its LF, or a lone CR at the end
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
+    const std::size_t read_size = random() % 2 == 0 ? input.size() + 1 : 1 + random() % 200;
+    const std::vector<std::string> fast = ReadRecords(input, Encoding::kUtf8, delimiter, read_size);
+    const std::vector<std::string> units = ReadRecords(utf16, Encoding::kUtf16Le, delimiter, read_size * 2);
+    ASSERT_EQ(fast, units) << testing::PrintToString(input) << " read " << read_size << " at a time";
+    records += fast.size();
+    for (const std::string& record : fast) broken += record.find("broken") != std::string::npos;
+  }
+  EXPECT_GT(broken, records / 20);  // well-formed records and broken ones both
+  EXPECT_LT(broken, records / 2);
 }
 
 TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
