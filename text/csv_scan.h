@@ -144,7 +144,9 @@ const char* TakeRecord(const char* at, const char* end, char delimiter, std::uin
       if (end - p < 2 || *p != '\r' || (p[1] != delimiter && p[1] != '\n')) return nullptr;
     }
     for (std::uint64_t bits = separators; bits != 0; bits &= bits - 1) separator(window + std::countr_zero(bits));
-    quoted_lfs += static_cast<unsigned>(std::popcount(s.lfs & in & upto));
+    // Counted a bit at a time: few, and std::popcount is a library call
+    // where the build does not assume the instruction.
+    for (std::uint64_t bits = s.lfs & in & upto; bits != 0; bits &= bits - 1) ++quoted_lfs;
     if (lfs != 0) {
       newlines += quoted_lfs;
       return window + std::countr_zero(lfs);

@@ -1,5 +1,6 @@
 #include "record_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "csv_scan.h"
@@ -8,21 +9,30 @@
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
+// Text is checked this much at a time: long enough that a check's start
+// and end cost little, short enough that the first record read after a
+// read waits little for its stretch, and that a stretch holding a fault
+// (whose records are then checked one by one) stays small.
+constexpr std::size_t kCheckedStretch = std::size_t{32} << 10;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22;
 
 }  // namespace
 
 RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
-    : source_(source), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
+    : source_(source), encoding_(encoding), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
+RecordReader::~RecordReader() = default;
+
 bool RecordReader::Fill() {
   if (eof_) return false;
   if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
+    if (checks_) checks_->Clear();
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    added_end_ = 0;  // from the record that begins the buffer
     scan_ -= begin_;
     end_ -= begin_;
     begin_ = 0;
@@ -35,6 +45,7 @@ bool RecordReader::Fill() {
   }
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
+  AddStretches();
   return true;
 }
 
@@ -48,6 +59,28 @@ std::string_view RecordReader::Head(std::size_t size, bool& complete) {
 void RecordReader::Skip(std::size_t count) {
   begin_ += count;
   scan_ = begin_;
+}
+
+void RecordReader::SetEncoding(Encoding encoding) {
+  encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
+  checks_.reset();
+}
+
+void RecordReader::AddStretches() {
+  if (!checks_) return;
+  const char* const base = buffer_.get();
+  while (added_end_ < end_) {
+    const std::size_t limit = std::min(end_, added_end_ + kCheckedStretch);
+    std::size_t last = limit;
+    while (last > added_end_ && base[last - 1] != '\n') --last;
+    if (last == added_end_) {  // a long line: through its end, where that is read
+      const void* lf = std::memchr(base + limit, '\n', end_ - limit);
+      if (lf == nullptr) return;
+      last = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
+    }
+    checks_->Add(base + added_end_, base + last);
+    added_end_ = last;
+  }
 }
 
 unsigned RecordReader::UnitAt(std::size_t offset) const {
@@ -259,6 +292,15 @@ std::size_t RecordReader::ScanCsv(Record& record) {
 }
 
 void RecordReader::Begin(Record& record) {
+  if (!checks_ && kFastPaths && (encoding_ == Encoding::kUtf8 || encoding_ == Encoding::kCp932)) {
+    // Line ends are characters alone in both encodings, never part of one:
+    // where a stretch from a record's start through a line end is valid,
+    // so is every record from its start to a line end inside it.
+    checks_ = std::make_unique<StretchChecks>(encoding_);
+    added_end_ = begin_;
+    AddStretches();
+  }
+  record.valid_text = false;
   record.fields.clear();
   record.broken_quote = false;
   record.overlong = false;
@@ -278,6 +320,7 @@ std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) 
 }
 
 void RecordReader::Finish(Record& record, std::size_t content_end, std::size_t ending_length) {
+  record.valid_text = checks_ && checks_->Valid(buffer_.get() + begin_, buffer_.get() + content_end + ending_length);
   record.bytes = {buffer_.get() + begin_, content_end - begin_};
   record.ending = {buffer_.get() + content_end, ending_length};
   if (csv_) {

@@ -238,6 +238,54 @@ TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
   EXPECT_LT(broken, records / 2);
 }
 
+// The reader checks the text of whole stretches at once, on other threads
+// for a large input: a record it calls valid must be valid alone, a fault
+// anywhere (a lead byte before a line end, a pair cut by a read's end, a
+// byte no character has) leaves its record to be checked alone, and most
+// records of a clean input need no check of their own.
+TEST(FastPaths, StretchChecksNeverCallAFaultValid) {
+  std::mt19937 random(31);
+  const std::vector<std::string> utf8 = {"a", ",", "\"", "\r\n", "\n", "あ", "株式会社", "\"x\ny\"", std::string(40, 'k')};
+  const std::vector<std::string> cp932 = {"a", ",", "\"", "\r\n", "\n", "\x82\xA0", "\x8A\x94\x8E\xAE", "\xB1", std::string(40, 'k')};
+  // A fault at the start of a long record of many lines, which a stretch's
+  // start may fall inside.
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "abc,def\n";
+  const std::vector<std::string> utf8_faults = {"\xE3\x81", "\xFF", "\x80", "\xE3", "\xC0\xAF", "\"\xE3" + lines + "\""};
+  const std::vector<std::string> cp932_faults = {"\x82", "\x85\x40", "\xFD", "\x80", "\x81\x7F", "\"\x82" + lines + "\""};
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp932}) {
+    const auto& pieces = encoding == Encoding::kUtf8 ? utf8 : cp932;
+    const auto& faults = encoding == Encoding::kUtf8 ? utf8_faults : cp932_faults;
+    for (const std::size_t size : {std::size_t{300} << 10, std::size_t{9} << 20}) {
+      for (const std::size_t fault_every : {std::size_t{0}, std::size_t{5000}, std::size_t{1000}, std::size_t{300}, std::size_t{100}}) {
+        std::string input;
+        while (input.size() < size) {
+          input += pieces[random() % pieces.size()];
+          if (fault_every != 0 && random() % fault_every == 0) input += faults[random() % faults.size()];
+        }
+        MemorySource source(input, 1 + random() % (size / 3));
+        RecordReader reader(source, encoding, true);
+        Record record;
+        std::size_t records = 0, flagged = 0, invalid = 0;
+        while (reader.Next(record)) {
+          ++records;
+          if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});
+          const bool valid = !record.overlong && IsValidText(encoding, record.bytes);
+          invalid += !valid;
+          if (!record.valid_text) continue;
+          ++flagged;
+          ASSERT_TRUE(valid) << NameOf(encoding) << " record " << records << ": " << testing::PrintToString(std::string(record.bytes));
+        }
+        if (fault_every == 0) {
+          EXPECT_GT(flagged, records * 9 / 10) << NameOf(encoding) << " " << size;
+        } else {
+          EXPECT_GT(invalid, 0u) << NameOf(encoding) << " " << size;
+        }
+      }
+    }
+  }
+}
+
 TEST(FastPaths, DigitLaneAgreesWithTheGeneralPath) {
   std::mt19937 random(9);
   const std::vector<std::string> lines = {"7123456789012", "7123456789013", "T7123456789012", "123456789012",
