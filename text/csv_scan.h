@@ -84,17 +84,19 @@ inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
 #ifdef PELINOR_SSE2_SCAN
   if (size == 64) {
     const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(delimiter), lf = _mm_set1_epi8('\n');
-    Structure s;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-      const auto mask = [&](__m128i unit) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, unit)))) << (16 * part);
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
+    const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48));
+    // Each unit's 64 bits, the four parts' in turn (written out: the shifts
+    // stay constants).
+    const auto mask = [&](__m128i unit) {
+      const auto bits = [&](__m128i part) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, unit))));
       };
-      s.quotes |= mask(quote);
-      s.separators |= mask(comma);
-      s.lfs |= mask(lf);
-    }
-    return s;
+      return bits(b0) | bits(b1) << 16 | bits(b2) << 32 | bits(b3) << 48;
+    };
+    return {mask(quote), mask(comma), mask(lf)};
   }
 #endif
   return StructurePlain(at, size, delimiter);
