@@ -31,6 +31,7 @@ bool RecordReader::Fill() {
   if (eof_) return false;
   if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
     if (checks_) checks_->Clear();
+    valid_from_ = valid_to_ = nullptr;
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     added_end_ = 0;  // from the record that begins the buffer
     scan_ -= begin_;
@@ -64,6 +65,7 @@ void RecordReader::Skip(std::size_t count) {
 void RecordReader::SetEncoding(Encoding encoding) {
   encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
   checks_.reset();
+  valid_from_ = valid_to_ = nullptr;
 }
 
 void RecordReader::AddStretches() {
@@ -320,7 +322,11 @@ std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) 
 }
 
 void RecordReader::Finish(Record& record, std::size_t content_end, std::size_t ending_length) {
-  record.valid_text = checks_ && checks_->Valid(buffer_.get() + begin_, buffer_.get() + content_end + ending_length);
+  const char* const from = buffer_.get() + begin_;
+  const char* const to = buffer_.get() + content_end + ending_length;
+  // Most records lie in the stretch the last one did.
+  record.valid_text = from >= valid_from_ && to <= valid_to_;
+  if (!record.valid_text && checks_ && checks_->Valid(from, to, valid_from_, valid_to_)) record.valid_text = true;
   record.bytes = {buffer_.get() + begin_, content_end - begin_};
   record.ending = {buffer_.get() + content_end, ending_length};
   if (csv_) {

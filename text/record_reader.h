@@ -135,6 +135,8 @@ class RecordReader {
   // added_end_.
   std::unique_ptr<StretchChecks> checks_;
   std::size_t added_end_ = 0;
+  const char* valid_from_ = nullptr;  // the last stretch found valid
+  const char* valid_to_ = nullptr;
 };
 
 // What the start of an input tells: its encoding (the one given, or the one

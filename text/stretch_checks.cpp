@@ -52,25 +52,27 @@ void StretchChecks::Add(const char* from, const char* to) {
   if (!threads_.empty()) wake_.notify_one();
 }
 
-bool StretchChecks::Valid(const char* from, const char* to) {
+bool StretchChecks::Valid(const char* from, const char* to, const char*& valid_from, const char*& valid_to) {
   while (cursor_ < stretches_.size() && stretches_[cursor_]->to < to) ++cursor_;
   if (cursor_ == stretches_.size() || stretches_[cursor_]->from > from) return false;
   Stretch& stretch = *stretches_[cursor_];
-  if (const std::uint8_t state = stretch.state.load(std::memory_order_acquire); state != kPending) return state == kValid;
-  bool mine = false;
+  if (stretch.state.load(std::memory_order_acquire) == kPending) TakeOver(stretch);
+  if (stretch.state.load(std::memory_order_acquire) != kValid) return false;
+  valid_from = stretch.from;
+  valid_to = stretch.to;
+  return true;
+}
+
+void StretchChecks::TakeOver(Stretch& stretch) {
   {
     const std::lock_guard lock(mutex_);
-    if (next_ <= cursor_) {
-      // Not taken yet: this thread checks it, and those before it, passed,
-      // are no longer wanted.
-      for (std::size_t skipped = next_; skipped < cursor_; ++skipped) stretches_[skipped]->state.store(kInvalid);
-      next_ = cursor_ + 1;
-      mine = true;
-    }
+    if (next_ > cursor_) return;  // a thread has it
+    // Not taken yet: this thread checks it, and those before it, passed,
+    // are no longer wanted.
+    for (std::size_t skipped = next_; skipped < cursor_; ++skipped) stretches_[skipped]->state.store(kInvalid);
+    next_ = cursor_ + 1;
   }
-  if (mine) Run(stretch);
-  stretch.state.wait(kPending, std::memory_order_acquire);
-  return stretch.state.load(std::memory_order_acquire) == kValid;
+  Run(stretch);
 }
 
 void StretchChecks::Clear() {

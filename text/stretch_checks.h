@@ -2,8 +2,8 @@
 
 // Checks the text of stretches of a reader's buffer, each ending in a line
 // feed, ahead of the records read from them: on up to three other threads
-// once an input is large, else on the reader's own thread as it needs
-// them. A record that lies inside a stretch found valid needs no check of
+// once an input is large, and on the reader's own thread where it comes
+// to a stretch no other has taken. A record that lies inside a stretch found valid needs no check of
 // its own; one that does not (its stretch had a fault, or it crosses two)
 // is checked as before, so that what is reported never depends on the
 // threads.
@@ -29,10 +29,13 @@ class StretchChecks {
 
   // Checks [from, to) from here on; its bytes stay put until Clear.
   void Add(const char* from, const char* to);
-  // Whether [from, to) lies inside one stretch found valid, waiting for its
-  // check. Asked in the order of the bytes: stretches before `from` are
-  // not looked at again.
-  bool Valid(const char* from, const char* to);
+  // Whether [from, to) lies inside one stretch found valid; that stretch
+  // in `valid_from` and `valid_to` where it is. False, never waiting, where
+  // another thread is checking it still: the record is then checked alone,
+  // so that a busy machine slows the reader no more than checking every
+  // record would. Asked in the order of the bytes: stretches before `from`
+  // are not looked at again.
+  bool Valid(const char* from, const char* to, const char*& valid_from, const char*& valid_to);
   // Waits for the checks under way and forgets every stretch: before the
   // bytes are moved.
   void Clear();
@@ -46,6 +49,8 @@ class StretchChecks {
   };
 
   void Run(Stretch& stretch) const;
+  // Checks `stretch` on this thread where no other has taken it.
+  void TakeOver(Stretch& stretch);
   void Work();
 
   Encoding encoding_;
