@@ -294,7 +294,7 @@ std::size_t RecordReader::ScanCsv(Record& record) {
 }
 
 void RecordReader::Begin(Record& record) {
-  if (!checks_ && kFastPaths && (encoding_ == Encoding::kUtf8 || encoding_ == Encoding::kCp932)) {
+  if (check_text_ && !checks_ && kFastPaths && (encoding_ == Encoding::kUtf8 || encoding_ == Encoding::kCp932)) {
     // Line ends are characters alone in both encodings, never part of one:
     // where a stretch from a record's start through a line end is valid,
     // so is every record from its start to a line end inside it.

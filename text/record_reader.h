@@ -68,6 +68,11 @@ class RecordReader {
   // A CR that no LF follows ends a line too. Off by default: the common
   // case then looks for LF alone, at full speed.
   void SetLoneCrEnds(bool on) { lone_cr_ = on; }
+  // Checks the text of what is read (UTF-8 and code page 932) a stretch at
+  // a time, on other threads for a large input, and marks the records
+  // found valid so (Record::valid_text): for a reader that checks every
+  // record's text. Off by default.
+  void CheckTextAhead() { check_text_ = true; }
 
   // The next record, valid until the next call; false at the end of input
   // or on a read error (see failed()).
@@ -119,6 +124,7 @@ class RecordReader {
   bool csv_;
   unsigned delimiter_ = ',';
   bool lone_cr_ = false;
+  bool check_text_ = false;
   std::unique_ptr<char[]> buffer_;  // not zeroed: only what was read is looked at
   std::size_t capacity_;
   std::size_t begin_ = 0, scan_ = 0, end_ = 0;
@@ -130,9 +136,8 @@ class RecordReader {
   std::uint32_t field_start_ = 0;
   bool cr_after_quote_ = false;
   bool draining_ = false;
-  // The text of what is read is checked a stretch at a time (UTF-8 and
-  // code page 932), from the first record on; stretches go through
-  // added_end_.
+  // With CheckTextAhead, the text read is checked a stretch at a time from
+  // the first record on; stretches go through added_end_.
   std::unique_ptr<StretchChecks> checks_;
   std::size_t added_end_ = 0;
   const char* valid_from_ = nullptr;  // the last stretch found valid

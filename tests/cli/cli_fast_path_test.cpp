@@ -266,6 +266,7 @@ TEST(FastPaths, StretchChecksNeverCallAFaultValid) {
         }
         MemorySource source(input, 1 + random() % (size / 3));
         RecordReader reader(source, encoding, true);
+        reader.CheckTextAhead();
         Record record;
         std::size_t records = 0, flagged = 0, invalid = 0;
         while (reader.Next(record)) {
