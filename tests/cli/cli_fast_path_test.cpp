@@ -15,6 +15,7 @@
 #include "csv_scan.h"
 #include "core/text.h"
 #include "encoding.h"
+#include "fast_paths.h"
 #include "memory_source.h"
 #include "record_reader.h"
 #include "text_check.h"
@@ -280,8 +281,10 @@ TEST(FastPaths, StretchChecksNeverCallAFaultValid) {
         }
         // Without threads every stretch is checked before its records are
         // read; with them, one a thread has not finished leaves its records
-        // to be checked alone.
-        if (fault_every == 0) {
+        // to be checked alone. The plain build checks no stretches.
+        if (!kFastPaths) {
+          EXPECT_EQ(flagged, 0u);
+        } else if (fault_every == 0) {
           EXPECT_GT(flagged, size < (std::size_t{1} << 20) ? records * 9 / 10 : 0) << NameOf(encoding) << " " << size;
         } else {
           EXPECT_GT(invalid, 0u) << NameOf(encoding) << " " << size;
