@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,10 +191,11 @@ std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding
   std::vector<std::string> records;
   Record record;
   while (reader.Next(record)) {
-    std::string shown = std::to_string(record.line) + (record.broken_quote ? " broken" : "") + " " +
-                        std::to_string(record.bytes.size() / width) + "+" + std::to_string(record.ending.size() / width) + ":";
-    for (const auto& [from, to] : record.fields) shown += " " + std::to_string(from / width) + "-" + std::to_string(to / width);
-    records.push_back(shown);
+    std::ostringstream shown;
+    shown << record.line << (record.broken_quote ? " broken " : " ") << record.bytes.size() / width << "+"
+          << record.ending.size() / width << ":";
+    for (const auto& [from, to] : record.fields) shown << " " << from / width << "-" << to / width;
+    records.push_back(shown.str());
   }
   return records;
 }
