@@ -69,9 +69,9 @@ class RecordReader {
   // case then looks for LF alone, at full speed.
   void SetLoneCrEnds(bool on) { lone_cr_ = on; }
   // Checks the text of what is read (UTF-8 and code page 932) a stretch at
-  // a time, on other threads for a large input, and marks the records
-  // found valid so (Record::valid_text): for a reader that checks every
-  // record's text. Off by default.
+  // a time, on other threads for a large input in code page 932, and marks
+  // the records found valid so (Record::valid_text): for a reader that
+  // checks every record's text. Off by default.
   void CheckTextAhead() { check_text_ = true; }
 
   // The next record, valid until the next call; false at the end of input

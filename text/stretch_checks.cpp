@@ -39,7 +39,9 @@ void StretchChecks::Work() {
 
 void StretchChecks::Add(const char* from, const char* to) {
   bytes_added_ += static_cast<std::uint64_t>(to - from);
-  if (threads_.empty() && bytes_added_ >= kThreadsFrom) {
+  // UTF-8 is checked 32 bytes an instruction's worth at a time, faster than
+  // handing stretches over and back costs; code page 932 a pair at a time.
+  if (threads_.empty() && encoding_ == Encoding::kCp932 && bytes_added_ >= kThreadsFrom) {
     const unsigned count = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   }

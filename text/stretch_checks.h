@@ -2,8 +2,8 @@
 
 // Checks the text of stretches of a reader's buffer, each ending in a line
 // feed, ahead of the records read from them: on up to three other threads
-// once an input is large, and on the reader's own thread where it comes
-// to a stretch no other has taken. A record that lies inside a stretch found valid needs no check of
+// once an input in code page 932 is large, and on the reader's own thread
+// where it comes to a stretch no other has taken (every stretch of UTF-8). A record that lies inside a stretch found valid needs no check of
 // its own; one that does not (its stretch had a fault, or it crosses two)
 // is checked as before, so that what is reported never depends on the
 // threads.

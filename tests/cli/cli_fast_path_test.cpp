@@ -242,7 +242,7 @@ TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
 }
 
 // The reader checks the text of whole stretches at once, on other threads
-// for a large input: a record it calls valid must be valid alone, a fault
+// for a large input in code page 932: a record it calls valid must be valid alone, a fault
 // anywhere (a lead byte before a line end, a pair cut by a read's end, a
 // byte no character has, one at the start of a record a stretch begins
 // inside) leaves its record to be checked alone, and most records of a
