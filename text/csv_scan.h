@@ -12,6 +12,10 @@
 #include <emmintrin.h>
 #define PELINOR_SSE2_SCAN 1
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32) && !defined(PELINOR_PLAIN_PATHS)
+#include <immintrin.h>
+#define PELINOR_AVX2_RECORDS 1
+#endif
 
 namespace csv_scan {
 
@@ -114,50 +118,42 @@ constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
   return bits;
 }
 
-// The record that starts at `at` (a field's start, outside quotes), where
-// it is well formed and its LF comes before `end`: calls `separator` with
-// each separator that ends a field, adds the LFs inside its quotes to
-// `newlines`, and returns where its LF is. Null otherwise, where
-// `separator` may have been called for some of its separators. The
-// delimiter is neither a quote nor a line end.
-template <class Separator>
-const char* TakeRecord(const char* at, const char* end, char delimiter, std::uint64_t& newlines, Separator&& separator) {
-  std::uint64_t inside = 0;       // all ones where the last window ended inside quotes
-  std::uint64_t field_start = 1;  // the first byte starts a field
-  std::uint64_t after_close = 0;  // the last window ended in a closing quote
-  std::uint64_t quoted_lfs = 0;
-  for (const char* window = at; window < end; window += 64) {
-    const auto size = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, end - window));
-    const Structure s = StructureOf(window, size, delimiter);
-    const std::uint64_t in = PrefixXor(s.quotes) ^ inside;
-    const std::uint64_t lfs = s.lfs & ~in;
-    const std::uint64_t upto = lfs != 0 ? lfs ^ (lfs - 1) : ~std::uint64_t{0};  // through the record's LF
-    const std::uint64_t quotes = s.quotes & upto;
-    const std::uint64_t separators = s.separators & ~in & upto;
-    const std::uint64_t opens = quotes & in, closes = quotes & ~in;
-    const std::uint64_t starts = separators << 1 | field_start;
-    const std::uint64_t after = closes << 1 | after_close;
-    // A quote opens a field, or follows a closing one (doubled).
-    if ((opens & ~(starts | after)) != 0) return nullptr;
-    // After a closing quote: a quote, a separator, the LF, or a CR before
-    // a separator or the LF.
-    for (std::uint64_t odd = after & ~(s.quotes | s.separators | s.lfs); odd != 0; odd &= odd - 1) {
-      const char* p = window + std::countr_zero(odd);
-      if (end - p < 2 || *p != '\r' || (p[1] != delimiter && p[1] != '\n')) return nullptr;
-    }
-    for (std::uint64_t bits = separators; bits != 0; bits &= bits - 1) separator(window + std::countr_zero(bits));
-    // Counted a bit at a time: few, and std::popcount is a library call
-    // where the build does not assume the instruction.
-    for (std::uint64_t bits = s.lfs & in & upto; bits != 0; bits &= bits - 1) ++quoted_lfs;
-    if (lfs != 0) {
-      newlines += quoted_lfs;
-      return window + std::countr_zero(lfs);
-    }
-    inside = std::uint64_t{0} - (in >> 63);
-    field_start = separators >> 63;
-    after_close = closes >> 63;
-  }
-  return nullptr;
+// TakeRecord, with the masks by SSE2 (sse2::TakeRecord) and, where the
+// processor has it, AVX2 (avx2::TakeRecord; not in the Windows build, whose
+// compilers here do not align the stack for 32-byte values they spill).
+namespace sse2 {
+#include "csv_record.inc"
+}  // namespace sse2
+
+#ifdef PELINOR_AVX2_RECORDS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+  if (size != 64) return StructurePlain(at, size, delimiter);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+  const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n');
+  Structure s;
+  s.quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote))) |
+             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote)))} << 32;
+  s.separators = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma))) |
+                 std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)))} << 32;
+  s.lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+  return s;
 }
+
+#include "csv_record.inc"
+
+}  // namespace avx2
+#pragma GCC pop_options
+
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace csv_scan

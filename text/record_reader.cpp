@@ -206,11 +206,18 @@ std::size_t RecordReader::ScanCsv(Record& record) {
                             delimiter != kQuote && delimiter != kLf && delimiter != kCr;
   if (whole_record) {
     std::uint64_t quoted_lfs = 0;
-    const char* const lf = csv_scan::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, [&](const char* separator) {
+    const auto separator_at = [&](const char* separator) {
       const auto offset = static_cast<std::uint32_t>(separator - base - begin_);
       record.fields.emplace_back(field_start, offset);
       field_start = offset + 1;
-    });
+    };
+#ifdef PELINOR_AVX2_RECORDS
+    const char* const lf = csv_scan::HasAvx2()
+                               ? csv_scan::avx2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at)
+                               : csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+#else
+    const char* const lf = csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+#endif
     if (lf != nullptr) {
       newlines += quoted_lfs;
       found = static_cast<std::size_t>(lf - base);

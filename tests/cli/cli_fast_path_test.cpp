@@ -181,6 +181,49 @@ TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
   }
 }
 
+// What TakeRecord makes of the record at `at`: where its LF is, the LFs in
+// its quotes and its separators, or "not taken".
+template <class Take>
+std::string TakenRecord(const std::string& text, std::size_t at, char delimiter, Take take) {
+  std::uint64_t newlines = 0;
+  std::string separators;
+  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines,
+                        [&](const char* separator) { separators += " " + std::to_string(separator - text.data()); });
+  if (lf == nullptr) return "not taken";
+  return std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":" + separators;
+}
+
+// The AVX2 masks and records against SSE2's, at every start in random CSV.
+TEST(FastPaths, CsvRecordKernelsAgree) {
+#ifdef PELINOR_AVX2_RECORDS
+  if (!csv_scan::HasAvx2()) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(37);
+  const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\"\"", "\n", "\r\n", "\r", "あ", std::string(30, 'b'),
+                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\""};
+  std::size_t taken = 0, starts = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = RandomText(random, pieces, random() % 40);
+    for (const char delimiter : {',', ';'}) {
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t size = std::min<std::size_t>(64, text.size() - at);
+        const csv_scan::Structure sse2 = csv_scan::StructureOf(text.data() + at, size, delimiter);
+        const csv_scan::Structure avx2 = csv_scan::avx2::StructureOf(text.data() + at, size, delimiter);
+        ASSERT_EQ(sse2.quotes | sse2.separators << 1 | sse2.lfs << 2, avx2.quotes | avx2.separators << 1 | avx2.lfs << 2);
+        const std::string by_sse2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::sse2::TakeRecord(args...); });
+        const std::string by_avx2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx2::TakeRecord(args...); });
+        ASSERT_EQ(by_sse2, by_avx2) << testing::PrintToString(text) << " from " << at;
+        ++starts;
+        taken += by_sse2 != "not taken";
+      }
+    }
+  }
+  EXPECT_GT(taken, starts / 10);  // records taken and records left both
+  EXPECT_LT(taken, starts * 9 / 10);
+#else
+  GTEST_SKIP() << "this build has no AVX2 kernel for CSV records";
+#endif
+}
+
 // Every record of `input` as the reader gives it: its fields (in units),
 // line, whether a quote broke it, its length and ending's length in units.
 std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
