@@ -108,6 +108,7 @@ bool NumberFilter::ReadHeader(const std::string& name, RecordReader& reader, Rec
 
 void NumberFilter::RunInput(const std::string& name, ByteSource& source) {
   RecordReader reader(source, Encoding::kUtf8, options_.csv);
+  reader.CheckTextAhead();
   const InputStart start = OpenInput(reader, options_.encoding);
   if (start.read_failed) {
     printer_.Problem(Format(io_.messages.read_failed, {name}));

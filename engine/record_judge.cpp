@@ -55,7 +55,7 @@ RecordJudge::Judgement RecordJudge::Judge(const Record& record, Encoding encodin
     text = CsvFieldUnquoted(encoding, record.bytes.substr(from, to - from));
     judgement.shown = text;
   }
-  if (!IsValidText(encoding, record.bytes)) {
+  if (!record.valid_text && !IsValidText(encoding, record.bytes)) {
     judgement.verdict = Verdict::kBadEncoding;
     return judgement;
   }

@@ -21,6 +21,16 @@ void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
   }
 }
 
+// Line endings are at most four bytes: compared here, not by a call to
+// memcmp for every record.
+bool SameEnding(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CsvQuoted(const std::string& text, char delimiter) {
@@ -211,6 +221,6 @@ void ResultPrinter::Result(const std::string& name, Record& record, RecordReader
     AppendAscii(encoding, KeywordOf(judgement.verdict), out_);
   }
   if (record.ending.empty() && options_.csv) return;  // the last record stays without a line ending, as it came
-  if (!record.ending.empty() && last_ending_ != record.ending) last_ending_.assign(record.ending);
+  if (!record.ending.empty() && !SameEnding(last_ending_, record.ending)) last_ending_.assign(record.ending);
   out_ += record.ending.empty() ? std::string_view(last_ending_) : record.ending;
 }

@@ -4,10 +4,17 @@
 // matters, sixteen bytes at a time where the processor has SSE2, and the
 // plain loops they must agree with (also what the fast ones finish with).
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
 #include <emmintrin.h>
 #define PELINOR_SSE2_SCAN 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32) && !defined(PELINOR_PLAIN_PATHS)
+#include <immintrin.h>
+#define PELINOR_AVX2_RECORDS 1
 #endif
 
 namespace csv_scan {
@@ -53,5 +60,100 @@ inline const char* NextQuotedSpecial(const char* at, const char* end) {
 #endif
   return NextQuotedSpecialPlain(at, end);
 }
+
+// Whole records from bit masks, as simdjson reads JSON: over 64 bytes at a
+// time, which bytes are quotes, separators and line feeds, and from the
+// quotes by a prefix XOR which bytes lie inside quotes; the separators and
+// LFs outside them end the fields and the record. Only a well-formed record
+// is taken so: each quote opens a field, closes it (then a separator, the
+// LF, or a CR before either follows) or is doubled inside it. Anything else
+// is left to the unit loop, which judges it.
+struct Structure {
+  std::uint64_t quotes = 0, separators = 0, lfs = 0;
+};
+
+// `size` bytes from `at` (at most 64), a byte at a time: the reference.
+inline Structure StructurePlain(const char* at, std::size_t size, char delimiter) {
+  Structure s;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == '"') s.quotes |= bit;
+    else if (at[i] == delimiter) s.separators |= bit;
+    else if (at[i] == '\n') s.lfs |= bit;
+  }
+  return s;
+}
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+#ifdef PELINOR_SSE2_SCAN
+  if (size == 64) {
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(delimiter), lf = _mm_set1_epi8('\n');
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
+    const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48));
+    // Each unit's 64 bits, the four parts' in turn (written out: the shifts
+    // stay constants).
+    const auto mask = [&](__m128i unit) {
+      const auto bits = [&](__m128i part) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(part, unit))));
+      };
+      return bits(b0) | bits(b1) << 16 | bits(b2) << 32 | bits(b3) << 48;
+    };
+    return {mask(quote), mask(comma), mask(lf)};
+  }
+#endif
+  return StructurePlain(at, size, delimiter);
+}
+
+// Each bit the XOR of itself and all below it: set inside quotes (the
+// opening quote included, the closing one not).
+constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+// TakeRecord, with the masks by SSE2 (sse2::TakeRecord) and, where the
+// processor has it, AVX2 (avx2::TakeRecord; not in the Windows build, whose
+// compilers here do not align the stack for 32-byte values they spill).
+namespace sse2 {
+#include "csv_record.inc"
+}  // namespace sse2
+
+#ifdef PELINOR_AVX2_RECORDS
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+  if (size != 64) return StructurePlain(at, size, delimiter);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+  const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n');
+  Structure s;
+  s.quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote))) |
+             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote)))} << 32;
+  s.separators = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma))) |
+                 std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)))} << 32;
+  s.lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+  return s;
+}
+
+#include "csv_record.inc"
+
+}  // namespace avx2
+#pragma GCC pop_options
+
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace csv_scan

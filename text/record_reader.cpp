@@ -1,5 +1,6 @@
 #include "record_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "csv_scan.h"
@@ -8,21 +9,31 @@
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
+// Text is checked this much at a time: long enough that a check's start
+// and end cost little, short enough that the first record read after a
+// read waits little for its stretch, and that a stretch holding a fault
+// (whose records are then checked one by one) stays small.
+constexpr std::size_t kCheckedStretch = std::size_t{32} << 10;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 constexpr unsigned kLf = 0x0A, kCr = 0x0D, kQuote = 0x22;
 
 }  // namespace
 
 RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
-    : source_(source), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
+    : source_(source), encoding_(encoding), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
+RecordReader::~RecordReader() = default;
+
 bool RecordReader::Fill() {
   if (eof_) return false;
   if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
+    if (checks_) checks_->Clear();
+    valid_from_ = valid_to_ = nullptr;
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    added_end_ = 0;  // from the record that begins the buffer
     scan_ -= begin_;
     end_ -= begin_;
     begin_ = 0;
@@ -35,6 +46,7 @@ bool RecordReader::Fill() {
   }
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
+  AddStretches();
   return true;
 }
 
@@ -48,6 +60,29 @@ std::string_view RecordReader::Head(std::size_t size, bool& complete) {
 void RecordReader::Skip(std::size_t count) {
   begin_ += count;
   scan_ = begin_;
+}
+
+void RecordReader::SetEncoding(Encoding encoding) {
+  encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
+  checks_.reset();
+  valid_from_ = valid_to_ = nullptr;
+}
+
+void RecordReader::AddStretches() {
+  if (!checks_) return;
+  const char* const base = buffer_.get();
+  while (added_end_ < end_) {
+    const std::size_t limit = std::min(end_, added_end_ + kCheckedStretch);
+    std::size_t last = limit;
+    while (last > added_end_ && base[last - 1] != '\n') --last;
+    if (last == added_end_) {  // a long line: through its end, where that is read
+      const void* lf = std::memchr(base + limit, '\n', end_ - limit);
+      if (lf == nullptr) return;
+      last = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
+    }
+    checks_->Add(base + added_end_, base + last);
+    added_end_ = last;
+  }
 }
 
 unsigned RecordReader::UnitAt(std::size_t offset) const {
@@ -117,6 +152,7 @@ std::size_t RecordReader::ScanCsv(Record& record) {
   // they do not cover (a line end, a quote out of place, a lone CR, the
   // buffer's end) the unit-by-unit loop below takes on.
   const bool whole_fields = kFastPaths && kWidth == 1 && !lone_cr_;
+  bool end_of_scan = false;
   const auto take_fields = [&] {
     const char separator = static_cast<char>(delimiter);
     while (at < end) {
@@ -163,7 +199,36 @@ std::size_t RecordReader::ScanCsv(Record& record) {
       ++at;
     }
   };
-  for (; at + kWidth <= end; at += kWidth) {
+  // A record read from its start is first tried whole from bit masks; one
+  // it does not take (malformed, or cut off by the buffer's end) goes unit
+  // by unit from its start.
+  const bool whole_record = whole_fields && !draining_ && at == base + begin_ && state == CsvState::kFieldStart &&
+                            delimiter != kQuote && delimiter != kLf && delimiter != kCr;
+  if (whole_record) {
+    std::uint64_t quoted_lfs = 0;
+    const auto separator_at = [&](const char* separator) {
+      const auto offset = static_cast<std::uint32_t>(separator - base - begin_);
+      record.fields.emplace_back(field_start, offset);
+      field_start = offset + 1;
+    };
+#ifdef PELINOR_AVX2_RECORDS
+    const char* const lf = csv_scan::HasAvx2()
+                               ? csv_scan::avx2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at)
+                               : csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+#else
+    const char* const lf = csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+#endif
+    if (lf != nullptr) {
+      newlines += quoted_lfs;
+      found = static_cast<std::size_t>(lf - base);
+      at = lf;
+      end_of_scan = true;
+    } else {
+      record.fields.clear();
+      field_start = 0;
+    }
+  }
+  for (; !end_of_scan && at + kWidth <= end; at += kWidth) {
     if constexpr (kWidth == 1) {
       if (whole_fields && state == CsvState::kFieldStart) {
         take_fields();
@@ -236,6 +301,15 @@ std::size_t RecordReader::ScanCsv(Record& record) {
 }
 
 void RecordReader::Begin(Record& record) {
+  if (check_text_ && !checks_ && kFastPaths && (encoding_ == Encoding::kUtf8 || encoding_ == Encoding::kCp932)) {
+    // Line ends are characters alone in both encodings, never part of one:
+    // where a stretch from a record's start through a line end is valid,
+    // so is every record from its start to a line end inside it.
+    checks_ = std::make_unique<StretchChecks>(encoding_);
+    added_end_ = begin_;
+    AddStretches();
+  }
+  record.valid_text = false;
   record.fields.clear();
   record.broken_quote = false;
   record.overlong = false;
@@ -255,6 +329,11 @@ std::size_t RecordReader::EndingLength(std::size_t lf_offset, std::size_t from) 
 }
 
 void RecordReader::Finish(Record& record, std::size_t content_end, std::size_t ending_length) {
+  const char* const from = buffer_.get() + begin_;
+  const char* const to = buffer_.get() + content_end + ending_length;
+  // Most records lie in the stretch the last one did.
+  record.valid_text = from >= valid_from_ && to <= valid_to_;
+  if (!record.valid_text && checks_ && checks_->Valid(from, to, valid_from_, valid_to_)) record.valid_text = true;
   record.bytes = {buffer_.get() + begin_, content_end - begin_};
   record.ending = {buffer_.get() + content_end, ending_length};
   if (csv_) {

@@ -18,6 +18,7 @@
 
 #include "byte_source.h"
 #include "encoding.h"
+#include "stretch_checks.h"
 
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
@@ -30,6 +31,9 @@ struct Record {
   // included), and whether a quote broke the format.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;
   bool broken_quote = false;
+  // The bytes are known to be valid text in the input's encoding: the
+  // reader checked a stretch of whole records around them at once.
+  bool valid_text = false;
 };
 
 // A CSV field's raw bytes without the quotes around it; doubled quotes
@@ -50,6 +54,7 @@ bool HasLoneCr(Encoding encoding, std::string_view head, bool complete);
 class RecordReader {
  public:
   RecordReader(ByteSource& source, Encoding encoding, bool csv);
+  ~RecordReader();
 
   // Skips `count` bytes at the start (a BOM), after Head.
   void Skip(std::size_t count);
@@ -57,12 +62,17 @@ class RecordReader {
   // `complete` says whether that is the whole input.
   std::string_view Head(std::size_t size, bool& complete);
   // Detection may change the unit width after Head.
-  void SetEncoding(Encoding encoding) { width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be; }
+  void SetEncoding(Encoding encoding);
   // CSV: the field separator, an ASCII character; a comma unless set.
   void SetDelimiter(char delimiter) { delimiter_ = static_cast<unsigned char>(delimiter); }
   // A CR that no LF follows ends a line too. Off by default: the common
   // case then looks for LF alone, at full speed.
   void SetLoneCrEnds(bool on) { lone_cr_ = on; }
+  // Checks the text of what is read (UTF-8 and code page 932) a stretch at
+  // a time, on other threads for a large input in code page 932, and marks
+  // the records found valid so (Record::valid_text): for a reader that
+  // checks every record's text. Off by default.
+  void CheckTextAhead() { check_text_ = true; }
 
   // The next record, valid until the next call; false at the end of input
   // or on a read error (see failed()).
@@ -103,13 +113,18 @@ class RecordReader {
   // CR LF, LF or CR, for the unit at `lf_offset`, looking back no further than `from`.
   std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;
   void Finish(Record& record, std::size_t content_end, std::size_t ending_length);
+  // Hands the stretches read since the last one to checks_, each through a
+  // line feed.
+  void AddStretches();
 
   ByteSource& source_;
+  Encoding encoding_;
   std::size_t width_;
   bool big_endian_;
   bool csv_;
   unsigned delimiter_ = ',';
   bool lone_cr_ = false;
+  bool check_text_ = false;
   std::unique_ptr<char[]> buffer_;  // not zeroed: only what was read is looked at
   std::size_t capacity_;
   std::size_t begin_ = 0, scan_ = 0, end_ = 0;
@@ -121,6 +136,12 @@ class RecordReader {
   std::uint32_t field_start_ = 0;
   bool cr_after_quote_ = false;
   bool draining_ = false;
+  // With CheckTextAhead, the text read is checked a stretch at a time from
+  // the first record on; stretches go through added_end_.
+  std::unique_ptr<StretchChecks> checks_;
+  std::size_t added_end_ = 0;
+  const char* valid_from_ = nullptr;  // the last stretch found valid
+  const char* valid_to_ = nullptr;
 };
 
 // What the start of an input tells: its encoding (the one given, or the one

@@ -8,13 +8,17 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_harness.h"
 #include "text/csv_scan.h"
 #include "core/text.h"
+#include "memory_source.h"
 #include "text/encoding.h"
+#include "text/fast_paths.h"
+#include "text/record_reader.h"
 #include "text/text_check.h"
 
 namespace {
@@ -154,6 +158,183 @@ TEST(FastPaths, CsvScanAgreesWithThePlainLoops) {
       }
       ASSERT_EQ(csv_scan::NextQuotedSpecial(at, end), csv_scan::NextQuotedSpecialPlain(at, end))
           << testing::PrintToString(text) << " from " << (at - text.data());
+    }
+  }
+}
+
+// The masks of a window of the CSV reader, at every offset and length.
+TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
+  std::mt19937 random(19);
+  const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\n", "\r", "あ", std::string(15, 'b'), "\x80", "\xFF"};
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = RandomText(random, pieces, 10 + random() % 50);
+    for (std::size_t from = 0; from < text.size(); ++from) {
+      const std::size_t size = std::min<std::size_t>(64, text.size() - from);
+      for (const char delimiter : {',', ';', '\t'}) {
+        const csv_scan::Structure fast = csv_scan::StructureOf(text.data() + from, size, delimiter);
+        const csv_scan::Structure plain = csv_scan::StructurePlain(text.data() + from, size, delimiter);
+        ASSERT_EQ(fast.quotes, plain.quotes) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.separators, plain.separators) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.lfs, plain.lfs) << testing::PrintToString(text) << " from " << from;
+      }
+    }
+  }
+}
+
+// What TakeRecord makes of the record at `at`: where its LF is, the LFs in
+// its quotes and its separators, or "not taken".
+template <class Take>
+std::string TakenRecord(const std::string& text, std::size_t at, char delimiter, Take take) {
+  std::uint64_t newlines = 0;
+  std::string separators;
+  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines,
+                        [&](const char* separator) { separators += " " + std::to_string(separator - text.data()); });
+  if (lf == nullptr) return "not taken";
+  return std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":" + separators;
+}
+
+// The AVX2 masks and records against SSE2's, at every start in random CSV.
+TEST(FastPaths, CsvRecordKernelsAgree) {
+#ifdef PELINOR_AVX2_RECORDS
+  if (!csv_scan::HasAvx2()) GTEST_SKIP() << "this processor lacks AVX2";
+  std::mt19937 random(37);
+  const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\"\"", "\n", "\r\n", "\r", "あ", std::string(30, 'b'),
+                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\""};
+  std::size_t taken = 0, starts = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = RandomText(random, pieces, random() % 40);
+    for (const char delimiter : {',', ';'}) {
+      for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t size = std::min<std::size_t>(64, text.size() - at);
+        const csv_scan::Structure sse2 = csv_scan::StructureOf(text.data() + at, size, delimiter);
+        const csv_scan::Structure avx2 = csv_scan::avx2::StructureOf(text.data() + at, size, delimiter);
+        ASSERT_EQ(sse2.quotes | sse2.separators << 1 | sse2.lfs << 2, avx2.quotes | avx2.separators << 1 | avx2.lfs << 2);
+        const std::string by_sse2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::sse2::TakeRecord(args...); });
+        const std::string by_avx2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx2::TakeRecord(args...); });
+        ASSERT_EQ(by_sse2, by_avx2) << testing::PrintToString(text) << " from " << at;
+        ++starts;
+        taken += by_sse2 != "not taken";
+      }
+    }
+  }
+  EXPECT_GT(taken, starts / 10);  // records taken and records left both
+  EXPECT_LT(taken, starts * 9 / 10);
+#else
+  GTEST_SKIP() << "this build has no AVX2 kernel for CSV records";
+#endif
+}
+
+// Every record of `input` as the reader gives it: its fields (in units),
+// line, whether a quote broke it, its length and ending's length in units.
+std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
+  MemorySource source(input, read_size);
+  RecordReader reader(source, encoding, true);
+  reader.SetDelimiter(delimiter);
+  const std::size_t width = UnitWidth(encoding);
+  std::vector<std::string> records;
+  Record record;
+  while (reader.Next(record)) {
+    std::ostringstream shown;
+    shown << record.line << (record.broken_quote ? " broken " : " ") << record.bytes.size() / width << "+"
+          << record.ending.size() / width << ":";
+    for (const auto& [from, to] : record.fields) shown << " " << from / width << "-" << to / width;
+    records.push_back(shown.str());
+  }
+  return records;
+}
+
+// Records read whole from bit masks (bytes) against the unit loop (the same
+// CSV in UTF-16): quotes, separators and line ends at every place around a
+// 64-byte window's edge, doubled quotes split by it, quotes out of place,
+// CR LF split between two reads, and records cut off by the buffer. ASCII
+// only, so that a byte is a unit.
+TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
+  std::mt19937 random(23);
+  std::vector<std::string> fields = {"", "a", "7123456789012", "\"7123456789012\"", "\"a,b\"", "\"a;b\"", "\"x\ny\"",
+                                     "\"x\r\ny\"", "\"kaisha\"\r", "\"g\"\"h\"\"\"", "\"\"", "\"\"\"\"", "a\rb"};
+  for (const std::size_t length : {31, 62, 63, 64, 65, 127}) {
+    fields.push_back(std::string(length, 'k'));
+    fields.push_back("\"" + std::string(length, 'm') + "\"");
+    fields.push_back("\"" + std::string(length, 'n') + "\"\"\"");
+  }
+  const std::vector<std::string> faults = {"\"", "x\"y", "\"q\"z", "\r", "\"\r\r", "\"\"\"", "\n"};
+  std::size_t records = 0, broken = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const char delimiter = random() % 4 == 0 ? ';' : ',';
+    std::string input;
+    for (std::size_t row = random() % 12; row > 0; --row) {
+      for (std::size_t field = 1 + random() % 8; field > 0; --field) {
+        input += fields[random() % fields.size()];
+        if (field > 1) input += random() % 8 == 0 ? ',' : delimiter;
+      }
+      if (random() % 6 == 0) input.insert(random() % (input.size() + 1), faults[random() % faults.size()]);
+      input += random() % 3 == 0 ? "\n" : "\r\n";
+    }
+    if (random() % 4 == 0 && !input.empty()) input.pop_back();  // a last record without its LF, or a lone CR at the end
+    std::string utf16;
+    ASSERT_TRUE(EncodeText(Encoding::kUtf16Le, input, utf16));
+    const std::size_t read_size = random() % 2 == 0 ? input.size() + 1 : 1 + random() % 200;
+    const std::vector<std::string> fast = ReadRecords(input, Encoding::kUtf8, delimiter, read_size);
+    const std::vector<std::string> units = ReadRecords(utf16, Encoding::kUtf16Le, delimiter, read_size * 2);
+    ASSERT_EQ(fast, units) << testing::PrintToString(input) << " read " << read_size << " at a time";
+    records += fast.size();
+    for (const std::string& record : fast) broken += record.find("broken") != std::string::npos;
+  }
+  EXPECT_GT(broken, records / 20);  // well-formed records and broken ones both
+  EXPECT_LT(broken, records / 2);
+}
+
+// The reader checks the text of whole stretches at once, on other threads
+// for a large input in code page 932: a record it calls valid must be valid alone, a fault
+// anywhere (a lead byte before a line end, a pair cut by a read's end, a
+// byte no character has, one at the start of a record a stretch begins
+// inside) leaves its record to be checked alone, and most records of a
+// clean input need no check of their own.
+TEST(FastPaths, StretchChecksNeverCallAFaultValid) {
+  std::mt19937 random(31);
+  const std::vector<std::string> utf8 = {"a", ",", "\"", "\r\n", "\n", "あ", "株式会社", "\"x\ny\"", std::string(40, 'k')};
+  const std::vector<std::string> cp932 = {"a", ",", "\"", "\r\n", "\n", "\x82\xA0", "\x8A\x94\x8E\xAE", "\xB1", std::string(40, 'k')};
+  // A fault at the start of a long record of many lines, which a stretch's
+  // start may fall inside.
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "abc,def\n";
+  const std::vector<std::string> utf8_faults = {"\xE3\x81", "\xFF", "\x80", "\xE3", "\xC0\xAF", "\"\xE3" + lines + "\""};
+  const std::vector<std::string> cp932_faults = {"\x82", "\x85\x40", "\xFD", "\x80", "\x81\x7F", "\"\x82" + lines + "\""};
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kCp932}) {
+    const auto& pieces = encoding == Encoding::kUtf8 ? utf8 : cp932;
+    const auto& faults = encoding == Encoding::kUtf8 ? utf8_faults : cp932_faults;
+    for (const std::size_t size : {std::size_t{300} << 10, std::size_t{9} << 20}) {
+      for (const std::size_t fault_every : {std::size_t{0}, std::size_t{5000}, std::size_t{1000}, std::size_t{300}, std::size_t{100}}) {
+        std::string input;
+        while (input.size() < size) {
+          input += pieces[random() % pieces.size()];
+          if (fault_every != 0 && random() % fault_every == 0) input += faults[random() % faults.size()];
+        }
+        MemorySource source(input, 1 + random() % (size / 3));
+        RecordReader reader(source, encoding, true);
+        reader.CheckTextAhead();
+        Record record;
+        std::size_t records = 0, flagged = 0, invalid = 0;
+        while (reader.Next(record)) {
+          ++records;
+          if (record.overlong) reader.DrainOverlong(record, [](std::string_view) {});
+          const bool valid = !record.overlong && IsValidText(encoding, record.bytes);
+          invalid += !valid;
+          if (!record.valid_text) continue;
+          ++flagged;
+          ASSERT_TRUE(valid) << NameOf(encoding) << " record " << records << ": " << testing::PrintToString(std::string(record.bytes));
+        }
+        // Without threads every stretch is checked before its records are
+        // read; with them, one a thread has not finished leaves its records
+        // to be checked alone. The plain build checks no stretches.
+        if (!kFastPaths) {
+          EXPECT_EQ(flagged, 0u);
+        } else if (fault_every == 0) {
+          EXPECT_GT(flagged, size < (std::size_t{1} << 20) ? records * 9 / 10 : 0) << NameOf(encoding) << " " << size;
+        } else {
+          EXPECT_GT(invalid, 0u) << NameOf(encoding) << " " << size;
+        }
+      }
     }
   }
 }

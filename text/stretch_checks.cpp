@@ -1,0 +1,90 @@
+#include "stretch_checks.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+// Threads are worth starting only for an input this large.
+constexpr std::uint64_t kThreadsFrom = std::uint64_t{4} << 20;
+constexpr unsigned kMostThreads = 3;
+}  // namespace
+
+StretchChecks::~StretchChecks() {
+  Clear();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+}
+
+void StretchChecks::Run(Stretch& stretch) const {
+  const bool valid = IsValidText(encoding_, std::string_view(stretch.from, static_cast<std::size_t>(stretch.to - stretch.from)));
+  stretch.state.store(valid ? kValid : kInvalid, std::memory_order_release);
+  stretch.state.notify_all();
+}
+
+void StretchChecks::Work() {
+  for (;;) {
+    Stretch* stretch = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || next_ < stretches_.size(); });
+      if (stopping_) return;
+      stretch = stretches_[next_++].get();
+    }
+    Run(*stretch);
+  }
+}
+
+void StretchChecks::Add(const char* from, const char* to) {
+  bytes_added_ += static_cast<std::uint64_t>(to - from);
+  // UTF-8 is checked 32 bytes an instruction's worth at a time, faster than
+  // handing stretches over and back costs; code page 932 a pair at a time.
+  if (threads_.empty() && encoding_ == Encoding::kCp932 && bytes_added_ >= kThreadsFrom) {
+    const unsigned count = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    stretches_.push_back(std::make_unique<Stretch>());
+    stretches_.back()->from = from;
+    stretches_.back()->to = to;
+  }
+  if (!threads_.empty()) wake_.notify_one();
+}
+
+bool StretchChecks::Valid(const char* from, const char* to, const char*& valid_from, const char*& valid_to) {
+  while (cursor_ < stretches_.size() && stretches_[cursor_]->to < to) ++cursor_;
+  if (cursor_ == stretches_.size() || stretches_[cursor_]->from > from) return false;
+  Stretch& stretch = *stretches_[cursor_];
+  if (stretch.state.load(std::memory_order_acquire) == kPending) TakeOver(stretch);
+  if (stretch.state.load(std::memory_order_acquire) != kValid) return false;
+  valid_from = stretch.from;
+  valid_to = stretch.to;
+  return true;
+}
+
+void StretchChecks::TakeOver(Stretch& stretch) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (next_ > cursor_) return;  // a thread has it
+    // Not taken yet: this thread checks it, and those before it, passed,
+    // are no longer wanted.
+    for (std::size_t skipped = next_; skipped < cursor_; ++skipped) stretches_[skipped]->state.store(kInvalid);
+    next_ = cursor_ + 1;
+  }
+  Run(stretch);
+}
+
+void StretchChecks::Clear() {
+  {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t skipped = next_; skipped < stretches_.size(); ++skipped) stretches_[skipped]->state.store(kInvalid);
+    next_ = stretches_.size();
+  }
+  for (const auto& stretch : stretches_) stretch->state.wait(kPending, std::memory_order_acquire);
+  const std::lock_guard lock(mutex_);
+  stretches_.clear();
+  next_ = cursor_ = 0;
+}
