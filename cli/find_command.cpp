@@ -72,7 +72,7 @@ bool Replaced(const RegisterPlace& place, const RegisterIndex& index) {
 }  // namespace
 
 std::unique_ptr<NameFinder> NameFinder::Open(const FindOptions& options, const RegisterPlace& place, ByteSink& err,
-                                             const Messages& m) {
+                                             const Messages& m, NameIndex::Searches searches) {
   // Both registers of one import, each with the name index made from its
   // file; where a writer replaced one and removed its name index after it
   // was opened, those of the writer's import.
@@ -98,7 +98,7 @@ std::unique_ptr<NameFinder> NameFinder::Open(const FindOptions& options, const R
       auto searched = std::make_unique<Searched>();
       NameIndexProblem problem = NameIndexProblem::kNone;
       std::string detail;
-      searched->names = NameIndex::Open(*index, problem, detail);
+      searched->names = NameIndex::Open(*index, problem, detail, searches);
       if (!searched->names) {
         if (problem == NameIndexProblem::kMissing && attempt < 2 && Replaced(place, *index)) {
           again = true;
@@ -239,7 +239,8 @@ void WriteCandidate(std::string_view asked, const FindCandidate& candidate, bool
 
 int RunFind(const std::vector<std::string>& names, const FindOptions& options, const RegisterPlace& place,
             CliEnvironment& environment, const Messages& m) {
-  const std::unique_ptr<NameFinder> finder = NameFinder::Open(options, place, environment.err, m);
+  const std::unique_ptr<NameFinder> finder =
+      NameFinder::Open(options, place, environment.err, m, NameIndex::Searches::kFew);
   if (!finder) return 2;
   bool any = false;
   std::vector<FindCandidate> candidates;

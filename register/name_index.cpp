@@ -286,13 +286,8 @@ void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vecto
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
 }
 
-bool RegisterHeaderChecksum(const std::string& path, std::uint32_t& checksum, std::string& error) {
-  bool missing = false;
-  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, error, missing);
-  if (!file || file->size() < register_format::kHeaderSize) return false;
-  checksum = Load<std::uint32_t>(file->data() + 12);
-  return true;
-}
+// The register's header checksum, from its file as opened.
+std::uint32_t RegisterHeaderChecksum(const RegisterIndex& index) { return Load<std::uint32_t>(index.file().data() + 12); }
 
 // Sorts integers by their bytes, 16 bits a pass, lowest first.
 void RadixSort(std::vector<std::uint64_t>& values) {
@@ -591,7 +586,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.kind = index.kind();
   header.register_size = index.file_size();
   header.register_count = index.count();
-  if (!RegisterHeaderChecksum(index.path(), header.register_checksum, error)) return false;
+  header.register_checksum = RegisterHeaderChecksum(index);
   if (index.count() > UINT32_MAX) {
     error = "too many records";
     return false;
@@ -715,7 +710,8 @@ bool NameIndexWrites::Commit(std::string& error) {
   return true;
 }
 
-std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail) {
+std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail,
+                                           Searches searches) {
   const std::string path = NameIndexPathFor(index.path());
   bool missing = false;
   std::unique_ptr<MappedFile> file = MappedFile::Open(path, detail, missing);
@@ -725,6 +721,14 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
   }
   const char* const data = file->data();
   const std::uint64_t size = file->size();
+  // The header and the chunk table, checked now, are read ahead in one
+  // request; a few searches read each page they touch alone after that.
+  if (searches == Searches::kFew) {
+    file->ReadScattered();
+    index.file().ReadScattered();
+  }
+  file->ReadAhead(0, kHeaderSize);
+  if (size >= kHeaderSize) file->ReadAhead(kHeaderSize, 4 * std::min(DecodeHeader(data).chunk_count, size / 4));
   if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
     problem = size < sizeof kMagic ? NameIndexProblem::kTruncated : NameIndexProblem::kNotAnIndex;
     return nullptr;
@@ -747,9 +751,8 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
     problem = NameIndexProblem::kDamaged;
     return nullptr;
   }
-  std::uint32_t register_checksum = 0;
   if (header.register_size != index.file_size() || header.register_count != index.count() ||
-      !RegisterHeaderChecksum(index.path(), register_checksum, detail) || register_checksum != header.register_checksum) {
+      RegisterHeaderChecksum(index) != header.register_checksum) {
     problem = NameIndexProblem::kOtherRegister;
     return nullptr;
   }

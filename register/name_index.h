@@ -101,9 +101,15 @@ enum class NameIndexProblem { kNone, kMissing, kUnreadable, kNotAnIndex, kOtherV
 
 class NameIndex {
  public:
+  // For a few searches (the names of a command line), the name index's
+  // and the register's pages are read one by one as touched; for many (a
+  // list), with the system's read-around, which reads most of either file
+  // in large requests.
+  enum class Searches { kMany, kFew };
   // The name index of `index` (kept by the caller while this lives), or
   // null with the problem and its detail.
-  static std::unique_ptr<NameIndex> Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail);
+  static std::unique_ptr<NameIndex> Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail,
+                                         Searches searches = Searches::kMany);
 
   enum class Table { kNames, kReadings };
   enum class Result { kOk, kIndexDamaged, kRegisterDamaged };
