@@ -571,10 +571,12 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& po
   }
 }
 
-// Threads for building: a few, and enough that each part's places fit
-// beside its pairs.
+// Threads for building: one a core, as the import has let go of its own
+// threads by then (up to 16, where the parts' merges stop gaining), and
+// enough that each part's places fit beside its pairs. The memory a
+// stretch of pairs takes is shared among them, not had by each.
 std::size_t PartCount(std::uint64_t records) {
-  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
   while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
   return count;
 }
