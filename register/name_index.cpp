@@ -626,6 +626,56 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& po
   }
 }
 
+// The file from an offset on, written as it is made, a few megabytes at a
+// time through one buffer, with the CRC-32C of each kChunkSize bytes from
+// that offset (the last chunk shorter) appended to `sums`.
+class ChunkedWriter {
+ public:
+  ChunkedWriter(NewFile& file, std::uint64_t at, std::vector<std::uint32_t>& sums) : file_(file), at_(at), sums_(sums) {
+    buffer_.reserve(2 * kFlushAt);
+  }
+  // `size` bytes more, at most kFlushAt, to be filled before the next call.
+  char* Extend(std::size_t size) {
+    if (buffer_.size() >= kFlushAt) Flush(false);
+    buffer_.resize(buffer_.size() + size);
+    return buffer_.data() + buffer_.size() - size;
+  }
+  void Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t take = std::min(bytes.size(), kFlushAt);
+      std::memcpy(Extend(take), bytes.data(), take);
+      bytes.remove_prefix(take);
+    }
+  }
+  // False where a write failed.
+  bool Finish() {
+    Flush(true);
+    return written_;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = std::size_t{4} << 20;
+  // Writes the buffer's whole chunks (all of it, the last time).
+  void Flush(bool last) {
+    const std::size_t size = last ? buffer_.size() : buffer_.size() / kChunkSize * kChunkSize;
+    for (std::size_t c = 0; c < size; c += kChunkSize) {
+      sums_.push_back(Crc32c(0, buffer_.data() + c, std::min(kChunkSize, size - c)));
+    }
+    if (size > 0 && written_) {
+      written_ = file_.WriteAt(at_, buffer_.data(), size);
+      file_.StartWriteBack(at_, size);
+    }
+    at_ += size;
+    buffer_.erase(0, size);
+  }
+
+  NewFile& file_;
+  std::uint64_t at_;
+  std::vector<std::uint32_t>& sums_;
+  std::string buffer_;
+  bool written_ = true;
+};
+
 // Threads for building: one a core, as the import has let go of its own
 // threads by then (up to 16, where the parts' merges stop gaining), and
 // enough that each part's places fit beside its pairs. The memory a
@@ -712,39 +762,47 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.fences_size = fences.size();
   header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
-  // Every byte of the file is written below, region by region, and each
-  // region's source let go of once copied: the file's pages are taken as
-  // they are filled, so that the build never holds the whole file twice.
-  const auto bytes = std::make_unique_for_overwrite<char[]>(header.file_size);
-  char* const data = bytes.get();
+  // The file is written as it is made, region by region, each region's
+  // source let go of once copied, through a buffer of a few megabytes
+  // used again and again: the build never holds the file whole, and the
+  // disk takes its first bytes while the rest are made. The header and the
+  // chunk table come last.
+  std::vector<std::uint32_t> chunk_sums;
+  chunk_sums.reserve(header.chunk_count);
+  ChunkedWriter out(file, header.names_at, chunk_sums);
   for (std::size_t i = 0; i < name_order.size(); ++i) {
-    Store<std::uint32_t>(data + header.names_at + kNameEntrySize * i, name_order[i]);
-    Store<std::uint32_t>(data + header.names_at + kNameEntrySize * i + 4, name_sums[i]);
+    char* const entry = out.Extend(kNameEntrySize);
+    Store<std::uint32_t>(entry, name_order[i]);
+    Store<std::uint32_t>(entry + 4, name_sums[i]);
   }
   std::vector<std::uint32_t>().swap(name_order);
   std::vector<std::uint32_t>().swap(name_sums);
-  for (std::size_t i = 0; i < reading_order.size(); ++i) {
-    Store<std::uint32_t>(data + header.readings_at + kReadingEntrySize * i, reading_order[i]);
-  }
+  for (const std::uint32_t place : reading_order) Store<std::uint32_t>(out.Extend(kReadingEntrySize), place);
   std::vector<std::uint32_t>().swap(reading_order);
-  for (std::size_t g = 0; g < gram_table.size(); ++g) {
-    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
-    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
+  for (const auto& [gram, at] : gram_table) {
+    char* const entry = out.Extend(kGramEntrySize);
+    Store<std::uint64_t>(entry, gram);
+    Store<std::uint64_t>(entry + 8, at);
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
-  std::memcpy(data + header.postings_at, postings.data(), postings.size());
-  std::memcpy(data + header.postings_at + header.postings_size, fences.data(), fences.size());
+  out.Append(postings);
   std::string().swap(postings);
+  out.Append(fences);
   std::string().swap(fences);
-  for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
-    const std::uint64_t at = header.names_at + c * kChunkSize;
-    const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
-    Store<std::uint32_t>(data + kHeaderSize + 4 * c, Crc32c(0, data + at, size));
+  if (!out.Finish()) {
+    error = file.WriteError();
+    return false;
   }
-  EncodeHeader(header, data);
-  header.checksum = HeaderChecksum(data, data + kHeaderSize, header.chunk_count);
-  EncodeHeader(header, data);
-  if (!file.WriteAt(0, data, header.file_size)) {
+  if (chunk_sums.size() != header.chunk_count) {
+    error = "the name index's regions came out another size than counted";
+    return false;
+  }
+  std::string head(header.names_at, '\0');
+  for (std::uint64_t c = 0; c < header.chunk_count; ++c) Store<std::uint32_t>(head.data() + kHeaderSize + 4 * c, chunk_sums[c]);
+  EncodeHeader(header, head.data());
+  header.checksum = HeaderChecksum(head.data(), head.data() + kHeaderSize, header.chunk_count);
+  EncodeHeader(header, head.data());
+  if (!file.WriteAt(0, head.data(), head.size())) {
     error = file.WriteError();
     return false;
   }
