@@ -362,6 +362,10 @@ struct Part {
   static constexpr std::uint64_t kSampleEvery = 64;
 
   void Read(const RegisterIndex& index) {
+    // Room for a key of each record at once: a table that grew by copying
+    // would leave its earlier copies free but held, in each thread's heap.
+    names.keys.reserve(end - first);
+    readings.keys.reserve(end - first);
     std::vector<char32_t> characters;
     std::vector<std::uint64_t> name_grams;
     // The register is read through once: its pages are let go behind the
@@ -709,6 +713,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     std::vector<std::jthread> threads;
     for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
   }
+  ReturnFreedMemory();  // what the threads' folding left free, before the merges take more
   for (const auto& part : parts) {
     if (part->damaged) {
       error = "the register is damaged";
