@@ -41,7 +41,8 @@ void WriteCandidate(std::string_view asked, const FindCandidate& candidate, bool
 
 int RunFind(const std::vector<std::string>& names, const FindOptions& options, const RegisterPlace& place,
             CliEnvironment& environment, const Messages& m) {
-  const std::unique_ptr<NameFinder> finder = NameFinder::Open(options, place, environment.err, m);
+  const std::unique_ptr<NameFinder> finder =
+      NameFinder::Open(options, place, environment.err, m, NameIndex::Searches::kFew);
   if (!finder) return 2;
   bool any = false;
   std::vector<FindCandidate> candidates;

@@ -69,7 +69,7 @@ bool Replaced(const RegisterPlace& place, const RegisterIndex& index) {
 }  // namespace
 
 std::unique_ptr<NameFinder> NameFinder::Open(const NameFinderOptions& options, const RegisterPlace& place, ByteSink& err,
-                                             const Messages& m) {
+                                             const Messages& m, NameIndex::Searches searches) {
   // Both registers of one import, each with the name index made from its
   // file; where a writer replaced one and removed its name index after it
   // was opened, those of the writer's import.
@@ -95,7 +95,7 @@ std::unique_ptr<NameFinder> NameFinder::Open(const NameFinderOptions& options, c
       auto searched = std::make_unique<Searched>();
       NameIndexProblem problem = NameIndexProblem::kNone;
       std::string detail;
-      searched->names = NameIndex::Open(*index, problem, detail);
+      searched->names = NameIndex::Open(*index, problem, detail, searches);
       if (!searched->names) {
         if (problem == NameIndexProblem::kMissing && attempt < 2 && Replaced(place, *index)) {
           again = true;

@@ -42,9 +42,11 @@ bool RanksBefore(const FindCandidate& a, const FindCandidate& b);
 class NameFinder {
  public:
   // Null where a register or its name index is missing or refused, the
-  // reason reported on `err`.
+  // reason reported on `err`. `searches`: how many names will be looked
+  // up, for how the files are read (NameIndex::Open).
   static std::unique_ptr<NameFinder> Open(const NameFinderOptions& options, const RegisterPlace& place, ByteSink& err,
-                                          const Messages& m);
+                                          const Messages& m,
+                                          NameIndex::Searches searches = NameIndex::Searches::kMany);
   ~NameFinder();
 
   // Every candidate of `name` in the prefecture and city asked (where

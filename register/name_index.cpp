@@ -73,8 +73,8 @@ bool RegionsFit(const Header& h) {
       h.fences_size > size) {
     return false;
   }
-  if (h.names_at != kHeaderSize + 4 * h.chunk_count || h.readings_at != h.names_at + 4 * h.names ||
-      h.grams_at != h.readings_at + 4 * h.readings || h.postings_at != h.grams_at + kGramEntrySize * h.grams ||
+  if (h.names_at != kHeaderSize + 4 * h.chunk_count || h.readings_at != h.names_at + kNameEntrySize * h.names ||
+      h.grams_at != h.readings_at + kReadingEntrySize * h.readings || h.postings_at != h.grams_at + kGramEntrySize * h.grams ||
       h.postings_at + h.postings_size + h.fences_size != size || h.names_at > size ||
       4 * (FenceCount(h.names) + FenceCount(h.readings) + 2) > h.fences_size) {
     return false;
@@ -137,23 +137,34 @@ struct Keyed {
   std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
 
-// The keys of a part of the register, each its length (one byte below
-// 0x80; two, the first's top bits 10; three, 11) and its bytes, in chunks of the arena that
-// are never moved: no copy of them all is ever made while they grow.
+// The keys of a part of the register, each the distance of its place from
+// the place of the key added before it (a base-128 varint: places are
+// added rising), its length (one byte below 0x80; two, the first's top bits
+// 10; three, 11) and its bytes, in chunks of the arena that are never
+// moved: no copy of them all is ever made while they grow.
 class KeyTable {
  public:
   std::vector<Keyed> keys;
 
-  // False where the key is too long to keep (no name is).
+  // False where the key is too long to keep (no name is), or its place is
+  // not above the last one added.
   bool Add(std::uint32_t place, std::string_view key) {
     if (key.empty()) return true;
-    if (key.size() >= kLongest || chunks_.size() >= kMostChunks) return false;
-    const std::size_t need = key.size() + 3;
+    if (key.size() >= kLongest || chunks_.size() >= kMostChunks || (count_ > 0 && place <= last_place_)) return false;
+    const std::size_t need = key.size() + 3 + 5;
     if (chunks_.empty() || used_ + need > kChunkBytes) {
+      if (!chunks_.empty()) chunk_used_.push_back(used_);
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
       used_ = 0;
     }
-    char* const at = chunks_.back().get() + used_;
+    char* at = chunks_.back().get() + used_;
+    for (std::uint32_t gap = place - last_place_; ; gap >>= 7) {
+      *at++ = static_cast<char>(gap < 0x80 ? gap : (gap & 0x7F) | 0x80);
+      ++used_;
+      if (gap < 0x80) break;
+    }
+    last_place_ = place;
+    ++count_;
     keys.push_back({place, static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_)});
     std::size_t head = 1;
     if (key.size() < 0x80) {
@@ -173,12 +184,36 @@ class KeyTable {
     return true;
   }
   std::string_view KeyOf(const Keyed& keyed) const {
-    const auto* const at = reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) +
-                           (keyed.at & kOffsetMask);
-    if (at[0] < 0x80) return {reinterpret_cast<const char*>(at + 1), at[0]};
-    if (at[0] < 0xC0) return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x3F) << 8 | at[1])};
-    return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
+    return KeyAt(reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) + (keyed.at & kOffsetMask));
   }
+  // Each key as it was added, with its place and its number among them:
+  // the arena read straight through, which the sorted keys are not needed
+  // for (DropSorted).
+  template <class Visit>
+  void EachAdded(Visit visit) const {
+    std::size_t k = 0;
+    std::uint32_t place = 0;
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+      const auto* at = reinterpret_cast<const unsigned char*>(chunks_[c].get());
+      const auto* const end = at + (c < chunk_used_.size() ? chunk_used_[c] : used_);
+      while (at < end) {
+        std::uint32_t gap = 0;
+        for (int shift = 0;; shift += 7) {
+          const unsigned byte = *at++;
+          gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+          if (byte < 0x80) break;
+        }
+        place += gap;
+        const std::string_view key = KeyAt(at);
+        visit(k, place, key);
+        ++k;
+        at = reinterpret_cast<const unsigned char*>(key.data() + key.size());
+      }
+    }
+  }
+  std::size_t size() const { return count_; }
+  // The keys in their sorted order are let go of, once merged.
+  void DropSorted() { std::vector<Keyed>().swap(keys); }
   bool Less(const Keyed& a, const Keyed& b) const {
     const std::string_view ka = KeyOf(a), kb = KeyOf(b);
     return ka != kb ? ka < kb : a.place < b.place;
@@ -189,6 +224,9 @@ class KeyTable {
   void Clear() {
     std::vector<Keyed>().swap(keys);
     std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+    std::vector<std::size_t>().swap(chunk_used_);
+    used_ = count_ = 0;
+    last_place_ = 0;
   }
 
  private:
@@ -198,7 +236,15 @@ class KeyTable {
   static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
   static constexpr std::size_t kLongest = 0x400000 - 3;  // a chunk: far beyond any name a row can hold
   std::vector<std::unique_ptr<char[]>> chunks_;
-  std::size_t used_ = 0;
+  std::vector<std::size_t> chunk_used_;  // of each chunk but the last, which has used_
+  std::size_t used_ = 0, count_ = 0;
+  std::uint32_t last_place_ = 0;
+
+  static std::string_view KeyAt(const unsigned char* at) {
+    if (at[0] < 0x80) return {reinterpret_cast<const char*>(at + 1), at[0]};
+    if (at[0] < 0xC0) return {reinterpret_cast<const char*>(at + 2), static_cast<std::size_t>((at[0] & 0x3F) << 8 | at[1])};
+    return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
+  }
 
   // The byte at `depth`, -1 past the end (shorter keys first).
   int ByteAt(const Keyed& keyed, std::size_t depth) const {
@@ -286,13 +332,8 @@ void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vecto
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
 }
 
-bool RegisterHeaderChecksum(const std::string& path, std::uint32_t& checksum, std::string& error) {
-  bool missing = false;
-  const std::unique_ptr<MappedFile> file = MappedFile::Open(path, error, missing);
-  if (!file || file->size() < register_format::kHeaderSize) return false;
-  checksum = Load<std::uint32_t>(file->data() + 12);
-  return true;
-}
+// The register's header checksum, from its file as opened.
+std::uint32_t RegisterHeaderChecksum(const RegisterIndex& index) { return Load<std::uint32_t>(index.file().data() + 12); }
 
 // Sorts integers by their bytes, 16 bits a pass, lowest first.
 void RadixSort(std::vector<std::uint64_t>& values) {
@@ -321,6 +362,10 @@ struct Part {
   static constexpr std::uint64_t kSampleEvery = 64;
 
   void Read(const RegisterIndex& index) {
+    // Room for a key of each record at once: a table that grew by copying
+    // would leave its earlier copies free but held, in each thread's heap.
+    names.keys.reserve(end - first);
+    readings.keys.reserve(end - first);
     std::vector<char32_t> characters;
     std::vector<std::uint64_t> name_grams;
     // The register is read through once: its pages are let go behind the
@@ -374,16 +419,17 @@ struct Part {
   void GramsIn(const std::vector<std::uint64_t>& stretches, std::size_t r) {
     const std::uint64_t low = stretches[r], high = stretches[r + 1];
     const bool first_pass = r == 0;
-    if (first_pass) stretches_of_.assign(names.keys.size(), 0);
+    if (first_pass) stretches_of_.assign(names.size(), 0);
     const auto bit = [](std::size_t stretch) { return static_cast<std::uint16_t>(1u << (stretch % 16)); };
     grams.clear();
     std::vector<char32_t> characters;
     std::vector<std::uint64_t> name_grams;
-    for (std::size_t k = 0; k < names.keys.size(); ++k) {
-      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) continue;
-      const Keyed& keyed = names.keys[k];
+    // The keys as they were added (in the order of their places): their
+    // arena read straight through.
+    names.EachAdded([&](std::size_t k, std::uint32_t place, std::string_view key) {
+      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) return;
       name_grams.clear();
-      CharactersOf(names.KeyOf(keyed), characters);
+      CharactersOf(key, characters);
       for (std::size_t i = 1; i < characters.size(); ++i) {
         const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
         if (first_pass) {
@@ -394,8 +440,8 @@ struct Part {
       }
       std::sort(name_grams.begin(), name_grams.end());
       name_grams.erase(std::unique(name_grams.begin(), name_grams.end()), name_grams.end());
-      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (keyed.place - first));
-    }
+      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (place - first));
+    });
     RadixSort(grams);
   }
 
@@ -428,7 +474,7 @@ std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>
 // Appends the table's fences to `fences`: the offsets of its every
 // kFenceEvery-th key (and of their end), then those keys.
 std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table,
-                                  std::string& fences) {
+                                  std::string& fences, std::vector<std::uint32_t>* key_sums = nullptr) {
   const std::size_t stretches = parts.size();
   const KeyTable& sample = (*parts.front()).*table;
   // Where each stretch ends in each part: at the first key not less than
@@ -459,8 +505,10 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     for (std::size_t p = 0; p < parts.size(); ++p) stretch_first[r] += ends[p][r - 1] - (r == 1 ? 0 : ends[p][r - 2]);
   }
   std::vector<std::uint32_t> places(stretch_first[stretches]);
-  std::vector<std::string> fence_text(stretches);
-  std::vector<std::vector<std::uint32_t>> fence_sizes(stretches);
+  if (key_sums != nullptr) key_sums->resize(places.size());
+  // The fence keys as they lie in the parts' arenas, copied once all are
+  // known, into text of their exact size.
+  std::vector<std::vector<std::string_view>> fence_keys(stretches);
   const auto merge = [&](std::size_t r) {
     struct Head {
       std::string_view key;
@@ -485,9 +533,9 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
       const Head head = heap.back();
       heap.pop_back();
       if (at % kFenceEvery == 0) {
-        fence_text[r] += head.key;
-        fence_sizes[r].push_back(static_cast<std::uint32_t>(head.key.size()));
+        fence_keys[r].push_back(head.key);
       }
+      if (key_sums != nullptr) (*key_sums)[at] = Crc32c(0, head.key.data(), head.key.size());
       places[at++] = head.place;
       push(head.part);
     }
@@ -496,21 +544,27 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     std::vector<std::jthread> threads;
     for (std::size_t r = 0; r < stretches; ++r) threads.emplace_back(merge, r);
   }
-  std::string offsets;
+  std::size_t fence_count = 0, text_size = 0;
+  for (const auto& keys : fence_keys) {
+    fence_count += keys.size();
+    for (const std::string_view key : keys) text_size += key.size();
+  }
+  fences.reserve(fences.size() + 4 * (fence_count + 1) + text_size);
   std::uint32_t at = 0;
   const auto put = [&](std::uint32_t offset) {
-    offsets.resize(offsets.size() + 4);
-    Store<std::uint32_t>(offsets.data() + offsets.size() - 4, offset);
+    fences.resize(fences.size() + 4);
+    Store<std::uint32_t>(fences.data() + fences.size() - 4, offset);
   };
-  for (const auto& sizes : fence_sizes) {
-    for (const std::uint32_t size : sizes) {
+  for (const auto& keys : fence_keys) {
+    for (const std::string_view key : keys) {
       put(at);
-      at += size;
+      at += static_cast<std::uint32_t>(key.size());
     }
   }
   put(at);
-  fences += offsets;
-  for (const std::string& text : fence_text) fences += text;
+  for (const auto& keys : fence_keys) {
+    for (const std::string_view key : keys) fences += key;
+  }
   return places;
 }
 
@@ -576,10 +630,62 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& po
   }
 }
 
-// Threads for building: a few, and enough that each part's places fit
-// beside its pairs.
+// The file from an offset on, written as it is made, a few megabytes at a
+// time through one buffer, with the CRC-32C of each kChunkSize bytes from
+// that offset (the last chunk shorter) appended to `sums`.
+class ChunkedWriter {
+ public:
+  ChunkedWriter(NewFile& file, std::uint64_t at, std::vector<std::uint32_t>& sums) : file_(file), at_(at), sums_(sums) {
+    buffer_.reserve(2 * kFlushAt);
+  }
+  // `size` bytes more, at most kFlushAt, to be filled before the next call.
+  char* Extend(std::size_t size) {
+    if (buffer_.size() >= kFlushAt) Flush(false);
+    buffer_.resize(buffer_.size() + size);
+    return buffer_.data() + buffer_.size() - size;
+  }
+  void Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const std::size_t take = std::min(bytes.size(), kFlushAt);
+      std::memcpy(Extend(take), bytes.data(), take);
+      bytes.remove_prefix(take);
+    }
+  }
+  // False where a write failed.
+  bool Finish() {
+    Flush(true);
+    return written_;
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = std::size_t{4} << 20;
+  // Writes the buffer's whole chunks (all of it, the last time).
+  void Flush(bool last) {
+    const std::size_t size = last ? buffer_.size() : buffer_.size() / kChunkSize * kChunkSize;
+    for (std::size_t c = 0; c < size; c += kChunkSize) {
+      sums_.push_back(Crc32c(0, buffer_.data() + c, std::min(kChunkSize, size - c)));
+    }
+    if (size > 0 && written_) {
+      written_ = file_.WriteAt(at_, buffer_.data(), size);
+      file_.StartWriteBack(at_, size);
+    }
+    at_ += size;
+    buffer_.erase(0, size);
+  }
+
+  NewFile& file_;
+  std::uint64_t at_;
+  std::vector<std::uint32_t>& sums_;
+  std::string buffer_;
+  bool written_ = true;
+};
+
+// Threads for building: one a core, as the import has let go of its own
+// threads by then (up to 16, where the parts' merges stop gaining), and
+// enough that each part's places fit beside its pairs. The memory a
+// stretch of pairs takes is shared among them, not had by each.
 std::size_t PartCount(std::uint64_t records) {
-  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
   while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
   return count;
 }
@@ -591,7 +697,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.kind = index.kind();
   header.register_size = index.file_size();
   header.register_count = index.count();
-  if (!RegisterHeaderChecksum(index.path(), header.register_checksum, error)) return false;
+  header.register_checksum = RegisterHeaderChecksum(index);
   if (index.count() > UINT32_MAX) {
     error = "too many records";
     return false;
@@ -607,6 +713,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     std::vector<std::jthread> threads;
     for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
   }
+  ReturnFreedMemory();  // what the threads' folding left free, before the merges take more
   for (const auto& part : parts) {
     if (part->damaged) {
       error = "the register is damaged";
@@ -620,7 +727,12 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
-  std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences);
+  // The names' keys' checksums, for the table; their sorted order goes
+  // once merged, the pairs reading the keys as they were added.
+  std::vector<std::uint32_t> name_sums;
+  std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences, &name_sums);
+  for (const auto& part : parts) part->names.DropSorted();
+  ReturnFreedMemory();
   fences += reading_fences;
   std::string().swap(reading_fences);
   std::string postings;
@@ -646,44 +758,56 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.grams = gram_table.size();
   header.postings_size = postings.size();
   const std::uint64_t data_size =
-      4 * header.names + 4 * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
+      kNameEntrySize * header.names + kReadingEntrySize * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
   header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
   header.names_at = kHeaderSize + 4 * header.chunk_count;
-  header.readings_at = header.names_at + 4 * header.names;
-  header.grams_at = header.readings_at + 4 * header.readings;
+  header.readings_at = header.names_at + kNameEntrySize * header.names;
+  header.grams_at = header.readings_at + kReadingEntrySize * header.readings;
   header.postings_at = header.grams_at + kGramEntrySize * header.grams;
   header.fences_size = fences.size();
   header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
-  // Every byte of the file is written below, region by region, and each
-  // region's source let go of once copied: the file's pages are taken as
-  // they are filled, so that the build never holds the whole file twice.
-  const auto bytes = std::make_unique_for_overwrite<char[]>(header.file_size);
-  char* const data = bytes.get();
-  for (std::size_t i = 0; i < name_order.size(); ++i) Store<std::uint32_t>(data + header.names_at + 4 * i, name_order[i]);
-  std::vector<std::uint32_t>().swap(name_order);
-  for (std::size_t i = 0; i < reading_order.size(); ++i) {
-    Store<std::uint32_t>(data + header.readings_at + 4 * i, reading_order[i]);
+  // The file is written as it is made, region by region, each region's
+  // source let go of once copied, through a buffer of a few megabytes
+  // used again and again: the build never holds the file whole, and the
+  // disk takes its first bytes while the rest are made. The header and the
+  // chunk table come last.
+  std::vector<std::uint32_t> chunk_sums;
+  chunk_sums.reserve(header.chunk_count);
+  ChunkedWriter out(file, header.names_at, chunk_sums);
+  for (std::size_t i = 0; i < name_order.size(); ++i) {
+    char* const entry = out.Extend(kNameEntrySize);
+    Store<std::uint32_t>(entry, name_order[i]);
+    Store<std::uint32_t>(entry + 4, name_sums[i]);
   }
+  std::vector<std::uint32_t>().swap(name_order);
+  std::vector<std::uint32_t>().swap(name_sums);
+  for (const std::uint32_t place : reading_order) Store<std::uint32_t>(out.Extend(kReadingEntrySize), place);
   std::vector<std::uint32_t>().swap(reading_order);
-  for (std::size_t g = 0; g < gram_table.size(); ++g) {
-    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g, gram_table[g].first);
-    Store<std::uint64_t>(data + header.grams_at + kGramEntrySize * g + 8, gram_table[g].second);
+  for (const auto& [gram, at] : gram_table) {
+    char* const entry = out.Extend(kGramEntrySize);
+    Store<std::uint64_t>(entry, gram);
+    Store<std::uint64_t>(entry + 8, at);
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
-  std::memcpy(data + header.postings_at, postings.data(), postings.size());
-  std::memcpy(data + header.postings_at + header.postings_size, fences.data(), fences.size());
+  out.Append(postings);
   std::string().swap(postings);
+  out.Append(fences);
   std::string().swap(fences);
-  for (std::uint64_t c = 0; c < header.chunk_count; ++c) {
-    const std::uint64_t at = header.names_at + c * kChunkSize;
-    const std::uint64_t size = std::min<std::uint64_t>(kChunkSize, header.file_size - at);
-    Store<std::uint32_t>(data + kHeaderSize + 4 * c, Crc32c(0, data + at, size));
+  if (!out.Finish()) {
+    error = file.WriteError();
+    return false;
   }
-  EncodeHeader(header, data);
-  header.checksum = HeaderChecksum(data, data + kHeaderSize, header.chunk_count);
-  EncodeHeader(header, data);
-  if (!file.WriteAt(0, data, header.file_size)) {
+  if (chunk_sums.size() != header.chunk_count) {
+    error = "the name index's regions came out another size than counted";
+    return false;
+  }
+  std::string head(header.names_at, '\0');
+  for (std::uint64_t c = 0; c < header.chunk_count; ++c) Store<std::uint32_t>(head.data() + kHeaderSize + 4 * c, chunk_sums[c]);
+  EncodeHeader(header, head.data());
+  header.checksum = HeaderChecksum(head.data(), head.data() + kHeaderSize, header.chunk_count);
+  EncodeHeader(header, head.data());
+  if (!file.WriteAt(0, head.data(), head.size())) {
     error = file.WriteError();
     return false;
   }
@@ -715,7 +839,8 @@ bool NameIndexWrites::Commit(std::string& error) {
   return true;
 }
 
-std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail) {
+std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail,
+                                           Searches searches) {
   const std::string path = NameIndexPathFor(index.path());
   bool missing = false;
   std::unique_ptr<MappedFile> file = MappedFile::Open(path, detail, missing);
@@ -725,6 +850,14 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
   }
   const char* const data = file->data();
   const std::uint64_t size = file->size();
+  // The header and the chunk table, checked now, are read ahead in one
+  // request; a few searches read each page they touch alone after that.
+  if (searches == Searches::kFew) {
+    file->ReadScattered();
+    index.file().ReadScattered();
+  }
+  file->ReadAhead(0, kHeaderSize);
+  if (size >= kHeaderSize) file->ReadAhead(kHeaderSize, 4 * std::min(DecodeHeader(data).chunk_count, size / 4));
   if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
     problem = size < sizeof kMagic ? NameIndexProblem::kTruncated : NameIndexProblem::kNotAnIndex;
     return nullptr;
@@ -747,9 +880,8 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
     problem = NameIndexProblem::kDamaged;
     return nullptr;
   }
-  std::uint32_t register_checksum = 0;
   if (header.register_size != index.file_size() || header.register_count != index.count() ||
-      !RegisterHeaderChecksum(index.path(), register_checksum, detail) || register_checksum != header.register_checksum) {
+      RegisterHeaderChecksum(index) != header.register_checksum) {
     problem = NameIndexProblem::kOtherRegister;
     return nullptr;
   }
@@ -811,19 +943,27 @@ bool NameIndex::FenceKey(Table table, std::uint64_t fence, std::string_view& key
   return true;
 }
 
+NameIndex::Result NameIndex::FenceBound(Table table, std::string_view key, std::uint64_t& fence) const {
+  std::uint64_t low = 0, high = FenceCount(table == Table::kNames ? header_.names : header_.readings);
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    std::string_view fence_key;
+    if (!FenceKey(table, middle, fence_key)) return Result::kIndexDamaged;
+    if (fence_key < key) low = middle + 1;
+    else high = middle;
+  }
+  fence = low;
+  return Result::kOk;
+}
+
 NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint64_t& at) const {
   const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t entry_size = table == Table::kNames ? kNameEntrySize : kReadingEntrySize;
   const std::uint64_t entries = table == Table::kNames ? header_.names : header_.readings;
   // The first fence not less than the key; the entry sought lies after the
   // fence before it, up to that one.
-  std::uint64_t low = 0, high = FenceCount(entries);
-  while (low < high) {
-    const std::uint64_t middle = low + (high - low) / 2;
-    std::string_view fence;
-    if (!FenceKey(table, middle, fence)) return Result::kIndexDamaged;
-    if (fence < key) low = middle + 1;
-    else high = middle;
-  }
+  std::uint64_t low = 0, high = 0;
+  if (const Result result = FenceBound(table, key, low); result != Result::kOk) return result;
   if (low == 0) {
     at = 0;
     return Result::kOk;
@@ -832,7 +972,7 @@ NameIndex::Result NameIndex::Bound(Table table, std::string_view key, std::uint6
   low = (low - 1) * kFenceEvery + 1;
   while (low < high) {
     const std::uint64_t middle = low + (high - low) / 2;
-    const std::uint64_t entry = table_at + 4 * middle;
+    const std::uint64_t entry = table_at + entry_size * middle;
     if (!Intact(entry, 4)) return Result::kIndexDamaged;
     const std::uint32_t place = Load<std::uint32_t>(file_->data() + entry);
     if (place >= index_.count()) return Result::kIndexDamaged;
@@ -850,10 +990,11 @@ NameIndex::Result NameIndex::EachFrom(Table table, std::string_view key,
   std::uint64_t first = 0;
   if (const Result result = Bound(table, key, first); result != Result::kOk) return result;
   const std::uint64_t table_at = table == Table::kNames ? header_.names_at : header_.readings_at;
+  const std::uint64_t entry_size = table == Table::kNames ? kNameEntrySize : kReadingEntrySize;
   const std::uint64_t count = table == Table::kNames ? header_.names : header_.readings;
   for (std::uint64_t i = first; i < count; ++i) {
-    if (!Intact(table_at + 4 * i, 4)) return Result::kIndexDamaged;
-    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + 4 * i);
+    if (!Intact(table_at + entry_size * i, 4)) return Result::kIndexDamaged;
+    const std::uint32_t place = Load<std::uint32_t>(file_->data() + table_at + entry_size * i);
     if (place >= index_.count()) return Result::kIndexDamaged;
     const std::optional<std::string> found = KeyAt(table, place);
     if (!found) return Result::kRegisterDamaged;
@@ -863,11 +1004,38 @@ NameIndex::Result NameIndex::EachFrom(Table table, std::string_view key,
 }
 
 NameIndex::Result NameIndex::Equal(Table table, std::string_view key, std::vector<std::uint32_t>& places) const {
+  if (table == Table::kNames) return EqualNames(key, places);
   return EachFrom(table, key, [&](std::uint32_t place, const std::string& found) {
     if (found != key) return false;
     places.push_back(place);
     return true;
   });
+}
+
+NameIndex::Result NameIndex::EqualNames(std::string_view key, std::vector<std::uint32_t>& places) const {
+  // The entries equal to the key lie after the last fence below it, up to
+  // the first fence above it: among them, only those whose checksum is the
+  // key's are read from the register.
+  std::uint64_t fence = 0;
+  if (const Result result = FenceBound(Table::kNames, key, fence); result != Result::kOk) return result;
+  const std::uint32_t sum = Crc32c(0, key.data(), key.size());
+  const char* const data = file_->data();
+  for (std::uint64_t i = fence == 0 ? 0 : (fence - 1) * kFenceEvery + 1; i < header_.names; ++i) {
+    if (i % kFenceEvery == 0) {
+      std::string_view fence_key;
+      if (!FenceKey(Table::kNames, i / kFenceEvery, fence_key)) return Result::kIndexDamaged;
+      if (fence_key > key) break;
+    }
+    const std::uint64_t entry = header_.names_at + kNameEntrySize * i;
+    if (!Intact(entry, kNameEntrySize)) return Result::kIndexDamaged;
+    if (Load<std::uint32_t>(data + entry + 4) != sum) continue;
+    const std::uint32_t place = Load<std::uint32_t>(data + entry);
+    if (place >= index_.count()) return Result::kIndexDamaged;
+    const std::optional<std::string> found = KeyAt(Table::kNames, place);
+    if (!found) return Result::kRegisterDamaged;
+    if (*found == key) places.push_back(place);
+  }
+  return Result::kOk;
 }
 
 NameIndex::Result NameIndex::Prefixed(Table table, std::string_view key, std::size_t most,

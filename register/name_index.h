@@ -27,10 +27,15 @@
 
 namespace name_format {
 inline constexpr char kMagic[8] = {'P', 'E', 'L', 'I', 'N', 'A', 'M', 'E'};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::size_t kHeaderSize = 128;
 inline constexpr std::size_t kChunkSize = 4096;  // bytes after the chunk table checked by one checksum: a page
 inline constexpr std::size_t kGramEntrySize = 16;
+// A names table's entry: the record's place and its key's CRC-32C, so that
+// a search for a name reads the register only for the entries whose key
+// may be it; a readings table's entry: the place alone.
+inline constexpr std::size_t kNameEntrySize = 8;
+inline constexpr std::size_t kReadingEntrySize = 4;
 
 struct Header {
   std::uint32_t version = kVersion;
@@ -102,9 +107,15 @@ enum class NameIndexProblem { kNone, kMissing, kUnreadable, kNotAnIndex, kOtherV
 
 class NameIndex {
  public:
+  // For a few searches (the names of a command line), the name index's
+  // and the register's pages are read one by one as touched; for many (a
+  // list), with the system's read-around, which reads most of either file
+  // in large requests.
+  enum class Searches { kMany, kFew };
   // The name index of `index` (kept by the caller while this lives), or
   // null with the problem and its detail.
-  static std::unique_ptr<NameIndex> Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail);
+  static std::unique_ptr<NameIndex> Open(const RegisterIndex& index, NameIndexProblem& problem, std::string& detail,
+                                         Searches searches = Searches::kMany);
 
   enum class Table { kNames, kReadings };
   enum class Result { kOk, kIndexDamaged, kRegisterDamaged };
@@ -127,8 +138,12 @@ class NameIndex {
   bool Intact(std::uint64_t offset, std::uint64_t size) const;
   // The key of a table's entry; nullopt where the register is damaged.
   std::optional<std::string> KeyAt(Table table, std::uint32_t place) const;
+  // The first fence whose key is not less than `key`.
+  Result FenceBound(Table table, std::string_view key, std::uint64_t& fence) const;
   // The first entry whose key is not less than `key`.
   Result Bound(Table table, std::string_view key, std::uint64_t& at) const;
+  // The names equal to `key`, by their keys' checksums.
+  Result EqualNames(std::string_view key, std::vector<std::uint32_t>& places) const;
   // Each place of `table` from the first key not below `key`, with its key,
   // until `visit` says to stop.
   Result EachFrom(Table table, std::string_view key,

@@ -1,5 +1,6 @@
 #include "register_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,22 @@ void MappedFile::Release(const char* from, const char* to) const {
   VirtualUnlock(reinterpret_cast<void*>(first), end - first);
 #else
   madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#endif
+}
+
+void MappedFile::ReadAhead([[maybe_unused]] std::uint64_t offset, [[maybe_unused]] std::uint64_t size) const {
+#ifndef _WIN32
+  constexpr std::uint64_t kPage = 4096;
+  if (data_ == nullptr || offset >= size_ || size == 0) return;
+  const std::uint64_t first = offset & ~(kPage - 1);
+  const std::uint64_t end = std::min(offset + size, size_);
+  madvise(const_cast<char*>(data_) + first, end - first, MADV_WILLNEED);
+#endif
+}
+
+void MappedFile::ReadScattered() const {
+#ifndef _WIN32
+  if (data_ != nullptr) madvise(const_cast<char*>(data_), size_, MADV_RANDOM);
 #endif
 }
 

@@ -26,6 +26,14 @@ class MappedFile {
   // range of data(): they stay in the system's file cache, and are read
   // again where touched. For a reader that reads a large file through once.
   void Release(const char* from, const char* to) const;
+  // Reads the pages of [offset, offset + size) ahead, in one request, so
+  // that touching them reads neither one at a time nor the system's whole
+  // window of read-around about each (megabytes, on some disks): for what
+  // a reader checks as it opens a file.
+  void ReadAhead(std::uint64_t offset, std::uint64_t size) const;
+  // From now on a page touched is read alone, not with its neighbours: for
+  // a reader that reads a few scattered places of a large file.
+  void ReadScattered() const;
 
  private:
   MappedFile() = default;

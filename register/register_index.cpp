@@ -15,6 +15,9 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   }
   const char* const data = file->data();
   const std::uint64_t size = file->size();
+  // What is checked now is read ahead, each region in one request, rather
+  // than with the read-around of every page touched.
+  file->ReadAhead(0, kHeaderSize);
   if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
     problem = size < sizeof kMagic ? IndexProblem::kTruncated : IndexProblem::kNotAnIndex;
     return nullptr;
@@ -35,6 +38,7 @@ std::unique_ptr<RegisterIndex> RegisterIndex::Open(const std::string& path, Inde
   }
   // The header, the sources and the blocks are checked now.
   const ChecksumFunction checksum = ChecksumOf(header.version);
+  if (RegionsFit(header, size)) file->ReadAhead(header.sources_at, header.records_at - header.sources_at);
   if (!RegionsFit(header, size) ||
       HeaderChecksum(data, data + header.sources_at, header.records_at - header.sources_at, checksum) != header.checksum) {
     problem = IndexProblem::kDamaged;

@@ -251,7 +251,10 @@ TEST_F(NameIndexFile, DamageIsRefused) {
   const auto flip = [](std::size_t at) { return [at](std::string& bytes) { bytes[at] ^= 0x40; }; };
   const Damage damages[] = {
       {"magic", flip(0), NameIndexProblem::kNotAnIndex},
-      {"version", [](std::string& b) { b[8] = 2; }, NameIndexProblem::kOtherVersion},
+      {"an earlier version", [](std::string& b) { b[8] = static_cast<char>(name_format::kVersion - 1); },
+       NameIndexProblem::kOtherVersion},
+      {"a later version", [](std::string& b) { b[8] = static_cast<char>(name_format::kVersion + 1); },
+       NameIndexProblem::kOtherVersion},
       {"register kind", [](std::string& b) { b[24] = 1; }, NameIndexProblem::kNotAnIndex},
       {"header checksum", flip(12), NameIndexProblem::kDamaged},
       {"a count", flip(56), NameIndexProblem::kDamaged},
@@ -424,6 +427,39 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   const std::vector<std::uint64_t> found = Numbers(places);
   EXPECT_FALSE(expected.empty());
   EXPECT_TRUE(std::includes(found.begin(), found.end(), expected.begin(), expected.end()));
+}
+
+TEST_F(NameIndexFile, NamesakesAreFoundWhereverTheyLieAmongTheFences) {
+  // Runs of one key shorter and longer than the fences' stride, at the
+  // table's start, across fences and at its end, beside keys that begin
+  // with them or that they begin with: each name finds every namesake and
+  // nothing else.
+  const std::pair<const char*, int> runs[] = {{"株式会社あい", 3},   {"株式会社あいう", 40}, {"あいう株式会社", 5},
+                                              {"株式会社あいうえ", 1}, {"株式会社か", 17},     {"株式会社かき", 16},
+                                              {"株式会社さ", 1},     {"ｻ(株)", 2},           {"株式会社んん", 33}};
+  std::vector<std::string> names;
+  for (const auto& [name, count] : runs) names.insert(names.end(), static_cast<std::size_t>(count), name);
+  std::vector<Named> corporations;
+  // Namesakes not next to each other in the register.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    corporations.push_back({1000000000000 + i, names[(i * 37) % names.size()].c_str(), "テスト"});
+  }
+  names_.reset();
+  index_.reset();
+  WriteRegister(corporations);
+  WriteNames();
+  ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
+  for (const char* query : {"株式会社あい", "株式会社あいう", "株式会社あいうえ", "株式会社か", "株式会社かき", "サ",
+                            "株式会社んん", "株式会社あ", "株式会社かきく", "株式会社ん", "株式会社んんん", "株式会社"}) {
+    std::vector<std::uint64_t> expected;
+    for (const Named& corporation : corporations) {
+      if (!NameKey(query).empty() && NameKey(corporation.name) == NameKey(query)) expected.push_back(corporation.number);
+    }
+    std::vector<std::uint32_t> places;
+    ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(query), places), NameIndex::Result::kOk) << query;
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << query;
+    EXPECT_EQ(Numbers(places), expected) << query;
+  }
 }
 
 TEST(NameIndexPaths, BesideTheirRegister) {
