@@ -28,3 +28,9 @@ std::unique_ptr<ByteSource> OpenNamedInput(const std::string& name, std::string&
   if (name == "-") return std::make_unique<FdSource>(0, false);
   return OpenInputFile(name, error);
 }
+
+std::optional<std::uint64_t> InputSizeNow(const FileOpener& open, const std::string& path) {
+  std::string why;
+  const std::unique_ptr<ByteSource> source = open(path, why);
+  return source ? source->Size() : std::nullopt;
+}

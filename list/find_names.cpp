@@ -22,12 +22,6 @@ class LastReport : public ByteSink {
   std::string last_;
 };
 
-std::optional<std::uint64_t> SizeNow(const FileOpener& open, const std::string& path) {
-  std::string why;
-  const std::unique_ptr<ByteSource> source = open(path, why);
-  return source ? source->Size() : std::nullopt;
-}
-
 }  // namespace
 
 FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& m,
@@ -90,7 +84,7 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   FindListIo io{*output, err, open, m, &hooks};
   // A file cut short or grown while it is read reads to its new end as if
   // whole: its size before and after tells.
-  const std::optional<std::uint64_t> size_before = SizeNow(open, settings.input);
+  const std::optional<std::uint64_t> size_before = InputSizeNow(open, settings.input);
   const FindListOutcome outcome = FindInLists({settings.input}, list, *finder, io);
 
   if (outcome.cancelled) {
@@ -106,7 +100,7 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
     if (result.message.empty()) result.message = Format(m.read_failed, {settings.input});
     return result;
   }
-  if (SizeNow(open, settings.input) != size_before) {
+  if (InputSizeNow(open, settings.input) != size_before) {
     result.unfound.clear();
     result.message = Format(m.list_file_changed, {settings.input});
     return result;

@@ -76,12 +76,6 @@ FilterHooks HooksInto(ListResult& result, const std::function<void(std::uint64_t
 
 // The file's size as it is now; nullopt where it cannot be opened or has
 // none (a pipe).
-std::optional<std::uint64_t> SizeNow(const FileOpener& open, const std::string& path) {
-  std::string why;
-  const std::unique_ptr<ByteSource> source = open(path, why);
-  return source ? source->Size() : std::nullopt;
-}
-
 ListResult Cancelled(const ListSettings& settings, const Messages& m) {
   ListResult result;
   result.status = ListStatus::kCancelled;
@@ -105,7 +99,7 @@ void Conclude(ListResult& result, int status, const NumberFilter& filter, const 
   }
   // A file cut short or grown while it is read reads to its new end as if
   // whole: its size before and after tells.
-  if (SizeNow(open, settings.input) != size_before) {
+  if (InputSizeNow(open, settings.input) != size_before) {
     result.problems.clear();
     result.message = Format(m.list_file_changed, {settings.input});
     return;
@@ -151,7 +145,7 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   Discarded err;
   FilterIo io{*output, err, open, m, false, nullptr, &hooks};
   NumberFilter filter(options, io);
-  const std::optional<std::uint64_t> size_before = SizeNow(open, settings.input);
+  const std::optional<std::uint64_t> size_before = InputSizeNow(open, settings.input);
   const int status = filter.Run({settings.input});
   if (filter.cancelled()) return Cancelled(settings, m);
   Conclude(result, status, filter, registers ? &*registers : nullptr, size_before, settings, open, std::move(output), m);

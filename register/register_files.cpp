@@ -11,19 +11,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "text/windows_error.h"
 #else
 #include <sys/mman.h>
 #endif
-
-namespace {
-
-#ifdef _WIN32
-std::string WindowsError(DWORD code) {
-  return std::system_category().message(static_cast<int>(code));
-}
-#endif
-
-}  // namespace
 
 std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::string& error, bool& missing) {
   missing = false;

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "text/windows_error.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -69,10 +71,6 @@ bool NameIndexNumber(std::string_view name, RegisterKind kind, std::uint64_t& nu
   const std::string register_name = std::string(PrefixOf(kind)) + std::string(name.substr(prefix.size()));
   return IndexNumber(register_name, kind, number);
 }
-
-#ifdef _WIN32
-std::string WindowsError(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
-#endif
 
 // register.current's text: its first line, then a line "KEY NAME" for each
 // register imported, at most one each; false where it is anything else.

@@ -11,17 +11,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "windows_error.h"
 #endif
-
-namespace {
-
-#ifdef _WIN32
-std::string WindowsError(DWORD code) {
-  return std::system_category().message(static_cast<int>(code));
-}
-#endif
-
-}  // namespace
 
 std::unique_ptr<NewFile> NewFile::Create(const std::string& path, std::string& error) {
 #ifdef _WIN32
