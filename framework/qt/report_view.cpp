@@ -47,7 +47,17 @@ int ReportView::InsertColumn(int column, const Text& heading, int format, int wi
   item->setData(static_cast<int>(across), Qt::UserRole);  // for the column's cells
   m_model.setHorizontalHeaderItem(column, item);
   for (int row = 0; row < m_model.rowCount(); ++row) SetItemText(row, column, Text());  // every cell an item
-  setColumnWidth(column, width);
+  // Each column at the width asked for; where the last one stretches to
+  // fill the list (a list in a window that grows), it takes what the others
+  // leave, however little, as on Windows, and a column that was the last
+  // goes back to its own width once another follows.
+  m_widths.insert(m_widths.begin() + column, width);
+  const int last = m_model.columnCount() - 1;
+  for (int each = 0; each <= last; ++each) {
+    const int asked = m_widths[static_cast<std::size_t>(each)];
+    constexpr int kNarrowest = 60;  // room for a heading, in a list too small for its columns
+    setColumnWidth(each, each == last && horizontalHeader()->stretchLastSection() ? std::min(asked, kNarrowest) : asked);
+  }
   return column;
 }
 

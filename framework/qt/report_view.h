@@ -3,6 +3,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <cstdint>
+#include <vector>
 
 #include "framework/platform_controls.h"
 
@@ -36,6 +37,7 @@ class ReportView final : public QTableView, public platform::ListView {
   void SortBy(int column);
 
   QStandardItemModel m_model;
+  std::vector<int> m_widths;  // each column's width as it was inserted
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -111,6 +111,8 @@ class DialogDriver {
   virtual ItemPlace PlaceOf(int controlId) = 0;
   // How many rows a list view shows whole, as it is now.
   virtual int ListRowsShown(int controlId) = 0;
+  // Whether a list view's columns are wider than it, so that it scrolls across.
+  virtual bool ListScrollsAcross(int controlId) = 0;
   virtual Text ClipboardText() = 0;
 
   // Lets the window run (it answers what comes, a worker's messages too)

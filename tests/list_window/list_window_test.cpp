@@ -711,7 +711,10 @@ TEST_F(ListWindow, GrowsWithItsWindowTheProblemListMost) {
   std::string rows = "法人番号\n";
   for (int i = 0; i < 200; ++i) rows += "abc\n";
   RunListWindow(Write("many.csv", rows), [&](DialogDriver& window) {
+    // Its columns fit the list as it opens, and with rows and their scroll bar down.
+    EXPECT_FALSE(window.ListScrollsAcross(IDC_PROBLEMS));
     ASSERT_TRUE(CheckAndWait(window));
+    EXPECT_FALSE(window.ListScrollsAcross(IDC_PROBLEMS));
     const ItemPlace opened = window.ClientSize();
     const int rowsOpened = window.ListRowsShown(IDC_PROBLEMS);
     const int ids[] = {IDC_INPUT_FILE, IDC_BROWSE, IDC_TASK,    IDC_NUMBER_COLUMN, IDOK,  IDC_STOP,
@@ -747,6 +750,7 @@ TEST_F(ListWindow, GrowsWithItsWindowTheProblemListMost) {
           << "control " << control.id;
     }
     EXPECT_GE(window.ListRowsShown(IDC_PROBLEMS), rowsOpened + dy / 20) << "from " << rowsOpened;
+    EXPECT_FALSE(window.ListScrollsAcross(IDC_PROBLEMS));
     EXPECT_TRUE(window.IsEnabled(IDC_SAVE));
   });
 }

@@ -218,6 +218,11 @@ class QtDialogDriver final : public DialogDriver {
     return rowHeight > 0 ? list->viewport()->height() / rowHeight : 0;
   }
 
+  bool ListScrollsAcross(int controlId) override {
+    Settle();  // the scroll bars follow the columns once laid out
+    return List(controlId)->horizontalScrollBar()->maximum() > 0;
+  }
+
   Text ListCell(int controlId, int row, int column) override {
     const QAbstractItemModel* model = List(controlId)->model();
     return model->data(model->index(row, column)).toString().toStdU16String();

@@ -261,6 +261,11 @@ class Win32DialogDriver final : public DialogDriver {
     return static_cast<int>(SendMessageW(Item(controlId), LVM_GETCOUNTPERPAGE, 0, 0));
   }
 
+  bool ListScrollsAcross(int controlId) override {
+    // The list view shows its scroll bar across where its columns need it.
+    return (GetWindowLongPtrW(Item(controlId), GWL_STYLE) & WS_HSCROLL) != 0;
+  }
+
   int ListRowCount(int controlId) override {
     return static_cast<int>(SendMessageW(Item(controlId), LVM_GETITEMCOUNT, 0, 0));
   }
