@@ -70,7 +70,7 @@ constexpr WindowMessages kEnglish = {
         "saved.",
     .task_find = "Find numbers from names",
     .find_button = "Look &up",
-    .address_column_label = "Address (&J)",
+    .address_column_label = "&Address",
     .address_not_used = "(no address)",
     .candidates_label = "Candidates (&K): Enter or double-click a row with several candidates",
     .candidates_of = "Candidates (&K) for {} (row {}): Enter or double-click the right one",
