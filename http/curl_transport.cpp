@@ -1,28 +1,29 @@
 // HttpClient's back end on Linux: libcurl, one easy handle per request,
-// the cookies shared between them for the client's life.
+// the cookies shared between them for the client's life. libcurl is loaded
+// when the first request is made (curl_library.h).
 
 #include <curl/curl.h>
 
 #include <mutex>
+#include <optional>
 
+#include "http/curl_library.h"
 #include "http/http_transport.h"
 #include "http/proxy_settings.h"
 
 namespace {
 
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  decltype(&curl_easy_cleanup) cleanup;
+  void operator()(CURL* easy) const { cleanup(easy); }
 };
 struct ShareDeleter {
-  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+  decltype(&curl_share_cleanup) cleanup = nullptr;
+  void operator()(CURLSH* share) const { cleanup(share); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  decltype(&curl_slist_free_all) free_all;
+  void operator()(curl_slist* list) const { free_all(list); }
 };
 
 // One transfer's state, reached from libcurl's callbacks.
@@ -67,7 +68,7 @@ struct Transfer {
   }
 };
 
-HttpError ErrorOf(CURLcode code, CURL* easy, const Transfer& transfer) {
+HttpError ErrorOf(const CurlLibrary& curl, CURLcode code, CURL* easy, const Transfer& transfer) {
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
@@ -81,7 +82,7 @@ HttpError ErrorOf(CURLcode code, CURL* easy, const Transfer& transfer) {
       return HttpError::kCannotConnect;
     case CURLE_OPERATION_TIMEDOUT: {
       curl_off_t connected = 0;
-      curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+      curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
       return connected == 0 ? HttpError::kConnectTimeout : HttpError::kStalled;
     }
     case CURLE_SSL_CONNECT_ERROR:
@@ -110,76 +111,94 @@ HttpError ErrorOf(CURLcode code, CURL* easy, const Transfer& transfer) {
 class CurlTransport : public HttpTransport {
  public:
   explicit CurlTransport(const HttpClientOptions& options)
-      : options_(options), proxy_(ProxyFromEnvironment()) {
-    InitialiseCurlOnce();
-    share_.reset(curl_share_init());
-    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  }
+      : options_(options), proxy_(ProxyFromEnvironment()) {}
 
   TransportOutcome Perform(const TransportRequest& request, TransportSink& sink, std::stop_token stop) override {
     if (stop.stop_requested()) return {HttpError::kStopped, {}};
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const CurlLibrary& curl = Library();
+    if (!curl.loaded()) return {HttpError::kOther, curl.problem};
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init(), EasyDeleter{curl.easy_cleanup});
     if (!easy) return {HttpError::kOther, "curl_easy_init"};
     CURL* e = easy.get();
     char error[CURL_ERROR_SIZE] = {};
     Transfer transfer{.sink = sink, .stop = stop};
     const std::string url = request.url.Text();
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the client follows them, on the same site only
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, error);
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // the client follows them, on the same site only
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options_.extra_trust_anchor_for_tests.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, options_.extra_trust_anchor_for_tests.c_str());
+      curl.easy_setopt(e, CURLOPT_CAINFO, options_.extra_trust_anchor_for_tests.c_str());
     }
-    curl_easy_setopt(e, CURLOPT_USERAGENT, options_.user_agent.c_str());
-    if (!request.referer.empty()) curl_easy_setopt(e, CURLOPT_REFERER, request.referer.c_str());
-    curl_easy_setopt(e, CURLOPT_SHARE, share_.get());
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookies kept in memory, from no file
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.low_speed_bytes_per_second));
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.low_speed_time.count()));
+    curl.easy_setopt(e, CURLOPT_USERAGENT, options_.user_agent.c_str());
+    if (!request.referer.empty()) curl.easy_setopt(e, CURLOPT_REFERER, request.referer.c_str());
+    curl.easy_setopt(e, CURLOPT_SHARE, share_.get());
+    curl.easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookies kept in memory, from no file
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
+    curl.easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(options_.low_speed_bytes_per_second));
+    curl.easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.low_speed_time.count()));
     // The proxy for https as the environment names it; plain http goes only
     // to this machine and never through one.
     const bool secure = request.url.scheme == "https";
-    curl_easy_setopt(e, CURLOPT_PROXY, secure ? proxy_.proxy.c_str() : "");
-    curl_easy_setopt(e, CURLOPT_NOPROXY, secure ? proxy_.no_proxy.c_str() : "");
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    std::unique_ptr<curl_slist, ListDeleter> fields(curl_slist_append(nullptr, "Expect:"));
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, fields.get());
+    curl.easy_setopt(e, CURLOPT_PROXY, secure ? proxy_.proxy.c_str() : "");
+    curl.easy_setopt(e, CURLOPT_NOPROXY, secure ? proxy_.no_proxy.c_str() : "");
+    curl.easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    std::unique_ptr<curl_slist, ListDeleter> fields(curl.slist_append(nullptr, "Expect:"), ListDeleter{curl.slist_free_all});
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, fields.get());
     if (request.method == HttpRequest::Method::kPostForm) {
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.c_str());
+      curl.easy_setopt(e, CURLOPT_POST, 1L);
+      curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl.easy_setopt(e, CURLOPT_POSTFIELDS, request.body.c_str());
     } else {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl.easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode code = curl_easy_perform(e);
+    const CURLcode code = curl.easy_perform(e);
     if (code == CURLE_OK) {
       if (!transfer.began) return {HttpError::kOther, "no response"};
       return {};
     }
     long connect_status = 0;
-    curl_easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connect_status);
+    curl.easy_getinfo(e, CURLINFO_HTTP_CONNECTCODE, &connect_status);
     if (secure && !proxy_.proxy.empty() && connect_status != 0 && connect_status != 200) {
       return {HttpError::kProxy, "CONNECT " + std::to_string(connect_status)};
     }
-    return {ErrorOf(code, e, transfer), error[0] != '\0' ? error : curl_easy_strerror(code)};
+    return {ErrorOf(curl, code, e, transfer), error[0] != '\0' ? error : curl.easy_strerror(code)};
   }
 
  private:
+  // The library, and the cookies' share made with it, on the first request.
+  const CurlLibrary& Library() {
+    std::call_once(loaded_, [this] {
+      if (options_.curl_library_for_tests.empty()) {
+        library_ = &SystemCurlLibrary();
+      } else {
+        own_library_ = LoadCurlLibrary(options_.curl_library_for_tests);
+        library_ = &*own_library_;
+      }
+      const CurlLibrary& curl = *library_;
+      if (!curl.loaded()) return;
+      share_ = std::unique_ptr<CURLSH, ShareDeleter>(curl.share_init(), ShareDeleter{curl.share_cleanup});
+      curl.share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    });
+    return *library_;
+  }
+
   HttpClientOptions options_;
   ProxySettings proxy_;
+  std::once_flag loaded_;
+  std::optional<CurlLibrary> own_library_;
+  const CurlLibrary* library_ = nullptr;
   std::unique_ptr<CURLSH, ShareDeleter> share_;
 };
 

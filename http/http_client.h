@@ -38,6 +38,10 @@ struct HttpClientOptions {
   // program never sets it; nothing from the environment or the command line
   // reaches it.
   std::string extra_trust_anchor_for_tests;
+  // Tests only, Linux only: the libcurl file to load instead of
+  // libcurl.so.4, to see a request fail where it cannot be loaded. The
+  // program never sets it.
+  std::string curl_library_for_tests;
 };
 
 struct HttpRequest {

@@ -11,7 +11,7 @@ make_package "$build"
 deb=$(ls "$work"/out/*.deb) || fail "no .deb made"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-ipafont-gothic; do
+for needed in libcurl4 libqt6widgets6 qt6-qpa-plugins qt6-wayland fonts-ipafont-gothic; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Package) == pelinor ]] || fail "package name"

@@ -270,6 +270,25 @@ HttpClientOptions Trusting() {
   return options;
 }
 
+// libcurl is loaded when the first request is made; where it cannot be,
+// each request fails in words naming it, and nothing is sent or written.
+TEST_F(HttpClientTest, ALibcurlThatCannotBeLoadedFailsEachRequestInWords) {
+  HttpClientOptions options = Options();
+  options.curl_library_for_tests = "libcurl-absent.so.4";
+  HttpClient client(options);
+  const std::string prefix = "libcurl (libcurl-absent.so.4) cannot be loaded: libcurl-absent.so.4: ";
+  const HttpResult fetched = client.Fetch(Get(Sites().corporate + "/__test/echo"));
+  EXPECT_EQ(fetched.error, HttpError::kOther);
+  EXPECT_TRUE(fetched.detail.starts_with(prefix)) << fetched.detail;
+  const HttpResult downloaded = client.Download(Get(Sites().corporate + "/__test/bytes?count=1000"), File("out"), {});
+  EXPECT_EQ(downloaded.error, HttpError::kOther);
+  EXPECT_TRUE(downloaded.detail.starts_with(prefix)) << downloaded.detail;
+  EXPECT_FALSE(std::filesystem::exists(File("out")));
+  EXPECT_TRUE(site_control::Log().empty()) << "a request reached the server";
+  // The system's libcurl is still there for the next client.
+  EXPECT_TRUE(HttpClient(Options()).Fetch(Get(Sites().corporate + "/__test/echo")).ok());
+}
+
 TEST_F(HttpClientTest, ATrustedServerIsReachedAndItsNameIsChecked) {
   HttpClient client(Trusting());
   const HttpResult result = client.Fetch(Get(Sites().trusted + "/__test/echo"));
