@@ -55,21 +55,30 @@ done
 cp reg-invoice/invoice* reg-corporations/
 
 # One find of an exact name, from a cold start: the program started anew,
-# the page cache dropped where this machine lets us (best of three).
+# the page cache dropped where this machine lets us (best of three); the
+# name's best candidate (--corporate --limit 1), and as the command runs
+# unasked (both registers, ten candidates, the names that begin with it too).
 name=$(awk -F'\t' -v middle="$((rows / 2))" 'NR == middle { print $3 }' expected.tsv)
-cold=warm
-best=""
-for _ in 1 2 3; do
-  drop_caches && cold=cold
-  start=$(date +%s%N)
-  "$cli" find --register-dir reg-corporations --corporate --limit 1 "$name" >find.txt 2>/dev/null
-  end=$(date +%s%N)
-  [[ -z $best || $((end - start)) -lt $best ]] && best=$((end - start))
-done
-grep -q "	exact$" find.txt || echo "  find did not find $name exactly: $(cat find.txt)"
+cold_find() {
+  cold=warm
+  best=""
+  for _ in 1 2 3; do
+    drop_caches && cold=cold
+    start=$(date +%s%N)
+    "$cli" find --register-dir reg-corporations "$@" "$name" >find.txt 2>/dev/null
+    end=$(date +%s%N)
+    [[ -z $best || $((end - start)) -lt $best ]] && best=$((end - start))
+  done
+  grep -q "	exact$" find.txt || echo "  find did not find $name exactly: $(cat find.txt)"
+}
+cold_find --corporate --limit 1
 awk -v ns="$best" -v cold="$cold" 'BEGIN {
   ms = ns / 1e6
   printf "%-44s %7.1f ms  ratio %5.2fx (target 20 ms) %s\n", "find of one exact name, " cold, ms, ms / 20, ms <= 20 ? "met" : "MISSED"
+}'
+cold_find
+awk -v ns="$best" -v cold="$cold" 'BEGIN {
+  printf "%-44s %7.1f ms  (no target: ten candidates of both registers)\n", "find of the same, unasked, " cold, ns / 1e6
 }'
 
 # A list of 10,000 names against check --register of their 10,000 numbers.
