@@ -40,4 +40,9 @@ Place Placed(const Place& laidOut, const ControlLayout& layout, int dx, int dy);
 std::optional<std::vector<ControlLayout>> ReadLayoutRecord(std::span<const std::uint16_t> words,
                                                            std::size_t controls);
 
+// A report list in a window that grows gives its last column what the
+// others leave; never less than this (pixels), room for its heading in a
+// list too small for its columns.
+inline constexpr int kNarrowestFilledColumn = 60;
+
 }  // namespace layout

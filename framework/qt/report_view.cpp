@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/cell_order.h"
+#include "framework/dynamic_layout.h"
 #include "framework/win_constants.h"
 #include "qt_text.h"
 
@@ -55,8 +56,8 @@ int ReportView::InsertColumn(int column, const Text& heading, int format, int wi
   const int last = m_model.columnCount() - 1;
   for (int each = 0; each <= last; ++each) {
     const int asked = m_widths[static_cast<std::size_t>(each)];
-    constexpr int kNarrowest = 60;  // room for a heading, in a list too small for its columns
-    setColumnWidth(each, each == last && horizontalHeader()->stretchLastSection() ? std::min(asked, kNarrowest) : asked);
+    const bool filled = each == last && horizontalHeader()->stretchLastSection();
+    setColumnWidth(each, filled ? std::min(asked, layout::kNarrowestFilledColumn) : asked);
   }
   return column;
 }

@@ -89,7 +89,7 @@ void Win32DialogLayout::FillLastColumns() const {
       rest -= static_cast<int>(SendMessageW(control.window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
     }
     if ((GetWindowLongPtrW(control.window, GWL_STYLE) & WS_VSCROLL) == 0) rest -= GetSystemMetrics(SM_CXVSCROLL);
-    constexpr int kNarrowest = 60;  // room for the heading, in a list too small for its columns
-    SendMessageW(control.window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(columns - 1), MAKELPARAM(std::max(rest, kNarrowest), 0));
+    SendMessageW(control.window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(columns - 1),
+                 MAKELPARAM(std::max(rest, layout::kNarrowestFilledColumn), 0));
   }
 }

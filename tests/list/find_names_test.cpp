@@ -15,17 +15,6 @@
 
 namespace {
 
-std::string Encoded(Encoding encoding, const std::string& utf8, bool bom) {
-  std::string bytes = bom ? std::string(BomOf(encoding)) : std::string();
-  EXPECT_TRUE(EncodeText(encoding, utf8, bytes));
-  return bytes;
-}
-
-std::string Replaced(std::string text, char from, char to) {
-  for (char& c : text) c = c == from ? to : c;
-  return text;
-}
-
 // `bytes` with its one `from` (in `encoding`) as `to`.
 std::string WithOneReplaced(const std::string& bytes, Encoding encoding, const std::string& from,
                             const std::string& to) {

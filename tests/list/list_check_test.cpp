@@ -29,17 +29,6 @@ const std::string kList =
     "\"引用,社\",１２３４５６７８９０１２,T７１２３４５６７８９０１２\r\n"
     "文字社,abc,ABC\r\n";
 
-std::string Encoded(Encoding encoding, const std::string& utf8, bool bom) {
-  std::string bytes = bom ? std::string(BomOf(encoding)) : std::string();
-  EXPECT_TRUE(EncodeText(encoding, utf8, bytes));
-  return bytes;
-}
-
-std::string Replaced(std::string text, char from, char to) {
-  for (char& c : text) c = c == from ? to : c;
-  return text;
-}
-
 // Lines ending in LF alone, the last without one.
 std::string LfOnly(const std::string& text) {
   std::string lf;

@@ -76,3 +76,14 @@ std::string ReadBytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return fs::exists(PathOf(path)); }
+
+std::string Encoded(Encoding encoding, const std::string& utf8, bool bom) {
+  std::string bytes = bom ? std::string(BomOf(encoding)) : std::string();
+  EXPECT_TRUE(EncodeText(encoding, utf8, bytes));
+  return bytes;
+}
+
+std::string Replaced(std::string text, char from, char to) {
+  for (char& c : text) c = c == from ? to : c;
+  return text;
+}

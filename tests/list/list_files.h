@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/encoding.h"
+
 class TestFolder {
  public:
   TestFolder();  // named after the running test
@@ -30,3 +32,8 @@ class TestFolder {
 
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
+
+// `utf8` in `encoding`, with its byte order mark where `bom`.
+std::string Encoded(Encoding encoding, const std::string& utf8, bool bom);
+// `text` with every `from` made `to` (commas made TABs, say).
+std::string Replaced(std::string text, char from, char to);

@@ -15,6 +15,7 @@
 
 #include "app/list_dialog.h"
 #include "app/list_text.h"
+#include "read_bytes.h"
 #include "cli_harness.h"
 #include "names_register.h"
 #include "nta_rows.h"
@@ -28,11 +29,6 @@ namespace fs = std::filesystem;
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(ToUtf8(actual), ToUtf8(expected))
 
 std::string Utf8(const Text& text) { return ToUtf8(text); }
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class FindNamesWindow : public testing::Test {
  protected:

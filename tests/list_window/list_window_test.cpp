@@ -23,6 +23,7 @@
 #include "core/check_digit.h"
 #include "list/list_check.h"
 #include "register/register_folder.h"
+#include "read_bytes.h"
 #include "register_indexes.h"
 #include "register_variable.h"
 #include "list/save_checked_file.h"
@@ -46,11 +47,6 @@ std::string WrongCheckDigit(const char16_t* base) {
   std::string number = Valid(base);
   number[0] = static_cast<char>('0' + (number[0] - '0' + 1) % 10);
   return number;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class ListWindow : public testing::Test {

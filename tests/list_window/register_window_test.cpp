@@ -22,6 +22,7 @@
 
 #include "app/list_dialog.h"
 #include "app/list_text.h"
+#include "read_bytes.h"
 #include "invoice_rows.h"
 #include "engine/messages.h"
 #include "nta_rows.h"
@@ -41,11 +42,6 @@ constexpr const char16_t* kNotImported = u"まだ取り込まれていません"
 constexpr int kImportMs = 60'000;
 constexpr const char* kLongFolder =
     "NTA downloads & Pelinor copies kept for the year 2026 by the accounts team of the head office in Tokyo";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Every file of a folder, by name, with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
