@@ -88,6 +88,8 @@ constexpr Messages kEnglish = {
         "{} would replace the whole register, but neither its name nor its rows show it to be a full file "
         "(its rows were all last updated within a month, as a day's changes are): apply it with "
         "'pelinor-cli register update{}', or import the NTA's full files, named as the NTA names them (…_all_YYYYMMDD)",
+    .older_full_file_for_import =
+        "{} holds the register as of {}, older than the edition of {} the register stands on; it was not imported",
     .full_file_for_update = "{} holds the whole register: build the register anew from it with 'pelinor-cli register import{}'",
     .skipped_older = "{} rows skipped as older than the register's state of their corporations",
     .skipped_older_registrations = "{} rows skipped as older than the register's state of their registrations",
@@ -302,6 +304,7 @@ constexpr Messages kJapanese = {
         "{} を取り込むと登録簿全体が置き換わりますが、名前からも行からも全件データとはわかりません"
         "（行の更新日がすべて1か月以内で、差分データのようです）。'pelinor-cli register update{}' で反映するか、"
         "国税庁の名前のまま（…_all_YYYYMMDD）の全件データを取り込んでください",
+    .older_full_file_for_import = "{} は {} 現在のデータで、登録簿のもとの {} の全件データより古いため、取り込みませんでした",
     .full_file_for_update = "{} は全件データです。'pelinor-cli register import{}' で登録簿を作り直してください",
     .skipped_older = "登録簿の状態より古い {} 行は反映しませんでした",
     .skipped_older_registrations = "登録簿にある登録の状態より古い {} 行は反映しませんでした",

@@ -90,6 +90,7 @@ struct Messages {
   std::string_view cannot_lock_register;
   std::string_view difference_file_for_import;
   std::string_view unproven_full_file_for_import;
+  std::string_view older_full_file_for_import;  // "{} holds the register as of {}, older than the {} it holds now"
   std::string_view full_file_for_update;
   std::string_view skipped_older;                // "{} rows skipped as older than ... their corporations"
   std::string_view skipped_older_registrations;  // ... of an invoice issuers' file: "... their registrations"

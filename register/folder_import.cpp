@@ -10,6 +10,7 @@
 #include "name_index.h"
 #include "register_builder.h"
 #include "register_files.h"
+#include "row_fields.h"
 #include "text/new_file.h"
 #include "text/utf8_path.h"
 
@@ -251,9 +252,43 @@ class ImportRun {
       if (replaces && std::none_of(kinds.begin(), kinds.end(), [](FileKind kind) { return kind == FileKind::kFull; })) {
         return Refuse(Refusal::kUnprovenFullFile, write->sources[write->first_new].name);
       }
+      // Nor does an older edition replace a newer one: the newest of the
+      // files must be at least as new as the edition the register stands on.
+      if (replaces) {
+        std::size_t newest = write->first_new;
+        for (std::size_t i = write->first_new; i < write->sources.size(); ++i) {
+          if (DateOfFile(write->sources[i].name, write->sources[i]) >
+              DateOfFile(write->sources[newest].name, write->sources[newest])) {
+            newest = i;
+          }
+        }
+        const std::uint32_t files_date = DateOfFile(write->sources[newest].name, write->sources[newest]);
+        const std::uint32_t register_date = StoredDate(write->kind);
+        if (files_date < register_date) {
+          result_.refusal.file_date = DateText(files_date);
+          return Refuse(Refusal::kOlderThanRegister, write->sources[newest].name, DateText(register_date));
+        }
+      }
     }
     result_.files = read_;
     return true;
+  }
+
+  // The date of the newest full edition the register stands on now (the
+  // day's changes applied since do not count: an import of that edition
+  // again starts from it); 0 where it cannot be read (an import is how a
+  // damaged register is replaced).
+  std::uint32_t StoredDate(RegisterKind kind) const {
+    IndexProblem problem = IndexProblem::kNone;
+    std::string detail;
+    const std::unique_ptr<RegisterIndex> stored = RegisterIndex::Open(current_.Of(kind), problem, detail, kind);
+    std::uint32_t date = 0;
+    if (stored) {
+      for (const RegisterSource& source : stored->sources()) {
+        if (KindOf(source.name, source) == FileKind::kFull) date = std::max(date, DateOfFile(source.name, source));
+      }
+    }
+    return date;
   }
 
   // Files of one day rank by their dates, whichever order they came in,

@@ -54,6 +54,7 @@ struct ImportRefusal {
     kFullFileForUpdate,        // file: a full file given to an update
     kDifferenceFileForImport,  // file: every file given to an import a day's changes
     kUnprovenFullFile,         // file: what would replace a register is not shown to be a full file
+    kOlderThanRegister,        // file: a full file older than the register it would replace; detail: the register's date
     kNoFolder,                 // no folder known
     kFolderUnusable,           // folder_state (never kFolder); detail: a dangling link's target
     kCannotMakeFolder,         // detail: the system's reason
@@ -65,6 +66,7 @@ struct ImportRefusal {
   Kind kind = Kind::kNone;
   std::string file;
   std::string detail;
+  std::string file_date;  // kOlderThanRegister: the file's own, YYYY-MM-DD
   FolderState folder_state = FolderState::kFolder;
   RegisterKind register_kind = RegisterKind::kCorporations;
   IndexProblem index_problem = IndexProblem::kNone;

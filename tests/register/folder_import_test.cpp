@@ -159,6 +159,7 @@ TEST_F(FolderImportTest, WhatItRefusesLeavesTheRegistersAsTheyWere) {
   const std::string day = Write("diff_20261201.csv", CorporateRows(100000000000, {"2026-12-01"}));
   const std::string missing = Utf8Of(root_ / "missing.csv");
   const std::string a_file = Write("a-file", "not a folder");
+  const std::string older = Write("13_tokyo_all_20261031.csv", CorporateRows(100000000000, {"2015-04-01", "2026-10-31"}));
   struct Case {
     const char* what;
     bool imported_before;  // a corporate register there first
@@ -174,6 +175,7 @@ TEST_F(FolderImportTest, WhatItRefusesLeavesTheRegistersAsTheyWere) {
       {"only a day's changes given to an import", true, {}, {day}, false, Refusal::kDifferenceFileForImport, day},
       {"rows that do not show a full file, to replace a register", true, {}, {one_day}, false,
        Refusal::kUnprovenFullFile, one_day},
+      {"an older edition to replace a newer register", true, {}, {older}, false, Refusal::kOlderThanRegister, older},
       {"no folder known", false, "-", {full}, false, Refusal::kNoFolder, {}},
       {"a file where the folder should be", false, a_file, {full}, false, Refusal::kFolderUnusable, {}},
       {"an update with no folder", false, {}, {day}, true, Refusal::kFolderUnusable, {}},
@@ -195,6 +197,22 @@ TEST_F(FolderImportTest, WhatItRefusesLeavesTheRegistersAsTheyWere) {
     EXPECT_TRUE(result.files.empty());
     EXPECT_EQ(Current(), before);
   }
+}
+
+// A full file of the register's own date, or a newer one, replaces it; an
+// older one is refused with both dates.
+TEST_F(FolderImportTest, AnOlderEditionNeverReplacesANewerRegister) {
+  const std::string november = Write("13_tokyo_all_20261130.csv", CorporateRows(100000000000, {"2015-04-01", "2026-11-30"}));
+  const std::string october = Write("13_tokyo_all_20261031.csv", CorporateRows(100000000000, {"2015-04-01"}));
+  ASSERT_TRUE(Import({november}, false).imported());
+  const FolderImportResult refused = Import({october}, false);
+  EXPECT_EQ(refused.refusal.kind, Refusal::kOlderThanRegister);
+  EXPECT_EQ(refused.refusal.file_date, "2026-10-31");
+  EXPECT_EQ(refused.refusal.detail, "2026-11-30");
+  EXPECT_TRUE(Import({november}, false).imported()) << "the same edition again";
+  // Together with a newer file, the older one is only ranked below it.
+  const std::string december = Write("13_tokyo_all_20261231.csv", CorporateRows(100000000000, {"2015-04-01", "2026-12-31"}));
+  EXPECT_TRUE(Import({october, december}, false).imported());
 }
 
 TEST_F(FolderImportTest, SaysWhyAFolderOrARegisterCannotBeUsed) {
