@@ -102,6 +102,7 @@ constexpr CliMessages kEnglish = {
     .find_list_needs = "{} needs --csv or --tsv",
     .find_names_or_list = "give names, or one list with --csv or --tsv, not both",
     .bad_limit = "--limit takes a number from 1: {}",
+    .not_utf8 = "{} is not valid UTF-8: {}",
 };
 
 constexpr CliMessages kJapanese = {
@@ -203,6 +204,7 @@ constexpr CliMessages kJapanese = {
     .find_list_needs = "{} には --csv か --tsv が必要です",
     .find_names_or_list = "名前か、--csv / --tsv で一覧を1つ指定してください（両方は指定できません）",
     .bad_limit = "--limit には1以上の数を指定してください: {}",
+    .not_utf8 = "{} が UTF-8 として正しくありません: {}",
 };
 
 }  // namespace

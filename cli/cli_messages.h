@@ -96,6 +96,7 @@ struct CliMessages {
   std::string_view find_list_needs;            // --address-column and --refill need --csv or --tsv
   std::string_view find_names_or_list;         // names, or one list with --csv or --tsv
   std::string_view bad_limit;                  // "--limit takes a number from 1: {}"
+  std::string_view not_utf8;                   // "{} is not valid UTF-8: {}" (NAME or the option, the text shown)
 };
 
 const CliMessages& EnglishCliMessages();

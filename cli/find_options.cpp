@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/number_text.h"
 #include "text/calendar_date.h"
 
 FindCommand::FindCommand(CLI::App& app, RegisterOptions& register_options, const CliMessages& cm)
@@ -44,6 +45,16 @@ int FindCommand::Run(const RegisterPlace& place, CliEnvironment& environment, co
     if (command_->count(list_option) > 0) return UsageError(environment, cm, Format(cm.find_list_needs, {list_option}));
   }
   if (names_.empty()) return UsageError(environment, cm, Format(cm.required_argument, {"NAME"}));
+  // A name is searched and written back as given: one that is not UTF-8
+  // would find nothing and break the TSV or JSON it is written into.
+  const auto not_utf8 = [&](std::string_view what, const std::string& text) {
+    return UsageError(environment, cm, Format(cm.not_utf8, {what, Shown(Encoding::kUtf8, text)}));
+  };
+  for (const std::string& name : names_) {
+    if (!IsValidText(Encoding::kUtf8, name)) return not_utf8("NAME", name);
+  }
+  if (!IsValidText(Encoding::kUtf8, options_.prefecture)) return not_utf8("--pref", options_.prefecture);
+  if (!IsValidText(Encoding::kUtf8, options_.city)) return not_utf8("--city", options_.city);
   return RunFind(names_, options_, place, environment, m);
 }
 

@@ -197,6 +197,39 @@ TEST_F(CliFind, WholeLinesInTsvAndJsonAndTheLimit) {
   }
 }
 
+// A name, prefecture or city that is not UTF-8 is a bad argument: said on
+// standard error as a person can read it, nothing searched or written.
+TEST_F(CliFind, TextThatIsNotUtf8IsRefusedAndNeverWrittenOut) {
+  ImportCorporations();
+  const struct {
+    std::vector<std::string> args;
+    const char* what;
+    const char* shown;
+  } cases[] = {
+      {{"株式会社サンプル\xFF"}, "NAME", "株式会社サンプル\uFFFD"},
+      {{"--json", "株式会社\xFFサンプル"}, "NAME", "株式会社\uFFFDサンプル"},
+      // A valid name before it: nothing of it is written either.
+      {{"株式会社サンプル", "サンプル\xE3\x82"}, "NAME", "サンプル\uFFFD"},
+      {{"--pref", "東京\xE9\x83", "サンプル"}, "--pref", "東京\uFFFD"},
+      {{"--city", "\xC3(", "サンプル"}, "--city", "\uFFFD("},
+  };
+  for (const auto& c : cases) {
+    for (const bool japanese : {false, true}) {
+      std::vector<std::string> args = {"find", "--register-dir", folder_};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      CliHarness cli = cli_;
+      cli.japanese = japanese;
+      const CliRun run = cli.Run(args);
+      SCOPED_TRACE(c.shown + std::string(japanese ? " (Japanese)" : ""));
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      const CliMessages& cm = japanese ? JapaneseCliMessages() : EnglishCliMessages();
+      EXPECT_EQ(run.err, ProblemLine(Format(cm.not_utf8, {c.what, c.shown})) + std::string(cm.usage_hint) + "\n");
+      EXPECT_TRUE(IsValidText(Encoding::kUtf8, run.err)) << run.err;
+    }
+  }
+}
+
 TEST_F(CliFind, BothRegistersOrTheOneChosen) {
   ImportCorporations();
   ImportInvoiceIssuers();
