@@ -70,8 +70,10 @@ bool DescribeRegister(const RegisterIndex& index, const RegisterPlace& place, Cl
                                           names_path}) + "\n";
   }
   for (const RegisterSource& source : index.sources()) {
-    text += Format(m.info_source, {source.kind, source.date, source.name, std::to_string(source.taken),
-                                   std::to_string(source.refused)}) + "\n";
+    // As the import said it: every row read, those refused among them.
+    const std::uint64_t read = source.taken + source.refused;
+    text += Format(ForCount(read, m.info_source_one, m.info_source),
+                   {source.kind, source.date, source.name, std::to_string(read), std::to_string(source.refused)}) + "\n";
   }
   environment.out.Write(text.data(), text.size());
   const bool intact = invoices ? ForEachPeriod(index, [](const InvoiceEntry&) {}) : index.ForEach([](const RegisterEntry&) {});

@@ -59,7 +59,11 @@ std::vector<std::string> ImportEndLines(const FolderImportResult& result, const 
                                         const Messages& m) {
   std::vector<std::string> lines;
   for (const RegisterSource& source : result.files) {
-    lines.push_back(Format(m.file_summary, {source.name, std::to_string(source.taken), std::to_string(source.refused)}));
+    // Every row read, not "taken": whether a row changes the register is
+    // decided by the dates of its number's rows, once all are read.
+    const std::uint64_t read = source.taken + source.refused;
+    lines.push_back(Format(ForCount(read, m.file_summary_one, m.file_summary),
+                           {source.name, std::to_string(read), std::to_string(source.refused)}));
   }
   if (!result.imported()) {
     if (std::string why = RefusalText(result.refusal, place, m); !why.empty()) lines.push_back(std::move(why));
@@ -69,11 +73,15 @@ std::vector<std::string> ImportEndLines(const FolderImportResult& result, const 
   for (const WrittenRegister& written : result.written) {
     const bool invoices = written.kind == RegisterKind::kInvoiceIssuers;
     if (written.skipped_older > 0) {
-      lines.push_back(Format(invoices ? m.skipped_older_registrations : m.skipped_older,
+      lines.push_back(Format(invoices ? ForCount(written.skipped_older, m.skipped_older_registrations_one,
+                                                 m.skipped_older_registrations)
+                                      : ForCount(written.skipped_older, m.skipped_older_one, m.skipped_older),
                              {std::to_string(written.skipped_older)}));
     }
-    lines.push_back(Format(invoices ? m.invoice_register_written : m.register_written,
-                           {std::to_string(written.entries), Megabytes(written.bytes), written.path}));
+    const std::string_view words = invoices ? ForCount(written.entries, m.invoice_register_written_one,
+                                                       m.invoice_register_written)
+                                            : ForCount(written.entries, m.register_written_one, m.register_written);
+    lines.push_back(Format(words, {std::to_string(written.entries), Megabytes(written.bytes), written.path}));
   }
   return lines;
 }

@@ -38,14 +38,18 @@ struct Messages {
   std::string_view individual_names_withheld;
   std::string_view refused_row;
   std::string_view more_refused;
-  std::string_view file_summary;
+  std::string_view more_refused_one;      // "{}: {} more row refused"
+  std::string_view file_summary;          // "{}: {} rows read, {} refused": every row, those refused among them
+  std::string_view file_summary_one;      // "{}: {} row read, {} refused": each _one text is for the count 1
   std::string_view cut_off_input;
   std::string_view no_register_rows;
   std::string_view damaged_archive;
   std::string_view archive_without_csv;
   std::string_view register_unchanged;
   std::string_view register_written;
+  std::string_view register_written_one;          // "register: {} corporation, {} MB, in {}"
   std::string_view invoice_register_written;
+  std::string_view invoice_register_written_one;  // "invoice register: {} registration period, ..."
   std::string_view no_register;
   std::string_view no_invoice_register;
   std::string_view no_register_but_invoices;
@@ -62,7 +66,8 @@ struct Messages {
   std::string_view info_periods;
   std::string_view info_deleted;
   std::string_view info_records;
-  std::string_view info_source;
+  std::string_view info_source;        // "{} {} {}: {} rows read, {} refused", as file_summary
+  std::string_view info_source_one;    // "{} {} {}: {} row read, {} refused"
   std::string_view info_intact;
   std::string_view info_layout;
   std::string_view closed_detail;
@@ -94,6 +99,8 @@ struct Messages {
   std::string_view full_file_for_update;
   std::string_view skipped_older;                // "{} rows skipped as older than ... their corporations"
   std::string_view skipped_older_registrations;  // ... of an invoice issuers' file: "... their registrations"
+  std::string_view skipped_older_one;            // "{} row skipped as older than ... its corporation"
+  std::string_view skipped_older_registrations_one;
   std::string_view index_trailing_bytes;
   std::string_view info_withdrawn;
   // Why a row of the NTA's files is refused.
@@ -235,6 +242,11 @@ std::string ProblemLine(std::string_view text);
 // The text of lines ProblemLine made, without its prefix and line breaks;
 // lines joined by a space.
 std::string ProblemText(std::string_view lines);
+
+// The text of a count: `one` where it is 1, else `many` ("1 row", "2 rows").
+inline std::string_view ForCount(std::uint64_t count, std::string_view one, std::string_view many) {
+  return count == 1 ? one : many;
+}
 
 // Fills each {} of `pattern` with the next argument.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);

@@ -58,7 +58,8 @@ std::string ImportProblemText(const ImportProblem& problem, const Messages& m) {
       return Format(m.damaged_archive, {file, Format(ZipDamageText(problem.archive.damage, m), {problem.archive.entry})});
     case Kind::kArchiveWithoutCsv: return Format(m.archive_without_csv, {file});
     case Kind::kRefusedRow: return Format(m.refused_row, {file, std::to_string(problem.line), RowProblemText(problem.row, m)});
-    case Kind::kMoreRefused: return Format(m.more_refused, {file, std::to_string(problem.count)});
+    case Kind::kMoreRefused:
+      return Format(ForCount(problem.count, m.more_refused_one, m.more_refused), {file, std::to_string(problem.count)});
     case Kind::kCutOff: return Format(m.cut_off_input, {file, std::to_string(problem.line)});
     case Kind::kNoRegisterRows: return Format(m.no_register_rows, {file});
   }

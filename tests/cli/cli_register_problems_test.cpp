@@ -77,7 +77,7 @@ TEST_F(CliRegisterProblems, RowsRefusedSayWhatIsMissingOrImpossible) {
         "j_all_20261130.csv:3: row refused: the date '2024-02-30' in column 11 is not a day of the calendar",
         "j_all_20261130.csv:4: row refused: column 8 has no date, which a row of process 01 needs",
         "j_all_20261130.csv:5: row refused: column 10 has no date, which a row of process 04 needs",
-        "j_all_20261130.csv: 1 rows taken, 4 refused",
+        "j_all_20261130.csv: 5 rows read, 4 refused",
         "13_tokyo_all_20261130.csv:1: row refused: column 19 has no date, which a row of process 21 needs",
         "k_all_20261130.csv:1: row refused: the registration number '" + no_t + "' lacks the T it begins with (T and 13 digits)"}},
       {true,
@@ -158,7 +158,8 @@ TEST_F(CliRegisterProblems, ADifferenceFileUnderAnotherNameIsRefusedByImport) {
 
 // An update's rows older than what the register holds are skipped, and the
 // count says what they were older than: a registration's state, in the
-// invoice issuers' register.
+// invoice issuers' register. The file's rows are said as read, not taken,
+// there and in the register's history, and a count of one as one.
 TEST_F(CliRegisterProblems, RowsOlderThanTheRegisterAreCountedAsTheirRegistersRows) {
   CliHarness cli;
   const std::string number = Registration(100000000001);
@@ -167,10 +168,16 @@ TEST_F(CliRegisterProblems, RowsOlderThanTheRegisterAreCountedAsTheirRegistersRo
   cli.files["diff_20261202.csv"] = InvoiceFile({{.number = number, .process = "02", .updated = "2026-12-02"}});
   const struct {
     bool japanese;
-    std::string skipped;
+    std::string summary, skipped, written, history;
   } languages[] = {
-      {false, "1 rows skipped as older than the register's state of their registrations"},
-      {true, "登録簿にある登録の状態より古い 1 行は反映しませんでした"},
+      {false, "diff_20261202.csv: 1 row read, 0 refused",
+       "1 row skipped as older than the register's state of its registration",
+       "invoice register: 1 registration period, ",
+       "update 2026-12-02 diff_20261202.csv: 1 row read, 0 refused"},
+      {true, "diff_20261202.csv: 1 行を読み込み、うち 0 行を取り込みません",
+       "登録簿にある登録の状態より古い 1 行は反映しませんでした",
+       "適格請求書発行事業者の登録簿: 登録期間 1 件、",
+       "update 2026-12-02 diff_20261202.csv: 1 行読み込み、うち 0 行取り込まず"},
   };
   for (const auto& language : languages) {
     SCOPED_TRACE(language.japanese ? "Japanese" : "English");
@@ -180,7 +187,11 @@ TEST_F(CliRegisterProblems, RowsOlderThanTheRegisterAreCountedAsTheirRegistersRo
     ASSERT_EQ(cli.Run({"register", "update", "--register-dir", folder, "diff_20261203.csv"}).status, 0);
     const CliRun older = cli.Run({"register", "update", "--register-dir", folder, "diff_20261202.csv"});
     EXPECT_EQ(older.status, 0) << older.err;
+    EXPECT_NE(older.err.find("pelinor-cli: " + language.summary + "\n"), std::string::npos) << older.err;
     EXPECT_NE(older.err.find("pelinor-cli: " + language.skipped + "\n"), std::string::npos) << older.err;
+    EXPECT_NE(older.err.find("pelinor-cli: " + language.written), std::string::npos) << older.err;
+    const CliRun info = cli.Run({"register", "info", "--register-dir", folder});
+    EXPECT_NE(info.out.find("\n" + language.history + "\n"), std::string::npos) << info.out;
   }
 }
 

@@ -110,7 +110,7 @@ TEST_F(CliRegister, CommandsAnswerAlikeAtEveryReadSize) {
   const CliRun info = RunAtEveryReadSize(cli, {"register", "info", "--register-dir", folder});
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("corporations: 3\n"), std::string::npos) << info.out;
-  EXPECT_NE(info.out.find("import 2026-11-30 13_tokyo_all_20261130.csv: 3 rows taken, 1 refused\n"), std::string::npos)
+  EXPECT_NE(info.out.find("import 2026-11-30 13_tokyo_all_20261130.csv: 4 rows read, 1 refused\n"), std::string::npos)
       << info.out;
 }
 

@@ -132,7 +132,7 @@ echo "ok: $(wc -l <wanted.txt) answers of the key"
 cli register import --register-dir odd odd_all_20261130.csv >out.txt 2>err.txt || fail "import with refused rows: $(cat err.txt)"
 grep -q "odd_all_20261130.csv:4: row refused: the registration number 'T[0-9]*' is not valid" err.txt &&
   grep -q "odd_all_20261130.csv:5: row refused: 23 columns, not 24" err.txt &&
-  grep -q "odd_all_20261130.csv: 3 rows taken, 2 refused" err.txt || fail "refused rows: $(cat err.txt)"
+  grep -q "odd_all_20261130.csv: 5 rows read, 2 refused" err.txt || fail "refused rows: $(cat err.txt)"
 echo "ok: rows that are not the register's refused with their lines"
 
 # Bad input leaves both registers as they were: a file cut inside a row, an

@@ -52,10 +52,10 @@ cli register import --register reg 00_all_20261130.zip >out.txt 2>err.txt; statu
 [[ $status == 0 ]] || fail "import: status $status, $(cat err.txt)"
 grep -q "13_tokyo_all_20261130.csv:4: row refused: the corporate number '7123456789013' is not valid" err.txt &&
   grep -q "13_tokyo_all_20261130.csv:6: row refused: 3 columns, not 30" err.txt &&
-  grep -q "13_tokyo_all_20261130.csv: 4 rows taken, 2 refused" err.txt &&
-  grep -q "27_osaka_all_20261130.csv: 1 rows taken, 0 refused" err.txt || fail "import reports: $(cat err.txt)"
+  grep -q "13_tokyo_all_20261130.csv: 6 rows read, 2 refused" err.txt &&
+  grep -q "27_osaka_all_20261130.csv: 1 row read, 0 refused" err.txt || fail "import reports: $(cat err.txt)"
 cli register info --register reg >out.txt 2>err.txt || fail "info: $(cat err.txt)"
-grep -q "^corporations: 5$" out.txt && grep -q "^import 2026-11-30 00_all_20261130.zip:27_osaka_all_20261130.csv: 1 rows taken, 0 refused$" out.txt ||
+grep -q "^corporations: 5$" out.txt && grep -q "^import 2026-11-30 00_all_20261130.zip:27_osaka_all_20261130.csv: 1 row read, 0 refused$" out.txt ||
   fail "info: $(cat out.txt)"
 echo "ok: import of a zip with both encodings, refused rows reported"
 
@@ -148,7 +148,7 @@ cli lookup --register reg "$A" "$D" "$F" >out.txt 2>err.txt
 [[ $(cut -f1-3 out.txt | tr '\n' ' ') == "$A	active	株式会社最新 $D	not-registered	 $F	active	株式会社新設 " ]] ||
   fail "update order: $(cat out.txt)"
 cli register info --register reg >out.txt
-grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows taken, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt &&
+grep -q "^update 2026-12-01 diff_20261201.csv: 2 rows read, 0 refused$" out.txt && grep -q "^corporations: 5$" out.txt &&
   [[ $(grep '^update' out.txt | cut -d' ' -f2 | tr -d '\r' | tr '\n' ' ') == "2026-12-01 2026-12-02 " ]] || fail "info after update: $(cat out.txt)"
 echo "ok: update in date order with a withdrawal"
 
@@ -417,7 +417,7 @@ open("broken.txt", "w").write(f"{broken_line} {k + 3}\n")
 PY
 read -r refused_line broken_row <broken.txt
 cli register import --register quoted quoted.csv >out.txt 2>err.txt || fail "quoted import: $(cat err.txt)"
-grep -q "quoted.csv: 16000 rows taken, 1 refused" err.txt && grep -q "quoted.csv:$refused_line: row refused: the corporate number" err.txt ||
+grep -q "quoted.csv: 16001 rows read, 1 refused" err.txt && grep -q "quoted.csv:$refused_line: row refused: the corporate number" err.txt ||
   fail "quoted import's report (line $refused_line): $(cat err.txt)"
 sed "${broken_row}d" expect3.tsv | sort >expected.tsv
 cut -f1 expected.tsv | cli lookup --register quoted | cut -f1-3 | sort >got.tsv
