@@ -42,7 +42,7 @@ int RunRegisterImport(const std::vector<std::string>& files, bool update, const 
   };
   const FolderImportResult result = ImportIntoFolder({files, update, place.folder, environment.open}, watch);
   clear_progress();
-  for (const std::string& line : ImportEndLines(result, place, m)) ReportProblem(err, line);
+  for (const std::string& line : ImportEndLines(result, place, m, environment.open)) ReportProblem(err, line);
   return result.imported() ? 0 : 2;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "difference_register.h"
+#include "named_input.h"
 #include "register_problem_words.h"
 
 namespace {
@@ -9,12 +11,18 @@ namespace {
 using Refusal = ImportRefusal::Kind;
 
 // Why the registers are as they were, as a line's text.
-std::string RefusalText(const ImportRefusal& refusal, const RegisterPlace& place, const Messages& m) {
+std::string RefusalText(const ImportRefusal& refusal, const RegisterPlace& place, const Messages& m,
+                        const FileOpener& open) {
   const std::string& folder = place.folder;
   switch (refusal.kind) {
     case Refusal::kNone: return {};
     case Refusal::kFullFileForUpdate: return Format(m.full_file_for_update, {refusal.file, place.Option()});
-    case Refusal::kDifferenceFileForImport: return Format(m.difference_file_for_import, {refusal.file, place.Option()});
+    case Refusal::kDifferenceFileForImport:
+      // An update needs the register the changes are for.
+      if (!RegisterToApplyTo(refusal.file, place, open)) {
+        return Format(m.difference_file_without_register, {refusal.file, place.Option(), place.Option()});
+      }
+      return Format(m.difference_file_for_import, {refusal.file, place.Option()});
     case Refusal::kUnprovenFullFile: return Format(m.unproven_full_file_for_import, {refusal.file, place.Option()});
     case Refusal::kOlderThanRegister:
       return Format(m.older_full_file_for_import, {refusal.file, refusal.file_date, refusal.detail});
@@ -56,7 +64,7 @@ std::string WaitingForWriterText(const RegisterPlace& place, const Messages& m) 
 }
 
 std::vector<std::string> ImportEndLines(const FolderImportResult& result, const RegisterPlace& place,
-                                        const Messages& m) {
+                                        const Messages& m, const FileOpener& open) {
   std::vector<std::string> lines;
   for (const RegisterSource& source : result.files) {
     // Every row read, not "taken": whether a row changes the register is
@@ -66,7 +74,7 @@ std::vector<std::string> ImportEndLines(const FolderImportResult& result, const 
                            {source.name, std::to_string(read), std::to_string(source.refused)}));
   }
   if (!result.imported()) {
-    if (std::string why = RefusalText(result.refusal, place, m); !why.empty()) lines.push_back(std::move(why));
+    if (std::string why = RefusalText(result.refusal, place, m, open); !why.empty()) lines.push_back(std::move(why));
     if (SaysUnchanged(result.refusal.kind)) lines.emplace_back(m.register_unchanged);
     return lines;
   }
@@ -91,6 +99,6 @@ std::vector<std::string> ImportLines(const FolderImportResult& result, const Reg
   std::vector<std::string> lines;
   if (result.waited) lines.push_back(WaitingForWriterText(place, m));
   for (const ImportProblem& problem : result.problems) lines.push_back(ImportProblemText(problem, m));
-  for (std::string& line : ImportEndLines(result, place, m)) lines.push_back(std::move(line));
+  for (std::string& line : ImportEndLines(result, place, m, OpenInputFile)) lines.push_back(std::move(line));
   return lines;
 }

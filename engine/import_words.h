@@ -16,9 +16,10 @@
 
 // That the import waits for another writer of the folder.
 std::string WaitingForWriterText(const RegisterPlace& place, const Messages& m);
-// How it ended, after what was said as it went.
+// How it ended, after what was said as it went; the files given are read
+// through `open` where a refusal depends on what they hold.
 std::vector<std::string> ImportEndLines(const FolderImportResult& result, const RegisterPlace& place,
-                                        const Messages& m);
+                                        const Messages& m, const FileOpener& open);
 // All it said: waiting, the problems, how it ended.
 std::vector<std::string> ImportLines(const FolderImportResult& result, const RegisterPlace& place,
                                      const Messages& m);

@@ -89,6 +89,10 @@ constexpr Messages kEnglish = {
     .waiting_for_writer = "another import or update is writing the register in {}; waiting for it to finish",
     .cannot_lock_register = "cannot lock the register in {}: {}",
     .difference_file_for_import = "{} holds one day's changes: apply it with 'pelinor-cli register update{}'",
+    .difference_file_without_register =
+        "{} holds one day's changes, and there is no register yet to apply them to: import the NTA's full files "
+        "first with 'pelinor-cli register import{} FILE...', or download the register with "
+        "'pelinor-cli register sync{}'",
     .unproven_full_file_for_import =
         "{} would replace the whole register, but neither its name nor its rows show it to be a full file "
         "(its rows were all last updated within a month, as a day's changes are): apply it with "
@@ -312,6 +316,10 @@ constexpr Messages kJapanese = {
     .waiting_for_writer = "{} の登録簿には別の取り込みか更新が書き込んでいます。終わるのを待ちます",
     .cannot_lock_register = "{} の登録簿をロックできません: {}",
     .difference_file_for_import = "{} は1日分の差分データです。'pelinor-cli register update{}' で反映してください",
+    .difference_file_without_register =
+        "{} は1日分の差分データですが、反映する登録簿がまだありません。先に全件データを "
+        "'pelinor-cli register import{} FILE...' で取り込むか、'pelinor-cli register sync{}' で国税庁のサイトから"
+        "取り込んでください",
     .unproven_full_file_for_import =
         "{} を取り込むと登録簿全体が置き換わりますが、名前からも行からも全件データとはわかりません"
         "（行の更新日がすべて1か月以内で、差分データのようです）。'pelinor-cli register update{}' で反映するか、"

@@ -94,6 +94,7 @@ struct Messages {
   std::string_view waiting_for_writer;
   std::string_view cannot_lock_register;
   std::string_view difference_file_for_import;
+  std::string_view difference_file_without_register;  // "... no register yet to apply them to: ... import{} ... sync{}"
   std::string_view unproven_full_file_for_import;
   std::string_view older_full_file_for_import;  // "{} holds the register as of {}, older than the {} it holds now"
   std::string_view full_file_for_update;

@@ -156,6 +156,60 @@ TEST_F(CliRegisterProblems, ADifferenceFileUnderAnotherNameIsRefusedByImport) {
   EXPECT_NE(lookup.out.find(Registration(100000000003) + "\tregistered"), std::string::npos) << lookup.out;
 }
 
+// A day's changes given to import where the register they are for is not
+// imported yet: update cannot apply them, so the way that works is said,
+// the full files first or a download with sync. Where it is, update.
+TEST_F(CliRegisterProblems, ADayOfChangesWithoutItsRegisterNamesWhatWorks) {
+  CliHarness cli;
+  cli.files["k_all_20261130.csv"] = InvoiceFile({{.number = Registration(100000000001), .updated = "2026-11-20"}});
+  NtaRowText corporation;
+  corporation.number = std::to_string(NumberOfBase(100000000001));
+  cli.files["13_tokyo_all_20261130.csv"] = corporation.Csv();
+  cli.files["invoice/diff_20261201.csv"] =
+      InvoiceFile({{.number = Registration(100000000001), .process = "02", .updated = "2026-12-01"}});
+  corporation.process = "12";
+  corporation.updated = "2026-12-01";
+  cli.files["corporate/diff_20261201.csv"] = corporation.Csv();
+  const struct {
+    const char* what;
+    std::vector<std::string> imported;
+    std::string file;
+    bool applicable;
+  } cases[] = {
+      {"no register at all", {}, "invoice/diff_20261201.csv", false},
+      {"the corporations' alone", {"13_tokyo_all_20261130.csv"}, "invoice/diff_20261201.csv", false},
+      {"the invoice issuers' alone", {"k_all_20261130.csv"}, "corporate/diff_20261201.csv", false},
+      {"its own", {"k_all_20261130.csv"}, "invoice/diff_20261201.csv", true},
+  };
+  for (const auto& c : cases) {
+    for (const bool japanese : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (japanese ? " (Japanese)" : ""));
+      cli.japanese = japanese;
+      const std::string folder = Folder(std::to_string(&c - cases) + (japanese ? "ja" : "en"));
+      for (const std::string& full : c.imported) {
+        ASSERT_EQ(cli.Run({"register", "import", "--register-dir", folder, full}).status, 0);
+      }
+      const CliRun import = cli.Run({"register", "import", "--register-dir", folder, c.file});
+      EXPECT_EQ(import.status, 2);
+      const std::string said =
+          c.applicable ? (japanese ? c.file + " は1日分の差分データです。'pelinor-cli register update --register-dir DIR' "
+                                             "で反映してください"
+                                   : c.file + " holds one day's changes: apply it with 'pelinor-cli register update "
+                                              "--register-dir DIR'")
+          : japanese ? c.file + " は1日分の差分データですが、反映する登録簿がまだありません。先に全件データを "
+                                "'pelinor-cli register import --register-dir DIR FILE...' で取り込むか、"
+                                "'pelinor-cli register sync --register-dir DIR' で国税庁のサイトから取り込んでください"
+                     : c.file + " holds one day's changes, and there is no register yet to apply them to: import the "
+                                "NTA's full files first with 'pelinor-cli register import --register-dir DIR FILE...', "
+                                "or download the register with 'pelinor-cli register sync --register-dir DIR'";
+      EXPECT_NE(ErrOf(import, folder).find("pelinor-cli: " + said + "\n"), std::string::npos) << import.err;
+      if (!c.applicable) {
+        EXPECT_EQ(import.err.find("register update"), std::string::npos) << import.err;
+      }
+    }
+  }
+}
+
 // An update's rows older than what the register holds are skipped, and the
 // count says what they were older than: a registration's state, in the
 // invoice issuers' register. The file's rows are said as read, not taken,
