@@ -46,6 +46,7 @@ CRegisterDlg::CRegisterDlg(CWnd* pParent) : CRegisterDlg(ListWindowMessages(), p
 
 CRegisterDlg::CRegisterDlg(const WindowMessages& texts, CWnd* pParent) : CDialogEx(IDD, pParent), m_texts(texts) {
   m_place.folder = ListRegisterFolder(m_place.named);
+  m_place.window = true;
   m_strFolder = TextFromUtf8(m_place.folder);
 }
 

@@ -26,7 +26,7 @@ std::string RefusalText(const ImportRefusal& refusal, const RegisterPlace& place
     case Refusal::kUnprovenFullFile: return Format(m.unproven_full_file_for_import, {refusal.file, place.Option()});
     case Refusal::kOlderThanRegister:
       return Format(m.older_full_file_for_import, {refusal.file, refusal.file_date, refusal.detail});
-    case Refusal::kNoFolder: return std::string(m.no_register_folder);
+    case Refusal::kNoFolder: return std::string(place.Words(m.no_register_folder, m.no_register_folder_window));
     case Refusal::kFolderUnusable: return FolderProblemText(place, refusal.folder_state, refusal.detail, m);
     case Refusal::kCannotLock: return Format(m.cannot_lock_register, {folder, refusal.detail});
     case Refusal::kRegisterUnusable:

@@ -49,6 +49,21 @@ constexpr Messages kEnglish = {
                                 "written without their T against it, or import the corporations' register with "
                                 "'pelinor-cli register import{} FILE'",
     .register_refused = "the register {} cannot be used ({}); import it again with 'pelinor-cli register import{} FILE'",
+    .no_register_window = "There is no register in {}: in “Registers”, “Update” brings it from the NTA's site, or "
+                          "“Import...” takes the NTA's full data.",
+    .no_invoice_register_window =
+        "There is no invoice register in {}: in “Registers”, “Update” brings it from the NTA's site, or “Import...” "
+        "takes the invoice issuers' full data (CSV) from https://www.invoice-kohyo.nta.go.jp/download/zenken.",
+    .register_refused_window = "The register {} cannot be used ({}). Import it again in “Registers”: “Update” brings "
+                               "it from the NTA's site, or “Import...” takes the NTA's full data.",
+    .no_register_folder_window = "There is no folder for the registers: set the environment variable "
+                                 "PELINOR_REGISTER_DIR to the folder that is to hold them.",
+    .register_folder_is_file_window = "{} is a file, not a folder: the registers need a folder there (or the "
+                                      "environment variable PELINOR_REGISTER_DIR naming another).",
+    .name_index_missing_window = "The register {} has no index of names. Import the full data again in “Registers” "
+                                 "to look names up.",
+    .name_index_refused_window = "The index of names {} cannot be used ({}). Import the full data again in "
+                                 "“Registers”.",
     .index_not_an_index = "not a register file",
     .index_other_version = "written in format {}, this version reads formats 1 to {}",
     .index_truncated = "truncated",
@@ -276,6 +291,21 @@ constexpr Messages kJapanese = {
                                 "照合するには --invoice を付けてください。法人番号の登録簿は "
                                 "'pelinor-cli register import{} FILE' で取り込めます",
     .register_refused = "登録簿 {} は使えません（{}）。'pelinor-cli register import{} FILE' で取り込み直してください",
+    .no_register_window = "{} に登録簿がありません。「登録簿」の「最新にする」で国税庁のサイトから取り込むか、"
+                          "全件データを「取り込み」で取り込んでください。",
+    .no_invoice_register_window =
+        "{} に適格請求書発行事業者の登録簿がありません。「登録簿」の「最新にする」で国税庁のサイトから取り込むか、"
+        "https://www.invoice-kohyo.nta.go.jp/download/zenken から全件データ (CSV) をダウンロードし、"
+        "「取り込み」で取り込んでください。",
+    .register_refused_window = "登録簿 {} は使えません（{}）。「登録簿」の「最新にする」で国税庁のサイトから"
+                               "取り込み直すか、全件データを「取り込み」で取り込み直してください。",
+    .no_register_folder_window = "登録簿のフォルダーがありません。環境変数 PELINOR_REGISTER_DIR に登録簿を置く"
+                                 "フォルダーを設定してください。",
+    .register_folder_is_file_window = "{} はファイルで、フォルダーではありません。登録簿にはフォルダーが必要です"
+                                      "（環境変数 PELINOR_REGISTER_DIR で別のフォルダーを指定できます）。",
+    .name_index_missing_window = "登録簿 {} に名前の索引がありません。名前で探すには「登録簿」で全件データを"
+                                 "取り込み直してください。",
+    .name_index_refused_window = "名前の索引 {} は使えません（{}）。「登録簿」で全件データを取り込み直してください。",
     .index_not_an_index = "登録簿のファイルではありません",
     .index_other_version = "形式 {} で書かれていますが、この版が読めるのは形式 1 から {} です",
     .index_truncated = "途中で切れています",

@@ -54,6 +54,14 @@ struct Messages {
   std::string_view no_invoice_register;
   std::string_view no_register_but_invoices;
   std::string_view register_refused;
+  // The same, as a window says them: what to do there, never a command.
+  std::string_view no_register_window;
+  std::string_view no_invoice_register_window;
+  std::string_view register_refused_window;
+  std::string_view no_register_folder_window;
+  std::string_view register_folder_is_file_window;
+  std::string_view name_index_missing_window;
+  std::string_view name_index_refused_window;
   std::string_view index_not_an_index;
   std::string_view index_other_version;
   std::string_view index_truncated;

@@ -103,8 +103,9 @@ std::unique_ptr<NameFinder> NameFinder::Open(const NameFinderOptions& options, c
         }
         const std::string path = NameIndexPathFor(index->path());
         ReportProblem(err, problem == NameIndexProblem::kMissing
-                               ? Format(m.name_index_missing, {index->path(), place.Option()})
-                               : Format(m.name_index_refused,
+                               ? Format(place.Words(m.name_index_missing, m.name_index_missing_window),
+                                        {index->path(), place.Option()})
+                               : Format(place.Words(m.name_index_refused, m.name_index_refused_window),
                                         {path, NameIndexProblemText(problem, detail, m), place.Option()}));
         return nullptr;
       }
@@ -178,7 +179,8 @@ bool NameFinder::Search(std::string_view name, std::string_view prefecture, std:
     std::vector<NameHit> hits;
     const NameIndex::Result result = SearchNames(*searched->names, name, hits, limits, depth);
     if (result == NameIndex::Result::kIndexDamaged) {
-      ReportProblem(err_, Format(m_.name_index_refused, {searched->names->path(), m_.index_damaged, place_.Option()}));
+      ReportProblem(err_, Format(place_.Words(m_.name_index_refused, m_.name_index_refused_window),
+                                 {searched->names->path(), m_.index_damaged, place_.Option()}));
       return false;
     }
     if (result == NameIndex::Result::kRegisterDamaged) {

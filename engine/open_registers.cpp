@@ -52,15 +52,16 @@ std::string ClosedDetail(const RegisterEntry& entry, const Messages& m) {
 }
 
 std::string DamagedRegisterMessage(const RegisterPlace& place, const RegisterIndex& index, const Messages& m) {
-  return Format(m.register_refused, {index.path(), m.index_damaged, place.Option()});
+  return Format(place.Words(m.register_refused, m.register_refused_window), {index.path(), m.index_damaged, place.Option()});
 }
 
 std::string FolderProblemText(const RegisterPlace& place, FolderState state, const std::string& target,
                               const Messages& m) {
   switch (state) {
     case FolderState::kFolder: return {};
-    case FolderState::kMissing: return Format(m.no_register, {place.folder, place.Option()});
-    case FolderState::kFile: return Format(m.register_folder_is_file, {place.folder});
+    case FolderState::kMissing: return Format(place.Words(m.no_register, m.no_register_window), {place.folder, place.Option()});
+    case FolderState::kFile:
+      return Format(place.Words(m.register_folder_is_file, m.register_folder_is_file_window), {place.folder});
     case FolderState::kDanglingLink: return Format(m.register_folder_dangling, {place.folder, target});
     case FolderState::kOther: return Format(m.register_folder_other, {place.folder});
   }
@@ -70,7 +71,7 @@ std::string FolderProblemText(const RegisterPlace& place, FolderState state, con
 bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err, const Messages& m,
                   const std::string& missing) {
   if (place.folder.empty()) {
-    ReportProblem(err, std::string(m.no_register_folder));
+    ReportProblem(err, std::string(place.Words(m.no_register_folder, m.no_register_folder_window)));
     return false;
   }
   std::string target;
@@ -84,7 +85,8 @@ bool FolderUsable(const RegisterPlace& place, bool may_be_missing, ByteSink& err
 namespace {
 
 std::string NoRegisterMessage(const RegisterPlace& place, RegisterKind kind, const Messages& m) {
-  return Format(kind == RegisterKind::kInvoiceIssuers ? m.no_invoice_register : m.no_register,
+  return Format(kind == RegisterKind::kInvoiceIssuers ? place.Words(m.no_invoice_register, m.no_invoice_register_window)
+                                                     : place.Words(m.no_register, m.no_register_window),
                 {place.folder, place.Option()});
 }
 
@@ -95,7 +97,8 @@ std::string CurrentListProblem(const RegisterPlace& place, CurrentListing listin
   if (listing == CurrentListing::kListed || listing == CurrentListing::kNumbered) return {};
   const std::string why = listing == CurrentListing::kUnreadable ? Format(m.index_unreadable, {detail})
                                                                  : std::string(m.index_not_an_index);
-  return ProblemLine(Format(m.register_refused, {CurrentListPath(place.folder), why, place.Option()}));
+  return ProblemLine(Format(place.Words(m.register_refused, m.register_refused_window),
+                            {CurrentListPath(place.folder), why, place.Option()}));
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ std::string IndexProblemText(const RegisterPlace& place, const std::string& path
     case IndexProblem::kDamaged:
     case IndexProblem::kNone: why = m.index_damaged; break;
   }
-  return Format(m.register_refused, {path, why, place.Option()});
+  return Format(place.Words(m.register_refused, m.register_refused_window), {path, why, place.Option()});
 }
 
 std::unique_ptr<RegisterIndex> OpenIndexFile(const RegisterPlace& place, const std::string& path, RegisterKind kind,

@@ -17,8 +17,15 @@
 struct RegisterPlace {
   std::string folder;  // empty: none known
   bool named = false;  // given with --register, and so repeated in the commands suggested
+  // Told in a window: what to do is said in the window's words (「登録簿」's
+  // 取り込み or 最新にする), never as a command to type.
+  bool window = false;
   // " --register-dir DIR" where the folder was named, for the commands suggested.
   std::string Option() const;
+  // The words for whoever is told: the command line's, or the window's.
+  std::string_view Words(std::string_view command_line, std::string_view in_window) const {
+    return window ? in_window : command_line;
+  }
 };
 
 // Both registers as one import or update left them, never one of one

@@ -47,7 +47,7 @@ FindNamesResult RunFindNames(const FindNamesSettings& settings, const Messages& 
   }
 
   // The corporations' register, as `find --csv` searches it without --invoice.
-  const RegisterPlace place{settings.register_folder, settings.register_folder_named};
+  const RegisterPlace place{settings.register_folder, settings.register_folder_named, true};
   NameFinderOptions options;
   options.corporate = true;
   options.date = TodaysDate();

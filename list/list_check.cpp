@@ -131,7 +131,7 @@ ListResult RunListCheck(const ListSettings& settings, const Messages& m,
   if (UsesRegisters(settings)) {
     // Opened by the run, as pelinor-cli's: a register that cannot be used
     // stops it before its first record.
-    registers.emplace(RegisterPlace{settings.register_folder, settings.register_folder_named}, m);
+    registers.emplace(RegisterPlace{settings.register_folder, settings.register_folder_named, true}, m);
     options.registers = &*registers;
   }
   std::string error;

@@ -5,12 +5,16 @@
 // reports. A run stopped, or without the register, keeps nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <stop_token>
 
 #include "cli_harness.h"
 #include "list/find_names.h"
 #include "list_files.h"
 #include "names_register.h"
+#include "register/register_folder.h"
+#include "text/utf8_path.h"
 #include "nta_rows.h"
 
 namespace {
@@ -130,6 +134,24 @@ TEST_F(FindNames, AStoppedRunKeepsNothing) {
   EXPECT_TRUE(folder_.TemporaryFiles().empty());
   EXPECT_EQ(SaveFoundNames(result, folder_.Path("found.csv"), true, EnglishMessages()).status,
             SaveStatus::kNothingToSave);
+}
+
+// A name index that cannot be used is said in the window's terms: import
+// again in 「登録簿」, never a command to type.
+TEST_F(FindNames, ANameIndexThatCannotBeUsedIsSaidInTheWindowsTerms) {
+  const std::string input = folder_.Write("list.csv", NamesList());
+  CurrentFiles current;
+  std::string detail;
+  ASSERT_EQ(ReadCurrentFiles(register_folder_, current, detail), CurrentListing::kListed);
+  const std::string names = NameIndexPathFor(current.corporations);
+  std::filesystem::resize_file(PathOf(names), std::filesystem::file_size(PathOf(names)) - 1);
+  for (const Messages* m : {&EnglishMessages(), &JapaneseMessages()}) {
+    SCOPED_TRACE(m == &EnglishMessages() ? "English" : "Japanese");
+    const FindNamesResult result = RunFindNames(Settings(input), *m, nullptr, {});
+    EXPECT_EQ(result.status, ListStatus::kFailed);
+    EXPECT_TRUE(result.name_index_unusable);
+    EXPECT_EQ(result.message, Format(m->name_index_refused_window, {names, m->index_truncated}));
+  }
 }
 
 TEST_F(FindNames, WithoutTheRegisterOrTheColumnNothingIsRead) {

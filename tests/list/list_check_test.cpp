@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <stop_token>
 
@@ -16,8 +17,12 @@
 #include "memory_source.h"
 #include "nta_rows.h"
 #include "list/save_checked_file.h"
+#include "register/register_folder.h"
+#include "text/utf8_path.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A supplier list as it is typed: numbers of each kind and each mistake, a
 // quoted name with a comma, full-width digits, a blank row.
@@ -149,8 +154,44 @@ TEST(ListCheck, ARegisterNotImportedIsSaidBeforeAnythingIsRead) {
     settings.register_folder_named = named;
     const ListResult result = Checked(settings);
     EXPECT_EQ(result.status, ListStatus::kFailed);
-    EXPECT_EQ(result.message, ProblemText(run.err));
+    // The same in the window's terms: what to do in 「登録簿」, where the
+    // command line names its command.
+    EXPECT_EQ(result.message, Format(EnglishMessages().no_register_window, {settings.register_folder}));
+    EXPECT_NE(run.err.find("'pelinor-cli register import"), std::string::npos) << run.err;
     EXPECT_FALSE(result.output);
+  }
+}
+
+// A register that cannot be read stops the check, said in the window's
+// terms; the command line says the same naming its command.
+TEST(ListCheck, ARegisterThatCannotBeReadIsSaidInTheWindowsTerms) {
+  const TestFolder folder;
+  NtaRowText row;
+  row.number = std::to_string(NumberOfBase(100000000001));
+  CliHarness cli;
+  cli.files["13_tokyo_all_20261130.csv"] = row.Csv();
+  const std::string register_folder = folder.Path("register");
+  ASSERT_EQ(cli.Run({"register", "import", "--register-dir", register_folder, "13_tokyo_all_20261130.csv"}).status, 0);
+  CurrentFiles current;
+  std::string detail;
+  ASSERT_EQ(ReadCurrentFiles(register_folder, current, detail), CurrentListing::kListed);
+  fs::resize_file(PathOf(current.corporations), fs::file_size(PathOf(current.corporations)) - 1);
+  ListSettings settings;
+  settings.input = folder.Write("list.csv", "法人番号\n" + row.number + "\n");
+  cli.files["list.csv"] = ReadBytes(settings.input);
+  settings.use_registers = true;
+  settings.register_folder = register_folder;
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    const Messages& m = japanese ? JapaneseMessages() : EnglishMessages();
+    const ListResult result = Checked(settings, m);
+    EXPECT_EQ(result.status, ListStatus::kFailed);
+    EXPECT_EQ(result.message, Format(m.register_refused_window, {current.corporations, m.index_truncated}));
+    cli.japanese = japanese;
+    const CliRun run = cli.Run({"check", "--register", "--register-dir", register_folder, "--csv", "1", "list.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(ProblemText(run.err), Format(m.register_refused, {current.corporations, m.index_truncated,
+                                                                " --register-dir " + register_folder}));
   }
 }
 

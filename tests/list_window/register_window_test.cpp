@@ -25,6 +25,7 @@
 #include "read_bytes.h"
 #include "invoice_rows.h"
 #include "engine/messages.h"
+#include "list/register_state.h"
 #include "nta_rows.h"
 #include "register/register_folder.h"
 #include "register_age.h"
@@ -237,6 +238,47 @@ TEST_F(RegisterWindow, ADaysChangesAreAppliedToTheRegisterItHolds) {
               (std::vector<std::string>{StateOfDataDated("2026-04-05"), "2026-04-05", "4"}));
   });
   EXPECT_TRUE(opened);
+}
+
+// A register that cannot be read is said where the imports report, in the
+// window's terms: what to press in 「登録簿」, never a command to type.
+TEST_F(RegisterWindow, ARegisterThatCannotBeReadIsSaidInTheWindowsTerms) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& index)> damage;  // the path said
+  } cases[] = {
+      {"the register's file cut short",
+       [](const std::string& index) {
+         fs::resize_file(index, fs::file_size(index) - 1);
+         return index;
+       }},
+      {"the list of the folder's files damaged",
+       [&](const std::string&) {
+         std::ofstream(m_registers / "register.current", std::ios::binary) << "not a list of registers\n";
+         return CurrentListPath(m_registers.string());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(m_registers);
+    const RegisterPlace place{m_registers.string(), true};
+    ASSERT_TRUE(ImportIntoRegisters({CorporationsFile({"2026-03-30"}).string()}, place, JapaneseMessages(), {}).imported);
+    CurrentFiles current;
+    std::string detail;
+    ASSERT_EQ(ReadCurrentFiles(m_registers.string(), current, detail), CurrentListing::kListed);
+    const std::string path = c.damage(current.corporations);
+    const bool opened = RunRegisterWindow([&](DialogDriver& window) {
+      EXPECT_EQ(Shown(window, kCorporations)[0], std::string(JapaneseWindowMessages().unreadable));
+      const std::string said = ToUtf8(window.ItemText(IDC_IMPORT_STATUS));
+      EXPECT_NE(said.find(path), std::string::npos) << said;
+      EXPECT_NE(said.find("「最新にする」"), std::string::npos) << said;
+      EXPECT_NE(said.find("「取り込み」"), std::string::npos) << said;
+      EXPECT_EQ(said.find("pelinor-cli"), std::string::npos) << said;
+      EXPECT_EQ(said.find("FILE"), std::string::npos) << said;
+      EXPECT_TRUE(window.TextFits(IDC_IMPORT_STATUS)) << said;
+    });
+    EXPECT_TRUE(opened);
+  }
 }
 
 TEST_F(RegisterWindow, ARefusedFileIsSaidAndLeavesTheRegistersAsTheyWere) {
