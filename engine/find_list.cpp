@@ -189,6 +189,20 @@ bool ListRun::Answer(const std::string& name, const Record& record, Encoding enc
     Append(encoding, answered);
     return true;
   }
+  // A name with bytes invalid in its encoding is not the supplier's name as
+  // written: it is said so, never searched as a guess at what it was.
+  if (name_column_ && *name_column_ < record.fields.size()) {
+    const auto [from, to] = record.fields[*name_column_];
+    if (!IsValidText(encoding, record.bytes.substr(from, to - from))) {
+      ++not_found_;
+      out_ += record.bytes;
+      answered.answer = FoundAs::kNotFound;
+      Append(encoding, answered);
+      ReportProblem(io_.err, Format(m_.find_name_bad_bytes,
+                                    {name, std::to_string(record.line), NameOf(encoding), Shown(Encoding::kUtf8, supplier)}));
+      return true;
+    }
+  }
   if (supplier.find_first_not_of(" \t\u3000") == std::string::npos) {
     ++not_found_;
     out_ += record.bytes;

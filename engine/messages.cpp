@@ -233,6 +233,7 @@ constexpr Messages kEnglish = {
     .find_no_candidate = "{}: no candidate in the register",
     .find_none_the_same = "{}:{}: no registered name is {}; the nearest: {}",
     .find_ambiguous = "{}:{}: {} has several equally good candidates: {}",
+    .find_name_bad_bytes = "{}:{}: the name is not valid {}, so it was not looked up: {}",
     .name_index_missing = "the register {} has no name index; import it again with 'pelinor-cli register import{} FILE' "
                           "to look names up",
     .name_index_refused = "the name index {} cannot be used ({}); import the register again with "
@@ -474,6 +475,7 @@ constexpr Messages kJapanese = {
     .find_no_candidate = "{}: 登録簿に候補がありません",
     .find_none_the_same = "{}:{}: {} と同じ登録名はありません。近い候補: {}",
     .find_ambiguous = "{}:{}: {} には同じくらい良い候補が複数あります: {}",
+    .find_name_bad_bytes = "{}:{}: 名前が {} として正しくないため、探していません: {}",
     .name_index_missing = "登録簿 {} に名前の索引がありません。名前で探すには 'pelinor-cli register import{} FILE' "
                           "で取り込み直してください",
     .name_index_refused = "名前の索引 {} は使えません（{}）。'pelinor-cli register import{} FILE' で登録簿を取り込み"

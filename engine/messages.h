@@ -229,6 +229,7 @@ struct Messages {
   std::string_view find_no_candidate;          // "{}: no candidate in the register"
   std::string_view find_none_the_same;         // "{}:{}: no registered name is {}; the nearest: {}"
   std::string_view find_ambiguous;             // "{}:{}: {} has several equally good candidates: {}"
+  std::string_view find_name_bad_bytes;        // "{}:{}: the name is not valid {}, so it was not looked up: {}"
   std::string_view name_index_missing;         // "the register {} has no name index ...{}"
   std::string_view name_index_refused;         // "the name index {} cannot be used ({}); ...{}"
   std::string_view name_index_not_one;

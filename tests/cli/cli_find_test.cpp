@@ -359,6 +359,37 @@ TEST_F(CliFind, AListAnsweredInEveryEncodingByteForByte) {
   }
 }
 
+// A list's name with bytes invalid in the list's encoding is passed on as
+// it came, not-found, and said as such rather than looked up as a guess.
+TEST_F(CliFind, AListsNameWithBadBytesIsSaidAndNotLookedUp) {
+  ImportCorporations();
+  const struct {
+    Encoding encoding;
+    std::string bad;  // bytes invalid in it, after the name
+  } cases[] = {{Encoding::kUtf8, "\xFF"}, {Encoding::kUtf8, "\xE3\x82"}, {Encoding::kCp932, "\xFD"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NameOf(c.encoding));
+    const std::string bad_row = Encoded(c.encoding, "株式会社サンプル", false) + c.bad;
+    const std::string list = Encoded(c.encoding, "取引先\r\n", false) + bad_row + "\r\n" +
+                             Encoded(c.encoding, "株式会社サンプル\r\n", false);
+    CliHarness cli = cli_;
+    cli.files["suppliers.csv"] = list;
+    const CliRun run = cli.Run({"find", "--register-dir", folder_, "--encoding", std::string(NameOf(c.encoding)), "--csv",
+                                "1", "suppliers.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, Encoded(c.encoding, "取引先,number,match\r\n", false) + bad_row +
+                           Encoded(c.encoding, ",,not-found\r\n株式会社サンプル," + N(kSample) + ",found\r\n", false));
+    const Messages& m = EnglishMessages();
+    EXPECT_NE(run.err.find(ProblemLine(Format(m.find_name_bad_bytes, {"suppliers.csv", "2", NameOf(c.encoding),
+                                                                      "株式会社サンプル\uFFFD"}))),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(m.find_no_candidate.substr(4)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(Format(m.find_summary, {"2", "1", "0", "1"})), std::string::npos) << run.err;
+    EXPECT_TRUE(IsValidText(Encoding::kUtf8, run.err)) << run.err;
+  }
+}
+
 TEST_F(CliFind, ATsvListAndRowsFilledLookedUpAgainWithRefill) {
   ImportCorporations();
   std::vector<ListRow> rows = SupplierRows('\t');
