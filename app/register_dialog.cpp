@@ -240,7 +240,7 @@ void CRegisterDlg::OnSync() {
         SyncOutcome said;
         for (const RegisterSyncOutcome& one : report.registers) {
           bool failed = false;
-          for (std::string& line : SyncOutcomeLines(one, settings.sites, target.refusal(one.which), m, failed)) {
+          for (std::string& line : SyncOutcomeLines(one, settings.sites, target.refusal(one.which), place, m, failed)) {
             said.lines.push_back(std::move(line));
           }
           said.failed = said.failed || failed;

@@ -48,7 +48,7 @@ int RunRegisterSync(const RegisterSyncOptions& options, const RegisterPlace& pla
   progress.Clear();
   for (const RegisterSyncOutcome& outcome : report.registers) {
     bool failed = false;
-    const std::vector<std::string> lines = SyncOutcomeLines(outcome, settings.sites, target.refusal(outcome.which), m, failed);
+    const std::vector<std::string> lines = SyncOutcomeLines(outcome, settings.sites, target.refusal(outcome.which), place, m, failed);
     for (const std::string& line : lines) {
       if (failed) {
         ReportProblem(environment.err, line);

@@ -213,6 +213,8 @@ constexpr Messages kEnglish = {
     .http_cannot_write = "cannot write the downloaded file",
     .http_failed = "the request failed",
     .sync_listing_changed = "the NTA's listing changed while it was read (a new edition came out); run the sync again",
+    .sync_listing_changed_window =
+        "the NTA's listing changed while it was read (a new edition came out); press “Update” again",
     .sync_file_refused = "{}: file {} is not what the page listed: {}",
     .file_html_page = "a web page came instead (the site refused the request)",
     .file_maintenance = "a maintenance notice came instead",
@@ -455,6 +457,8 @@ constexpr Messages kJapanese = {
     .http_cannot_write = "ダウンロードしたファイルを書き込めません",
     .http_failed = "要求が失敗しました",
     .sync_listing_changed = "読んでいる間に国税庁の一覧が変わりました（新しい版が出ました）。もう一度実行してください",
+    .sync_listing_changed_window =
+        "読んでいる間に国税庁の一覧が変わりました（新しい版が出ました）。もう一度「最新にする」を押してください",
     .sync_file_refused = "{}: ファイル {} は一覧のとおりのものではありません: {}",
     .file_html_page = "代わりにウェブページが返されました（サイトが要求を拒否しました）",
     .file_maintenance = "代わりにメンテナンスのお知らせが返されました",

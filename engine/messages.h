@@ -208,6 +208,7 @@ struct Messages {
   std::string_view http_cannot_write;
   std::string_view http_failed;
   std::string_view sync_listing_changed;
+  std::string_view sync_listing_changed_window;  // the same, as 「最新にする」 says it
   std::string_view sync_file_refused;
   std::string_view file_html_page;
   std::string_view file_maintenance;

@@ -79,7 +79,8 @@ std::string FileProblemText(const SyncProblem& problem, const Messages& m) {
   return std::string(m.http_failed);
 }
 
-std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites, const Messages& m) {
+std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites, const RegisterPlace& place,
+                         const Messages& m) {
   const bool invoice_page =
       problem.page == ListingPage::kInvoiceFull || problem.page == ListingPage::kInvoiceDifferences;
   const std::string page = ListingAddress(invoice_page ? sites.invoice : sites.corporate, problem.page);
@@ -94,7 +95,7 @@ std::string ProblemWords(const SyncProblem& problem, const SiteAddresses& sites,
     case Kind::kHttpStatus: return Format(m.sync_http_status, {page, std::to_string(problem.status)});
     case Kind::kPageUnreadable: return Format(m.sync_page_unreadable, {page, PartText(problem.part, m)});
     case Kind::kMaintenance: return Format(m.sync_maintenance, {page});
-    case Kind::kListingChanged: return std::string(m.sync_listing_changed);
+    case Kind::kListingChanged: return std::string(place.Words(m.sync_listing_changed, m.sync_listing_changed_window));
     case Kind::kFileRefused: return Format(m.sync_file_refused, {page, problem.file, FileProblemText(problem, m)});
     case Kind::kCannotKeep: return Format(m.sync_cannot_keep, {problem.detail});
     case Kind::kNoWayForward: return std::string(m.sync_no_way_forward);
@@ -120,7 +121,8 @@ std::string SiteAddressProblem(const std::string& address, const Messages& m) {
 }
 
 std::vector<std::string> SyncOutcomeLines(const RegisterSyncOutcome& outcome, const SiteAddresses& sites,
-                                          const std::vector<std::string>& refusal, const Messages& m, bool& failed) {
+                                          const std::vector<std::string>& refusal, const RegisterPlace& place,
+                                          const Messages& m, bool& failed) {
   const std::string name(RegisterName(outcome.which, m));
   std::vector<std::string> lines;
   failed = false;
@@ -180,7 +182,7 @@ std::vector<std::string> SyncOutcomeLines(const RegisterSyncOutcome& outcome, co
       if (outcome.date_after != outcome.date_before) stands = Format(m.sync_partly, {DateText(outcome.date_after)});
       else if (outcome.date_before != 0) stands = Format(m.sync_stays, {DateText(outcome.date_before)});
       else stands = std::string(m.sync_stays_none);
-      lines.push_back(Format(m.sync_failed, {name, ProblemWords(outcome.problem, sites, m), stands}));
+      lines.push_back(Format(m.sync_failed, {name, ProblemWords(outcome.problem, sites, place, m), stands}));
       break;
     }
   }

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "messages.h"
+#include "open_registers.h"
 #include "sync/register_sync.h"
 
 // What a register's sync did, in lines: one on success (and a dry run's
 // files under it); on failure, the register's line and the problem, after
 // the lines of the import that refused it (`refusal`). `failed` says which.
+// What to do next is said as `place` is told it: a command, or the window's
+// 最新にする.
 std::vector<std::string> SyncOutcomeLines(const RegisterSyncOutcome& outcome, const SiteAddresses& sites,
-                                          const std::vector<std::string>& refusal, const Messages& m, bool& failed);
+                                          const std::vector<std::string>& refusal, const RegisterPlace& place,
+                                          const Messages& m, bool& failed);
 
 // The name of a register in messages ("corporate register").
 std::string_view RegisterName(RegisterKind which, const Messages& m);
