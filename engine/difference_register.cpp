@@ -25,20 +25,26 @@ std::optional<std::string> HeadOf(ByteSource& source) {
   return head;
 }
 
-// The head of a zip's first CSV entry; none where `file` is no zip on the disk.
-std::optional<std::string> ZipHead(const std::string& file) {
+// Whether `file` is a zip archive on the disk (a pipe is read once, as CSV).
+bool IsZipOnDisk(const std::string& file) {
   const RegisterFileSystem& disk = DiskFileSystem();
-  if (file == "-" || !disk.IsRegularFile(file)) return std::nullopt;
+  if (file == "-" || !disk.IsRegularFile(file)) return false;
   std::string error;
-  std::unique_ptr<RandomAccessFile> opened = disk.OpenRandomAccess(file, error);
+  const std::unique_ptr<RandomAccessFile> opened = disk.OpenRandomAccess(file, error);
   char magic[4];
-  if (!opened || !opened->ReadAt(0, magic, 4) || std::string_view(magic, 4) != "PK\x03\x04") return std::nullopt;
+  return opened && opened->ReadAt(0, magic, 4) && std::string_view(magic, 4) == "PK\x03\x04";
+}
+
+// The head of a zip's first CSV entry; none where it cannot be read.
+std::optional<std::string> ZipHead(const std::string& file) {
+  std::string error;
+  std::unique_ptr<RandomAccessFile> opened = DiskFileSystem().OpenRandomAccess(file, error);
+  if (!opened) return std::nullopt;
   ZipArchive archive(std::move(opened));
   for (const ZipEntry& entry : archive.entries()) {
-    const std::string& name = entry.name;
-    if (name.size() < 4 || (name.compare(name.size() - 4, 4, ".csv") != 0 && name.compare(name.size() - 4, 4, ".CSV") != 0)) {
-      continue;
-    }
+    std::string name = entry.name;
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+    if (!name.ends_with(".csv")) continue;  // the signature (.csv.asc) and anything else
     const std::unique_ptr<ByteSource> source = archive.Open(entry);
     return source ? HeadOf(*source) : std::nullopt;
   }
@@ -48,8 +54,10 @@ std::optional<std::string> ZipHead(const std::string& file) {
 }  // namespace
 
 bool RegisterToApplyTo(const std::string& file, const RegisterPlace& place, const FileOpener& open) {
-  std::optional<std::string> head = ZipHead(file);
-  if (!head && open) {
+  std::optional<std::string> head;
+  if (IsZipOnDisk(file)) {
+    head = ZipHead(file);
+  } else if (open) {
     std::string error;
     const std::unique_ptr<ByteSource> source = open(file, error);
     if (source) head = HeadOf(*source);

@@ -61,6 +61,23 @@ cli lookup --register-dir reg --history $numbers >after.txt 2>&1
 [[ -s before.txt ]] && cmp -s before.txt after.txt || fail "an older difference file changed the register: $(diff before.txt after.txt | head -5)"
 echo "ok: updates apply to their own register, older ones change nothing"
 
+# A day's invoice changes, zipped as the NTA ships them, given to import
+# where only the corporations' register is: update cannot apply them, so
+# what works is said; where the invoice register is, update is named.
+/usr/bin/python3 - data/diff_20261201.csv <<'PY' || fail "making the difference zip"
+import sys, zipfile
+with zipfile.ZipFile("diff_20261201.zip", "w") as z:
+    z.write(sys.argv[1], "diff_20261201.csv", compress_type=zipfile.ZIP_DEFLATED)
+PY
+cli register import --register-dir corp corp_all_20261130.csv >/dev/null 2>err.txt || fail "corporate import: $(cat err.txt)"
+cli register import --register-dir corp diff_20261201.zip >out.txt 2>&1; status=$?
+[[ $status == 2 ]] && grep -qF "diff_20261201.zip holds one day's changes, and there is no register yet to apply them to: import the NTA's full files first with 'pelinor-cli register import --register-dir corp FILE...', or download the register with 'pelinor-cli register sync --register-dir corp'" out.txt &&
+  ! grep -q "register update" out.txt || fail "a day's invoice changes without their register: status $status, $(cat out.txt)"
+cli register import --register-dir reg diff_20261201.zip >out.txt 2>&1; status=$?
+[[ $status == 2 ]] && grep -qF "diff_20261201.zip holds one day's changes: apply it with 'pelinor-cli register update --register-dir reg'" out.txt ||
+  fail "a day's invoice changes beside their register: status $status, $(cat out.txt)"
+echo "ok: a day's zipped changes given to import say what works, by the register they are for"
+
 # A day's difference file under a name of its own is told by its rows: it
 # holds deletions, which no full file does. import refuses it and leaves
 # the register as it was; update takes it. A small full file whose rows
