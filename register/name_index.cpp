@@ -382,6 +382,7 @@ struct Part {
       text_low = text_high = nullptr;
     };
     std::uint64_t listed_count = 0;
+    KeyFolder folder;
     for (std::uint64_t position = first; position < end; ++position) {
       if (position - released >= kReleaseEvery) release(position);
       std::string_view name, reading;
@@ -396,9 +397,9 @@ struct Part {
         if (text_low == nullptr || text.data() < text_low) text_low = text.data();
         if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
       }
-      const std::string key = NameKey(name);
+      const std::string_view key = folder.NameKey(name);
       if (!names.Add(static_cast<std::uint32_t>(position), key) ||
-          !readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading))) {
+          !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
         damaged = true;
         return;
       }
