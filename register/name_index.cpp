@@ -285,11 +285,6 @@ void ReturnFreedMemory() {
 #endif
 }
 
-// Places of a part fit in these bits beside a pair of characters (two
-// code points of 21 bits), so that a part's pairs sort as plain integers.
-constexpr int kPlaceBits = 22;
-constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
-
 // Two characters of a name as one key.
 std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
 
@@ -335,31 +330,147 @@ void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vecto
 // The register's header checksum, from its file as opened.
 std::uint32_t RegisterHeaderChecksum(const RegisterIndex& index) { return Load<std::uint32_t>(index.file().data() + 12); }
 
-// Sorts integers by their bytes, 16 bits a pass, lowest first.
-void RadixSort(std::vector<std::uint64_t>& values) {
-  std::vector<std::uint64_t> other(values.size());
-  std::vector<std::size_t> counts(1 << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const std::uint64_t value : values) ++counts[(value >> shift) & 0xFFFF];
-    if (counts[values.empty() ? 0 : (values.front() >> shift) & 0xFFFF] == values.size()) continue;  // one digit: in order
-    std::size_t at = 0;
-    for (std::size_t& count : counts) at += std::exchange(count, at);
-    for (const std::uint64_t value : values) other[counts[(value >> shift) & 0xFFFF]++] = value;
-    values.swap(other);
-  }
+std::size_t VarintLength(std::uint64_t value) {
+  std::size_t length = 1;
+  for (; value >= 0x80; value >>= 7) ++length;
+  return length;
 }
 
+char* PutVarintAt(std::uint64_t value, char* at) {
+  for (; value >= 0x80; value >>= 7) *at++ = static_cast<char>((value & 0x7F) | 0x80);
+  *at++ = static_cast<char>(value);
+  return at;
+}
+
+constexpr std::uint32_t kNoPlace = UINT32_MAX;
+
+// A part's pairs of characters and the places of the names that hold each:
+// counted as the names' keys are added (how many, and the bytes the gaps
+// between them take), so that their gaps can then be written, a stretch
+// of pairs at a time, each pair's where its count put it in one buffer:
+// the keys are read once more, and nothing is sorted but the pairs.
+class PairPlaces {
+ public:
+  struct Pair {
+    std::uint64_t gram = 0;
+    std::uint32_t count = 0;
+    std::uint32_t first = 0, last = kNoPlace;  // the first place and the last one counted
+    std::uint64_t bytes = 0;                   // of the gaps after the first
+    std::uint64_t at = 0;                      // where its gaps go in the stretch's buffer
+    std::uint32_t written = 0;                 // the last place written
+  };
+
+  // The pairs of a name's characters, at `place` (places added rising).
+  void Count(std::uint32_t place, const std::vector<char32_t>& characters) {
+    for (std::size_t i = 1; i < characters.size(); ++i) {
+      Pair& pair = pairs_[Find(Gram(characters[i - 1], characters[i]))];
+      if (pair.last == place) continue;  // the pair again in the same name
+      if (pair.count++ == 0) pair.first = place;
+      else pair.bytes += VarintLength(place - pair.last);
+      pair.last = place;
+    }
+  }
+  // The pairs in order, once all are counted.
+  void Sort() {
+    order_.resize(pairs_.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return pairs_[a].gram < pairs_[b].gram; });
+  }
+  std::size_t size() const { return order_.size(); }
+  const Pair& operator[](std::size_t k) const { return pairs_[order_[k]]; }  // in order
+  // The first pair in order not below `gram`.
+  std::size_t LowerBound(std::uint64_t gram) const {
+    return static_cast<std::size_t>(
+        std::partition_point(order_.begin(), order_.end(), [&](std::uint32_t i) { return pairs_[i].gram < gram; }) -
+        order_.begin());
+  }
+  std::uint64_t Bytes() const {
+    std::uint64_t bytes = 0;
+    for (const Pair& pair : pairs_) bytes += pair.bytes;
+    return bytes;
+  }
+  // The gaps of the pairs in [low, high), from the keys as they were added.
+  template <class EachKey>
+  void Write(std::uint64_t low, std::uint64_t high, EachKey each_key) {
+    const std::size_t from = LowerBound(low), to = LowerBound(high);
+    std::uint64_t size = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      Pair& pair = pairs_[order_[k]];
+      pair.at = size;
+      pair.written = pair.first;  // the first place is not a gap
+      size += pair.bytes;
+    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    if (from == to) return;
+    std::vector<char32_t> characters;
+    each_key([&](std::uint32_t place, std::string_view key) {
+      CharactersOf(key, characters);
+      for (std::size_t i = 1; i < characters.size(); ++i) {
+        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
+        if (gram < low || gram >= high) continue;
+        Pair& pair = pairs_[Find(gram)];
+        if (pair.written == place) continue;
+        char* const at = buffer_.get() + pair.at;
+        pair.at = static_cast<std::uint64_t>(PutVarintAt(place - pair.written, at) - buffer_.get());
+        pair.written = place;
+      }
+    });
+    // Each pair's gaps start where the one before it in order ends.
+    for (std::size_t k = to; k-- > from;) pairs_[order_[k]].at -= pairs_[order_[k]].bytes;
+  }
+  const char* buffer() const { return buffer_.get(); }
+  void Clear() {
+    std::vector<Pair>().swap(pairs_);
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::uint32_t>().swap(order_);
+    buffer_.reset();
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t gram = 0;
+    std::uint32_t pair = kNoPlace;  // kNoPlace: empty
+  };
+  // The pair's number, a new one where it was not counted before.
+  std::uint32_t Find(std::uint64_t gram) {
+    if (2 * (pairs_.size() + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = Hash(gram) & mask;; s = (s + 1) & mask) {
+      Slot& slot = slots_[s];
+      if (slot.pair == kNoPlace) {
+        slot = {gram, static_cast<std::uint32_t>(pairs_.size())};
+        pairs_.push_back({.gram = gram});
+        return slot.pair;
+      }
+      if (slot.gram == gram) return slot.pair;
+    }
+  }
+  static std::size_t Hash(std::uint64_t gram) { return static_cast<std::size_t>((gram * 0x9E3779B97F4A7C15u) >> 32); }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.pair == kNoPlace) continue;
+      std::size_t s = Hash(slot.gram) & mask;
+      while (slots_[s].pair != kNoPlace) s = (s + 1) & mask;
+      slots_[s] = slot;
+    }
+  }
+
+  std::vector<Pair> pairs_;
+  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::vector<std::uint32_t> order_;
+  std::unique_ptr<char[]> buffer_;
+};
+
 // One thread's share of the register: a range of places, their keys sorted,
-// and their pairs of characters as (pair, place in the range), sorted, of
-// one stretch of pairs at a time.
+// and their pairs of characters with the places that hold each.
 struct Part {
   std::uint64_t first = 0, end = 0;
   KeyTable names, readings;
-  std::vector<std::uint64_t> grams;
-  std::vector<std::uint64_t> gram_sample;  // the pairs of every kSampleEvery-th name
+  PairPlaces pairs;
   bool damaged = false;
-  static constexpr std::uint64_t kSampleEvery = 64;
 
   void Read(const RegisterIndex& index) {
     // Room for a key of each record at once: a table that grew by copying
@@ -367,7 +478,6 @@ struct Part {
     names.keys.reserve(end - first);
     readings.keys.reserve(end - first);
     std::vector<char32_t> characters;
-    std::vector<std::uint64_t> name_grams;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
     constexpr std::uint64_t kReleaseEvery = 4096;
@@ -381,7 +491,6 @@ struct Part {
       released = position;
       text_low = text_high = nullptr;
     };
-    std::uint64_t listed_count = 0;
     KeyFolder folder;
     for (std::uint64_t position = first; position < end; ++position) {
       if (position - released >= kReleaseEvery) release(position);
@@ -403,68 +512,45 @@ struct Part {
         damaged = true;
         return;
       }
-      if (listed_count++ % kSampleEvery == 0) {
-        GramsOf(key, characters, name_grams);
-        gram_sample.insert(gram_sample.end(), name_grams.begin(), name_grams.end());
+      if (!key.empty()) {
+        CharactersOf(key, characters);
+        pairs.Count(static_cast<std::uint32_t>(position), characters);
       }
     }
     release(end);
+    pairs.Sort();
     names.Sort();
     readings.Sort();
   }
 
-  // The pairs in stretch `r` of the names' keys, sorted. The first stretch's
-  // pass notes, for each key, the stretches its pairs lie in (by their
-  // number modulo 16), so that later passes read only the keys that have
-  // pairs in theirs.
-  void GramsIn(const std::vector<std::uint64_t>& stretches, std::size_t r) {
-    const std::uint64_t low = stretches[r], high = stretches[r + 1];
-    const bool first_pass = r == 0;
-    if (first_pass) stretches_of_.assign(names.size(), 0);
-    const auto bit = [](std::size_t stretch) { return static_cast<std::uint16_t>(1u << (stretch % 16)); };
-    grams.clear();
-    std::vector<char32_t> characters;
-    std::vector<std::uint64_t> name_grams;
-    // The keys as they were added (in the order of their places): their
-    // arena read straight through.
-    names.EachAdded([&](std::size_t k, std::uint32_t place, std::string_view key) {
-      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) return;
-      name_grams.clear();
-      CharactersOf(key, characters);
-      for (std::size_t i = 1; i < characters.size(); ++i) {
-        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
-        if (first_pass) {
-          const auto stretch = std::upper_bound(stretches.begin(), stretches.end(), gram) - stretches.begin() - 1;
-          stretches_of_[k] |= bit(static_cast<std::size_t>(stretch));
-        }
-        if (gram >= low && gram < high) name_grams.push_back(gram);
-      }
-      std::sort(name_grams.begin(), name_grams.end());
-      name_grams.erase(std::unique(name_grams.begin(), name_grams.end()), name_grams.end());
-      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (place - first));
+  // The gaps of the pairs in [low, high), from the names' keys as they
+  // were added (in the order of their places): their arena read straight
+  // through.
+  void WritePairs(std::uint64_t low, std::uint64_t high) {
+    pairs.Write(low, high, [&](auto visit) {
+      names.EachAdded([&](std::size_t, std::uint32_t place, std::string_view key) { visit(place, key); });
     });
-    RadixSort(grams);
   }
-
- private:
-  std::vector<std::uint16_t> stretches_of_;
 };
 
 // The stretches of pairs that the pairs' places are gathered in, one after
-// the other, each within about `gram_memory` bytes (the places, and their
-// copy while sorted): their first pairs, rising, and the end (above every
-// pair).
-std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory,
-                                         std::uint64_t& estimated) {
-  std::vector<std::uint64_t> sample;
-  for (const auto& part : parts) sample.insert(sample.end(), part->gram_sample.begin(), part->gram_sample.end());
-  std::sort(sample.begin(), sample.end());
-  estimated = sample.size() * Part::kSampleEvery;
-  const std::uint64_t stretches = estimated * 16 / std::max<std::uint64_t>(gram_memory, 1) + 1;
+// the other, each within about `gram_memory` bytes of gaps: their first
+// pairs, rising, and the end (above every pair). The first part's pairs,
+// by the bytes of their gaps, stand for all parts'.
+std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory) {
+  std::uint64_t total = 0;
+  for (const auto& part : parts) total += part->pairs.Bytes();
+  const std::uint64_t stretches = total / std::max<std::uint64_t>(gram_memory, 1) + 1;
   std::vector<std::uint64_t> firsts{0};
-  for (std::uint64_t r = 1; r < stretches; ++r) {
-    const std::uint64_t gram = sample[sample.size() * r / stretches];
-    if (gram > firsts.back()) firsts.push_back(gram);
+  const PairPlaces& sample = parts.front()->pairs;
+  const std::uint64_t sample_bytes = sample.Bytes();
+  std::uint64_t sum = 0;
+  std::uint64_t r = 1;
+  for (std::size_t k = 0; k < sample.size() && r < stretches; ++k) {
+    sum += sample[k].bytes;
+    if (sum * stretches < r * sample_bytes) continue;
+    while (r < stretches && sum * stretches >= r * sample_bytes) ++r;
+    if (k + 1 < sample.size() && sample[k + 1].gram > firsts.back()) firsts.push_back(sample[k + 1].gram);
   }
   firsts.push_back(UINT64_MAX);
   return firsts;
@@ -569,55 +655,59 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
   return places;
 }
 
-// Each pair's places as their count, then the gaps between them: the
-// parts' pairs merged, a pair's places part by part in order; in as many
-// stretches of pairs as there are parts, each by a thread.
-void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& postings,
-                std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
+// Each pair's places as their count, then the gaps between them: each
+// part's gaps of the pair after the first place, which is written as its
+// distance from the last place of the part before; in as many stretches of
+// pairs as there are parts, each by a thread.
+void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t low, std::uint64_t high,
+                std::string& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
   const std::size_t stretches = parts.size();
-  // Stretch r holds the pairs in [splits[r], splits[r + 1]).
-  std::vector<std::uint64_t> splits(stretches + 1, 0);
-  const std::vector<std::uint64_t>& sample = parts.front()->grams;
+  // Stretch r holds the pairs in [splits[r], splits[r + 1]), taken from
+  // the first part's.
+  std::vector<std::uint64_t> splits(stretches + 1, low);
+  const PairPlaces& sample = parts.front()->pairs;
+  const std::size_t sample_from = sample.LowerBound(low), sample_to = sample.LowerBound(high);
   for (std::size_t r = 1; r < stretches; ++r) {
-    splits[r] = sample.empty() ? 0 : sample[sample.size() * r / stretches] >> kPlaceBits;
+    const std::size_t k = sample_from + (sample_to - sample_from) * r / stretches;
+    splits[r] = std::max(splits[r - 1], k < sample_to ? sample[k].gram : low);
   }
-  splits[stretches] = UINT64_MAX;
+  splits[stretches] = high;
   std::vector<std::string> stretch_postings(stretches);
   std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> stretch_tables(stretches);
   const auto merge = [&](std::size_t r) {
     std::vector<std::size_t> next(parts.size()), end(parts.size());
+    std::uint64_t size = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const std::vector<std::uint64_t>& grams = parts[p]->grams;
-      const auto at = [&](std::uint64_t gram) {
-        if (gram == UINT64_MAX) return grams.size();
-        return static_cast<std::size_t>(std::lower_bound(grams.begin(), grams.end(), gram << kPlaceBits) - grams.begin());
-      };
-      next[p] = at(splits[r]);
-      end[p] = std::max(next[p], at(splits[r + 1]));
+      next[p] = parts[p]->pairs.LowerBound(splits[r]);
+      end[p] = std::max(next[p], parts[p]->pairs.LowerBound(splits[r + 1]));
+      for (std::size_t k = next[p]; k < end[p]; ++k) size += parts[p]->pairs[k].bytes + 10;
     }
     std::string& out = stretch_postings[r];
-    std::vector<std::uint32_t> places;
+    out.resize(size);
+    char* at = out.data();
     while (true) {
       std::uint64_t gram = UINT64_MAX;
+      std::uint64_t count = 0;
       for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (next[p] < end[p]) gram = std::min(gram, parts[p]->grams[next[p]] >> kPlaceBits);
+        if (next[p] < end[p]) gram = std::min(gram, parts[p]->pairs[next[p]].gram);
       }
       if (gram == UINT64_MAX) break;
-      places.clear();
       for (std::size_t p = 0; p < parts.size(); ++p) {
-        const std::vector<std::uint64_t>& grams = parts[p]->grams;
-        for (; next[p] < end[p] && grams[next[p]] >> kPlaceBits == gram; ++next[p]) {
-          places.push_back(static_cast<std::uint32_t>(parts[p]->first + (grams[next[p]] & kPlaceMask)));
-        }
+        if (next[p] < end[p] && parts[p]->pairs[next[p]].gram == gram) count += parts[p]->pairs[next[p]].count;
       }
-      stretch_tables[r].emplace_back(gram, out.size());
-      register_format::PutVarint(places.size(), out);
+      stretch_tables[r].emplace_back(gram, static_cast<std::uint64_t>(at - out.data()));
+      at = PutVarintAt(count, at);
       std::uint32_t previous = 0;
-      for (const std::uint32_t place : places) {
-        register_format::PutVarint(place - previous, out);
-        previous = place;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (next[p] >= end[p] || parts[p]->pairs[next[p]].gram != gram) continue;
+        const PairPlaces::Pair& pair = parts[p]->pairs[next[p]++];
+        at = PutVarintAt(pair.first - previous, at);
+        std::memcpy(at, parts[p]->pairs.buffer() + pair.at, pair.bytes);
+        at += pair.bytes;
+        previous = pair.last;
       }
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
   };
   {
     std::vector<std::jthread> threads;
@@ -682,12 +772,10 @@ class ChunkedWriter {
 };
 
 // Threads for building: one a core, as the import has let go of its own
-// threads by then (up to 16, where the parts' merges stop gaining), and
-// enough that each part's places fit beside its pairs. The memory a
-// stretch of pairs takes is shared among them, not had by each.
-std::size_t PartCount(std::uint64_t records) {
+// threads by then (up to 16, where the parts' merges stop gaining). The
+// memory a stretch of pairs takes is shared among them, not had by each.
+std::size_t PartCount() {
   std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-  while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
   return count;
 }
 
@@ -704,7 +792,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     return false;
   }
   // Each part by a thread of its own.
-  std::vector<std::unique_ptr<Part>> parts(PartCount(index.count()));
+  std::vector<std::unique_ptr<Part>> parts(PartCount());
   for (std::size_t p = 0; p < parts.size(); ++p) {
     parts[p] = std::make_unique<Part>();
     parts[p]->first = index.count() * p / parts.size();
@@ -738,19 +826,18 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   std::string().swap(reading_fences);
   std::string postings;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
-  std::uint64_t estimated_grams = 0;
-  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory, estimated_grams);
-  // Room for the places as the gaps between them (a byte or two each): the
-  // pages a reservation does not fill take no memory.
-  postings.reserve(estimated_grams * 2 + (1 << 20));
-  for (const auto& part : parts) part->grams.reserve(estimated_grams / parts.size() / (stretches.size() - 1) * 5 / 4 + 1024);
+  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory);
+  // Room for the places as the gaps between them, and a count and a first
+  // place for each pair: the pages a reservation does not fill take no memory.
+  std::uint64_t postings_bytes = 0;
+  for (const auto& part : parts) postings_bytes += part->pairs.Bytes() + 10 * part->pairs.size();
+  postings.reserve(postings_bytes);
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
       std::vector<std::jthread> threads;
-      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches, r); });
+      for (const auto& part : parts) threads.emplace_back([&, r] { part->WritePairs(stretches[r], stretches[r + 1]); });
     }
-    MergeGrams(parts, postings, gram_table);
-    ReturnFreedMemory();
+    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table);
   }
   parts.clear();
 
