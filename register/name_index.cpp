@@ -1,6 +1,7 @@
 #include "name_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -556,12 +557,21 @@ std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>
   return firsts;
 }
 
-// The parts' places in the order of their keys: a merge of their sorted
-// keys, in as many stretches of keys as there are parts, each by a thread.
-// Appends the table's fences to `fences`: the offsets of its every
-// kFenceEvery-th key (and of their end), then those keys.
-std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table,
-                                  std::string& fences, std::vector<std::uint32_t>* key_sums = nullptr) {
+// A region of the file, made in memory.
+struct Region {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// The table of the parts' places in the order of their keys, as the file
+// holds it (each entry the place, then with `with_sums` its key's
+// CRC-32C): a merge of their sorted keys, in as many stretches of keys as
+// there are parts, each by a thread. Appends the table's fences to
+// `fences`: the offsets of its every kFenceEvery-th key (and of their
+// end), then those keys.
+Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table, std::string& fences,
+              bool with_sums) {
   const std::size_t stretches = parts.size();
   const KeyTable& sample = (*parts.front()).*table;
   // Where each stretch ends in each part: at the first key not less than
@@ -591,8 +601,9 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     stretch_first[r] = stretch_first[r - 1];
     for (std::size_t p = 0; p < parts.size(); ++p) stretch_first[r] += ends[p][r - 1] - (r == 1 ? 0 : ends[p][r - 2]);
   }
-  std::vector<std::uint32_t> places(stretch_first[stretches]);
-  if (key_sums != nullptr) key_sums->resize(places.size());
+  const std::size_t entry_size = with_sums ? kNameEntrySize : kReadingEntrySize;
+  Region entries{std::make_unique_for_overwrite<char[]>(entry_size * stretch_first[stretches]),
+                 entry_size * stretch_first[stretches]};
   // The fence keys as they lie in the parts' arenas, copied once all are
   // known, into text of their exact size.
   std::vector<std::vector<std::string_view>> fence_keys(stretches);
@@ -622,8 +633,9 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
       if (at % kFenceEvery == 0) {
         fence_keys[r].push_back(head.key);
       }
-      if (key_sums != nullptr) (*key_sums)[at] = Crc32c(0, head.key.data(), head.key.size());
-      places[at++] = head.place;
+      char* const entry = entries.bytes.get() + entry_size * at++;
+      Store<std::uint32_t>(entry, head.place);
+      if (with_sums) Store<std::uint32_t>(entry + 4, Crc32c(0, head.key.data(), head.key.size()));
       push(head.part);
     }
   };
@@ -652,7 +664,7 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
   for (const auto& keys : fence_keys) {
     for (const std::string_view key : keys) fences += key;
   }
-  return places;
+  return entries;
 }
 
 // Each pair's places as their count, then the gaps between them: each
@@ -721,55 +733,48 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t l
   }
 }
 
-// The file from an offset on, written as it is made, a few megabytes at a
-// time through one buffer, with the CRC-32C of each kChunkSize bytes from
-// that offset (the last chunk shorter) appended to `sums`.
-class ChunkedWriter {
- public:
-  ChunkedWriter(NewFile& file, std::uint64_t at, std::vector<std::uint32_t>& sums) : file_(file), at_(at), sums_(sums) {
-    buffer_.reserve(2 * kFlushAt);
-  }
-  // `size` bytes more, at most kFlushAt, to be filled before the next call.
-  char* Extend(std::size_t size) {
-    if (buffer_.size() >= kFlushAt) Flush(false);
-    buffer_.resize(buffer_.size() + size);
-    return buffer_.data() + buffer_.size() - size;
-  }
-  void Append(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::size_t take = std::min(bytes.size(), kFlushAt);
-      std::memcpy(Extend(take), bytes.data(), take);
-      bytes.remove_prefix(take);
+// The file's bytes from `at` on, the regions one after the other, written
+// by `threads` threads at once, a slice of a few megabytes (whole chunks)
+// each time, with the CRC-32C of each kChunkSize bytes (the last chunk
+// shorter) in `sums`; false where a write failed.
+bool WriteRegions(NewFile& file, std::uint64_t at, const std::vector<std::string_view>& regions,
+                  std::vector<std::uint32_t>& sums, std::size_t threads) {
+  std::vector<std::uint64_t> starts{0};  // each region's offset, and the end
+  for (const std::string_view region : regions) starts.push_back(starts.back() + region.size());
+  const std::uint64_t size = starts.back();
+  sums.assign((size + kChunkSize - 1) / kChunkSize, 0);
+  // Calls `visit` with each piece of the regions that lies in [from, to).
+  const auto each_piece = [&](std::uint64_t from, std::uint64_t to, auto visit) {
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+      const std::uint64_t low = std::max(from, starts[r]), high = std::min(to, starts[r + 1]);
+      if (low < high) visit(low, regions[r].substr(low - starts[r], high - low));
     }
-  }
-  // False where a write failed.
-  bool Finish() {
-    Flush(true);
-    return written_;
-  }
-
- private:
-  static constexpr std::size_t kFlushAt = std::size_t{4} << 20;
-  // Writes the buffer's whole chunks (all of it, the last time).
-  void Flush(bool last) {
-    const std::size_t size = last ? buffer_.size() : buffer_.size() / kChunkSize * kChunkSize;
-    for (std::size_t c = 0; c < size; c += kChunkSize) {
-      sums_.push_back(Crc32c(0, buffer_.data() + c, std::min(kChunkSize, size - c)));
+  };
+  constexpr std::uint64_t kSlice = std::uint64_t{4} << 20;
+  static_assert(kSlice % kChunkSize == 0);
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<bool> written{true};
+  const auto write = [&] {
+    for (std::uint64_t from = next.fetch_add(kSlice); from < size && written; from = next.fetch_add(kSlice)) {
+      const std::uint64_t to = std::min(size, from + kSlice);
+      for (std::uint64_t chunk = from; chunk < to; chunk += kChunkSize) {
+        std::uint32_t sum = 0;
+        each_piece(chunk, std::min(to, chunk + kChunkSize),
+                   [&](std::uint64_t, std::string_view piece) { sum = Crc32c(sum, piece.data(), piece.size()); });
+        sums[chunk / kChunkSize] = sum;
+      }
+      each_piece(from, to, [&](std::uint64_t offset, std::string_view piece) {
+        if (!file.WriteAt(at + offset, piece.data(), piece.size())) written = false;
+      });
+      file.StartWriteBack(at + from, to - from);
     }
-    if (size > 0 && written_) {
-      written_ = file_.WriteAt(at_, buffer_.data(), size);
-      file_.StartWriteBack(at_, size);
-    }
-    at_ += size;
-    buffer_.erase(0, size);
+  };
+  {
+    std::vector<std::jthread> writers;
+    for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) writers.emplace_back(write);
   }
-
-  NewFile& file_;
-  std::uint64_t at_;
-  std::vector<std::uint32_t>& sums_;
-  std::string buffer_;
-  bool written_ = true;
-};
+  return written;
+}
 
 // Threads for building: one a core, as the import has let go of its own
 // threads by then (up to 16, where the parts' merges stop gaining). The
@@ -813,13 +818,12 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // places, from the names' keys, one stretch of pairs at a time. The
   // fences: the names', then the readings'.
   std::string fences, reading_fences;
-  std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
+  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
-  // The names' keys' checksums, for the table; their sorted order goes
-  // once merged, the pairs reading the keys as they were added.
-  std::vector<std::uint32_t> name_sums;
-  std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences, &name_sums);
+  // The names' keys' sorted order goes once merged, the pairs reading the
+  // keys as they were added.
+  const Region names_table = Merged(parts, &Part::names, fences, true);
   for (const auto& part : parts) part->names.DropSorted();
   ReturnFreedMemory();
   fences += reading_fences;
@@ -841,12 +845,21 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   }
   parts.clear();
 
-  header.names = name_order.size();
-  header.readings = reading_order.size();
-  header.grams = gram_table.size();
+  const std::size_t writers = parts.size();
+  parts.clear();
+  Region grams_table{std::make_unique_for_overwrite<char[]>(kGramEntrySize * gram_table.size()),
+                     kGramEntrySize * gram_table.size()};
+  for (std::size_t g = 0; g < gram_table.size(); ++g) {
+    Store<std::uint64_t>(grams_table.bytes.get() + kGramEntrySize * g, gram_table[g].first);
+    Store<std::uint64_t>(grams_table.bytes.get() + kGramEntrySize * g + 8, gram_table[g].second);
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
+
+  header.names = names_table.size / kNameEntrySize;
+  header.readings = readings_table.size / kReadingEntrySize;
+  header.grams = grams_table.size / kGramEntrySize;
   header.postings_size = postings.size();
-  const std::uint64_t data_size =
-      kNameEntrySize * header.names + kReadingEntrySize * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
+  const std::uint64_t data_size = names_table.size + readings_table.size + grams_table.size + postings.size() + fences.size();
   header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
   header.names_at = kHeaderSize + 4 * header.chunk_count;
   header.readings_at = header.names_at + kNameEntrySize * header.names;
@@ -855,34 +868,13 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.fences_size = fences.size();
   header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
-  // The file is written as it is made, region by region, each region's
-  // source let go of once copied, through a buffer of a few megabytes
-  // used again and again: the build never holds the file whole, and the
-  // disk takes its first bytes while the rest are made. The header and the
-  // chunk table come last.
+  // The regions, made in memory, are written by several threads at once,
+  // a few megabytes at a time, the disk taking each slice while the rest
+  // are copied; the header and the chunk table come last.
   std::vector<std::uint32_t> chunk_sums;
-  chunk_sums.reserve(header.chunk_count);
-  ChunkedWriter out(file, header.names_at, chunk_sums);
-  for (std::size_t i = 0; i < name_order.size(); ++i) {
-    char* const entry = out.Extend(kNameEntrySize);
-    Store<std::uint32_t>(entry, name_order[i]);
-    Store<std::uint32_t>(entry + 4, name_sums[i]);
-  }
-  std::vector<std::uint32_t>().swap(name_order);
-  std::vector<std::uint32_t>().swap(name_sums);
-  for (const std::uint32_t place : reading_order) Store<std::uint32_t>(out.Extend(kReadingEntrySize), place);
-  std::vector<std::uint32_t>().swap(reading_order);
-  for (const auto& [gram, at] : gram_table) {
-    char* const entry = out.Extend(kGramEntrySize);
-    Store<std::uint64_t>(entry, gram);
-    Store<std::uint64_t>(entry + 8, at);
-  }
-  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
-  out.Append(postings);
-  std::string().swap(postings);
-  out.Append(fences);
-  std::string().swap(fences);
-  if (!out.Finish()) {
+  if (!WriteRegions(file, header.names_at,
+                    {names_table.view(), readings_table.view(), grams_table.view(), postings, fences}, chunk_sums,
+                    std::min<std::size_t>(writers, 8))) {
     error = file.WriteError();
     return false;
   }
