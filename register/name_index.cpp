@@ -184,6 +184,11 @@ class KeyTable {
     used_ += head + key.size();
     return true;
   }
+  // Asks for the key's bytes to be brought into the cache: the keys are
+  // read in their sorted order, far from one another in the arena.
+  void Prefetch(const Keyed& keyed) const {
+    __builtin_prefetch(chunks_[keyed.at >> kOffsetBits].get() + (keyed.at & kOffsetMask));
+  }
   std::string_view KeyOf(const Keyed& keyed) const {
     return KeyAt(reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) + (keyed.at & kOffsetMask));
   }
@@ -608,35 +613,61 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
   // known, into text of their exact size.
   std::vector<std::vector<std::string_view>> fence_keys(stretches);
   const auto merge = [&](std::size_t r) {
+    // A tree of losers over the parts' next keys: each key taken costs one
+    // comparison a level, up from its part's leaf.
     struct Head {
       std::string_view key;
-      std::uint32_t place;
-      std::size_t part;
+      std::uint32_t place = 0;
+      bool done = true;  // the part's stretch is used up
     };
-    const auto later = [](const Head& a, const Head& b) { return a.key != b.key ? a.key > b.key : a.place > b.place; };
-    std::vector<Head> heap;
+    std::size_t leaves = 1;
+    while (leaves < parts.size()) leaves *= 2;
+    std::vector<Head> heads(leaves);
     std::vector<std::size_t> next(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) next[p] = r == 0 ? 0 : ends[p][r - 1];
-    const auto push = [&](std::size_t p) {
+    constexpr std::size_t kAhead = 8;  // keys asked for ahead of their turn, in each part
+    const auto advance = [&](std::size_t p) {
       const KeyTable& keys = (*parts[p]).*table;
-      if (next[p] >= ends[p][r]) return;
-      const Keyed& keyed = keys.keys[next[p]++];
-      heap.push_back({keys.KeyOf(keyed), keyed.place, p});
-      std::push_heap(heap.begin(), heap.end(), later);
-    };
-    for (std::size_t p = 0; p < parts.size(); ++p) push(p);
-    std::uint64_t at = stretch_first[r];
-    while (!heap.empty()) {
-      std::pop_heap(heap.begin(), heap.end(), later);
-      const Head head = heap.back();
-      heap.pop_back();
-      if (at % kFenceEvery == 0) {
-        fence_keys[r].push_back(head.key);
+      if (next[p] >= ends[p][r]) {
+        heads[p].done = true;
+        return;
       }
+      const Keyed& keyed = keys.keys[next[p]++];
+      if (next[p] + kAhead < ends[p][r]) keys.Prefetch(keys.keys[next[p] + kAhead]);
+      heads[p] = {keys.KeyOf(keyed), keyed.place, false};
+    };
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const Head& x = heads[a];
+      const Head& y = heads[b];
+      if (x.done || y.done) return !x.done;
+      const int order = x.key.compare(y.key);
+      return order != 0 ? order < 0 : x.place < y.place;
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      next[p] = r == 0 ? 0 : ends[p][r - 1];
+      advance(p);
+    }
+    std::vector<std::size_t> losers(leaves);  // losers[n] for the inner nodes 1 … leaves − 1; losers[0] the winner
+    const auto play = [&](auto& self, std::size_t node) -> std::size_t {
+      if (node >= leaves) return node - leaves;
+      const std::size_t left = self(self, 2 * node), right = self(self, 2 * node + 1);
+      const bool left_wins = before(left, right);
+      losers[node] = left_wins ? right : left;
+      return left_wins ? left : right;
+    };
+    losers[0] = play(play, 1);
+    std::uint64_t at = stretch_first[r];
+    while (!heads[losers[0]].done) {
+      std::size_t winner = losers[0];
+      const Head& head = heads[winner];
+      if (at % kFenceEvery == 0) fence_keys[r].push_back(head.key);
       char* const entry = entries.bytes.get() + entry_size * at++;
       Store<std::uint32_t>(entry, head.place);
       if (with_sums) Store<std::uint32_t>(entry + 4, Crc32c(0, head.key.data(), head.key.size()));
-      push(head.part);
+      advance(winner);
+      for (std::size_t node = (winner + leaves) / 2; node >= 1; node /= 2) {
+        if (before(losers[node], winner)) std::swap(losers[node], winner);
+      }
+      losers[0] = winner;
     }
   };
   {
