@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -152,7 +154,7 @@ class KeyTable {
   bool Add(std::uint32_t place, std::string_view key) {
     if (key.empty()) return true;
     if (key.size() >= kLongest || chunks_.size() >= kMostChunks || (count_ > 0 && place <= last_place_)) return false;
-    const std::size_t need = key.size() + 3 + 5;
+    const std::size_t need = key.size() + 3 + 5 + kSlack;
     if (chunks_.empty() || used_ + need > kChunkBytes) {
       if (!chunks_.empty()) chunk_used_.push_back(used_);
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
@@ -240,7 +242,8 @@ class KeyTable {
   static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
   static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
   static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
-  static constexpr std::size_t kLongest = 0x400000 - 3;  // a chunk: far beyond any name a row can hold
+  static constexpr std::size_t kSlack = 8;  // bytes after every key in its chunk, for DigitAt
+  static constexpr std::size_t kLongest = kChunkBytes - 3 - 5 - kSlack;  // a chunk: far beyond any name a row can hold
   std::vector<std::unique_ptr<char[]>> chunks_;
   std::vector<std::size_t> chunk_used_;  // of each chunk but the last, which has used_
   std::size_t used_ = 0, count_ = 0;
@@ -252,25 +255,38 @@ class KeyTable {
     return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
   }
 
-  // The byte at `depth`, -1 past the end (shorter keys first).
-  int ByteAt(const Keyed& keyed, std::size_t depth) const {
+  // The key's seven bytes from 7 × `depth` on (zeros past its end) above a
+  // byte that says how many of its bytes are left there (8: more than
+  // seven): integers that order as the keys do, a shorter key before a
+  // longer one it begins, and equal with fewer than 8 left only where the
+  // keys are. Eight bytes are read at once: the arena keeps room after each
+  // key (kSlack).
+  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const {
     const std::string_view key = KeyOf(keyed);
-    return depth < key.size() ? static_cast<unsigned char>(key[depth]) : -1;
+    const std::size_t from = 7 * depth;
+    if (from >= key.size()) return 0;
+    const std::size_t left = key.size() - from;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, key.data() + from, 8);
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    if (left < 7) bytes &= ~(~std::uint64_t{0} >> (8 * left));
+    return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
+  // A three-way radix quicksort on seven bytes at a time.
   void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
     while (count > 16) {
-      const int pivot = ByteAt(first[count / 2], depth);
+      const std::uint64_t pivot = DigitAt(first[count / 2], depth);
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
       std::size_t lt = 0, gt = count, i = 0;
       while (i < gt) {
-        const int byte = ByteAt(first[i], depth);
-        if (byte < pivot) std::swap(first[lt++], first[i++]);
-        else if (byte > pivot) std::swap(first[i], first[--gt]);
+        const std::uint64_t digit = DigitAt(first[i], depth);
+        if (digit < pivot) std::swap(first[lt++], first[i++]);
+        else if (digit > pivot) std::swap(first[i], first[--gt]);
         else ++i;
       }
       SortFrom(first, lt, depth);
       SortFrom(first + gt, count - gt, depth);
-      if (pivot == -1) {  // equal keys: by place
+      if ((pivot & 0xFF) < 8) {  // equal keys: by place
         std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
         return;
       }
