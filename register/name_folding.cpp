@@ -216,7 +216,7 @@ const std::uint32_t* FoldTable() {
   return table.get();
 }
 
-char* PutUtf8(char32_t cp, char* out) {
+inline char* PutUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
     *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -294,13 +294,17 @@ void MarkLegalForms(std::string& text, std::uint32_t form_starts) {
   }
 }
 
-char32_t Unchanged(char32_t cp) { return cp; }
+// The forms FoldByTable writes characters in, as types of their own so
+// that each is inlined into its loop.
+struct Unchanged {
+  char32_t operator()(char32_t cp) const { return cp; }
+};
 
 // FoldName into `text`, with `characters` as room to work in; by the
 // table where `by_table` and it can.
 void FoldNameInto(std::string_view name, std::u32string& characters, std::string& text, bool by_table = kFastPaths) {
   std::uint32_t form_starts = 0;
-  if (!by_table || !FoldByTable(name, text, form_starts, Unchanged)) {
+  if (!by_table || !FoldByTable(name, text, form_starts, Unchanged{})) {
     form_starts = FoldCharacters(name, characters);
     text.clear();
     for (const char32_t cp : characters) AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
@@ -400,7 +404,7 @@ void DropFormReadings(std::string& text) {
 void FoldReadingInto(std::string_view reading, std::u32string& characters, std::string& text,
                      bool by_table = kFastPaths) {
   std::uint32_t form_starts = 0;  // a reading is kana: its legal form is read, not marked
-  if (!by_table || !FoldByTable(reading, text, form_starts, ReadingForm)) {
+  if (!by_table || !FoldByTable(reading, text, form_starts, [](char32_t cp) { return ReadingForm(cp); })) {
     FoldCharacters(reading, characters);
     text.clear();
     for (const char32_t cp : characters) AppendUtf8(cp == kInvalid ? 0xFFFD : ReadingForm(cp), text);
@@ -432,10 +436,18 @@ std::string FoldReadingPlain(std::string_view reading) {
   return text;
 }
 
-bool FoldsByTable(std::string_view text) {
-  std::string folded;
+bool FoldNameByTable(std::string_view name, std::string& folded) {
   std::uint32_t form_starts = 0;
-  return FoldByTable(text, folded, form_starts, Unchanged);
+  if (!FoldByTable(name, folded, form_starts, Unchanged{})) return false;
+  MarkLegalForms(folded, form_starts);
+  return true;
+}
+
+bool FoldReadingByTable(std::string_view reading, std::string& folded) {
+  std::uint32_t form_starts = 0;
+  if (!FoldByTable(reading, folded, form_starts, [](char32_t cp) { return ReadingForm(cp); })) return false;
+  DropFormReadings(folded);
+  return true;
 }
 
 std::string_view KeyFolder::NameKey(std::string_view name) {

@@ -36,12 +36,14 @@ LegalFormPlace LegalFormPlaceOf(std::string_view folded);
 std::string FoldReading(std::string_view reading);
 // FoldName and FoldReading look each character's fold up in a table where
 // the text holds only characters of the Basic Multilingual Plane, validly
-// encoded (FoldsByTable), and work each one out otherwise: the plain path,
-// which the table must agree with (tests hold one against the other; the
-// build with PELINOR_PLAIN_PATHS uses the plain path only).
+// encoded, and work each one out otherwise: the plain path, which the
+// table must agree with (tests hold one against the other; the build with
+// PELINOR_PLAIN_PATHS uses the plain path only). The table's path alone is
+// false where it leaves the text to the plain path.
 std::string FoldNamePlain(std::string_view name);
 std::string FoldReadingPlain(std::string_view reading);
-bool FoldsByTable(std::string_view text);
+bool FoldNameByTable(std::string_view name, std::string& folded);
+bool FoldReadingByTable(std::string_view reading, std::string& folded);
 
 // NameCore(FoldName(name)) and FoldReading(reading) for many names one
 // after another, with the same buffers each time: no allocation once they

@@ -108,6 +108,13 @@ TEST(NameFolding, AnEmptyCellMatchesAnyName) {
 // random names of the characters folding treats apart, with invalid
 // sequences and characters beyond the plane, which the plain path folds.
 void ExpectBothPathsAgree(const std::string& text) {
+  std::string folded;
+  if (FoldNameByTable(text, folded)) {
+    EXPECT_EQ(folded, FoldNamePlain(text)) << text;
+  }
+  if (FoldReadingByTable(text, folded)) {
+    EXPECT_EQ(folded, FoldReadingPlain(text)) << text;
+  }
   EXPECT_EQ(FoldName(text), FoldNamePlain(text)) << text;
   EXPECT_EQ(FoldReading(text), FoldReadingPlain(text)) << text;
   KeyFolder folder;
@@ -130,7 +137,8 @@ TEST(NameFolding, TheTableFoldsEveryCharacterAsThePlainPath) {
     for (const std::string& base : bases) texts.push_back(base + Utf8(cp));
     for (const std::string& mark : marks) texts.push_back(Utf8(cp) + mark);
     for (const std::string& text : texts) {
-      ASSERT_TRUE(FoldsByTable(text)) << text;  // the table's path, not the plain one, is held to the plain path
+      std::string folded;
+      ASSERT_TRUE(FoldNameByTable(text, folded) && FoldReadingByTable(text, folded)) << text;  // the table folds it
       ExpectBothPathsAgree(text);
       if (::testing::Test::HasFailure()) return;
     }
@@ -159,10 +167,14 @@ TEST(NameFolding, TheTableAndThePlainPathAgreeOnRandomNames) {
 
 TEST(NameFolding, TheTableLeavesInvalidTextAndCharactersBeyondThePlaneToThePlainPath) {
   for (const char* text : {"サンプル\xE3\x81", "\xC0\x80", "\xED\xA0\x80", "サンプル\U0001F600"}) {
-    EXPECT_FALSE(FoldsByTable(text)) << text;
+    std::string folded;
+    EXPECT_FALSE(FoldNameByTable(text, folded)) << text;
+    EXPECT_FALSE(FoldReadingByTable(text, folded)) << text;
     ExpectBothPathsAgree(text);
   }
-  EXPECT_TRUE(FoldsByTable("株式会社サンプル商事"));
+  std::string folded;
+  EXPECT_TRUE(FoldNameByTable("株式会社サンプル商事", folded));
+  EXPECT_EQ(folded, "\x01Kサンプル商事");
 }
 
 }  // namespace
