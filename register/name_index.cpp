@@ -502,7 +502,7 @@ struct Part {
     std::vector<char32_t> characters;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
-    constexpr std::uint64_t kReleaseEvery = 4096;
+    constexpr std::uint64_t kReleaseEvery = 16384;
     const MappedFile& file = index.file();
     std::uint64_t released = first;
     const char* text_low = nullptr;
