@@ -18,6 +18,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 using register_format::Load;
 using register_format::Store;
@@ -133,6 +136,22 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
 
 namespace {
 
+// A chunk of an arena, on pages of 2 MiB where the system gives them: the
+// keys are sorted and merged in an order far from the arena's, and small
+// pages would cost a lookup of the page table at nearly every key.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+struct ChunkFree {
+  void operator()(char* chunk) const { ::operator delete[](chunk, std::align_val_t{kLargePage}); }
+};
+using Chunk = std::unique_ptr<char[], ChunkFree>;
+Chunk NewChunk(std::size_t size) {
+  Chunk chunk(static_cast<char*>(::operator new[](size, std::align_val_t{kLargePage})));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(chunk.get(), size, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
 // A key kept while the index is built: the record's place and where the
 // key lies in its table's arena.
 struct Keyed {
@@ -157,7 +176,7 @@ class KeyTable {
     const std::size_t need = key.size() + 3 + 5 + kSlack;
     if (chunks_.empty() || used_ + need > kChunkBytes) {
       if (!chunks_.empty()) chunk_used_.push_back(used_);
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+      chunks_.push_back(NewChunk(kChunkBytes));
       used_ = 0;
     }
     char* at = chunks_.back().get() + used_;
@@ -186,10 +205,11 @@ class KeyTable {
     used_ += head + key.size();
     return true;
   }
-  // Asks for the key's bytes to be brought into the cache: the keys are
-  // read in their sorted order, far from one another in the arena.
-  void Prefetch(const Keyed& keyed) const {
-    __builtin_prefetch(chunks_[keyed.at >> kOffsetBits].get() + (keyed.at & kOffsetMask));
+  // Asks for the key's bytes (from 7 × `depth` on) to be brought into the
+  // cache: the keys are read in their sorted order, far from one another
+  // in the arena.
+  void Prefetch(const Keyed& keyed, std::size_t depth = 0) const {
+    __builtin_prefetch(chunks_[keyed.at >> kOffsetBits].get() + (keyed.at & kOffsetMask) + 7 * depth);
   }
   std::string_view KeyOf(const Keyed& keyed) const {
     return KeyAt(reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) + (keyed.at & kOffsetMask));
@@ -231,7 +251,7 @@ class KeyTable {
   void Sort() { SortFrom(keys.data(), keys.size(), 0); }
   void Clear() {
     std::vector<Keyed>().swap(keys);
-    std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+    std::vector<Chunk>().swap(chunks_);
     std::vector<std::size_t>().swap(chunk_used_);
     used_ = count_ = 0;
     last_place_ = 0;
@@ -244,7 +264,7 @@ class KeyTable {
   static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
   static constexpr std::size_t kSlack = 8;  // bytes after every key in its chunk, for DigitAt
   static constexpr std::size_t kLongest = kChunkBytes - 3 - 5 - kSlack;  // a chunk: far beyond any name a row can hold
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<Chunk> chunks_;
   std::vector<std::size_t> chunk_used_;  // of each chunk but the last, which has used_
   std::size_t used_ = 0, count_ = 0;
   std::uint32_t last_place_ = 0;
@@ -273,12 +293,17 @@ class KeyTable {
     return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
   // A three-way radix quicksort on seven bytes at a time.
+  static constexpr std::size_t kAhead = 16;
   void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
     while (count > 16) {
       const std::uint64_t pivot = DigitAt(first[count / 2], depth);
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
       std::size_t lt = 0, gt = count, i = 0;
       while (i < gt) {
+        // The keys a few places ahead at both ends asked for now: the
+        // arena is read in the table's order, far from the keys' own.
+        if (i + kAhead < gt) Prefetch(first[i + kAhead], depth);
+        if (gt > i + kAhead) Prefetch(first[gt - kAhead], depth);
         const std::uint64_t digit = DigitAt(first[i], depth);
         if (digit < pivot) std::swap(first[lt++], first[i++]);
         else if (digit > pivot) std::swap(first[i], first[--gt]);
