@@ -527,7 +527,7 @@ struct Part {
     std::vector<char32_t> characters;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
-    constexpr std::uint64_t kReleaseEvery = 16384;
+    constexpr std::uint64_t kReleaseEvery = 4096;
     const MappedFile& file = index.file();
     std::uint64_t released = first;
     const char* text_low = nullptr;
@@ -915,8 +915,6 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     }
     MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table);
   }
-  parts.clear();
-
   const std::size_t writers = parts.size();
   parts.clear();
   Region grams_table{std::make_unique_for_overwrite<char[]>(kGramEntrySize * gram_table.size()),
@@ -946,7 +944,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   std::vector<std::uint32_t> chunk_sums;
   if (!WriteRegions(file, header.names_at,
                     {names_table.view(), readings_table.view(), grams_table.view(), postings, fences}, chunk_sums,
-                    std::min<std::size_t>(writers, 8))) {
+                    std::min<std::size_t>(writers, 4))) {
     error = file.WriteError();
     return false;
   }
