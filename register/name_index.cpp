@@ -744,7 +744,7 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
 // distance from the last place of the part before; in as many stretches of
 // pairs as there are parts, each by a thread.
 void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t low, std::uint64_t high,
-                std::string& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
+                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
   const std::size_t stretches = parts.size();
   // Stretch r holds the pairs in [splits[r], splits[r + 1]), taken from
   // the first part's.
@@ -756,19 +756,17 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t l
     splits[r] = std::max(splits[r - 1], k < sample_to ? sample[k].gram : low);
   }
   splits[stretches] = high;
-  std::vector<std::string> stretch_postings(stretches);
   std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> stretch_tables(stretches);
-  const auto merge = [&](std::size_t r) {
+  // A stretch's pairs in order, walked once for the bytes they take, then
+  // again to write them at `out` (where the bytes of the stretches before
+  // put them, from `offset` in the postings).
+  const auto walk = [&](std::size_t r, char* out, std::uint64_t offset) {
     std::vector<std::size_t> next(parts.size()), end(parts.size());
-    std::uint64_t size = 0;
     for (std::size_t p = 0; p < parts.size(); ++p) {
       next[p] = parts[p]->pairs.LowerBound(splits[r]);
       end[p] = std::max(next[p], parts[p]->pairs.LowerBound(splits[r + 1]));
-      for (std::size_t k = next[p]; k < end[p]; ++k) size += parts[p]->pairs[k].bytes + 10;
     }
-    std::string& out = stretch_postings[r];
-    out.resize(size);
-    char* at = out.data();
+    std::uint64_t size = 0;
     while (true) {
       std::uint64_t gram = UINT64_MAX;
       std::uint64_t count = 0;
@@ -779,30 +777,38 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t l
       for (std::size_t p = 0; p < parts.size(); ++p) {
         if (next[p] < end[p] && parts[p]->pairs[next[p]].gram == gram) count += parts[p]->pairs[next[p]].count;
       }
-      stretch_tables[r].emplace_back(gram, static_cast<std::uint64_t>(at - out.data()));
-      at = PutVarintAt(count, at);
+      if (out != nullptr) {
+        stretch_tables[r].emplace_back(gram, offset + size);
+        PutVarintAt(count, out + size);
+      }
+      size += VarintLength(count);
       std::uint32_t previous = 0;
       for (std::size_t p = 0; p < parts.size(); ++p) {
         if (next[p] >= end[p] || parts[p]->pairs[next[p]].gram != gram) continue;
         const PairPlaces::Pair& pair = parts[p]->pairs[next[p]++];
-        at = PutVarintAt(pair.first - previous, at);
-        std::memcpy(at, parts[p]->pairs.buffer() + pair.at, pair.bytes);
-        at += pair.bytes;
+        if (out != nullptr) {
+          char* const at = PutVarintAt(pair.first - previous, out + size);
+          std::memcpy(at, parts[p]->pairs.buffer() + pair.at, pair.bytes);
+        }
+        size += VarintLength(pair.first - previous) + pair.bytes;
         previous = pair.last;
       }
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    return size;
   };
-  {
+  const auto each_stretch = [&](auto work) {
     std::vector<std::jthread> threads;
     for (std::size_t r = 0; r < stretches; ++r) {
-      if (splits[r] < splits[r + 1]) threads.emplace_back(merge, r);
+      if (splits[r] < splits[r + 1]) threads.emplace_back(work, r);
     }
-  }
-  for (std::size_t r = 0; r < stretches; ++r) {
-    for (const auto& [gram, at] : stretch_tables[r]) gram_table.emplace_back(gram, postings.size() + at);
-    postings += stretch_postings[r];
-  }
+  };
+  std::vector<std::uint64_t> sizes(stretches + 1, 0);
+  each_stretch([&](std::size_t r) { sizes[r] = walk(r, nullptr, 0); });
+  std::vector<std::uint64_t> offsets(stretches + 1, postings.size);
+  for (std::size_t r = 0; r < stretches; ++r) offsets[r + 1] = offsets[r] + sizes[r];
+  each_stretch([&](std::size_t r) { walk(r, postings.bytes.get() + offsets[r], offsets[r]); });
+  postings.size = offsets[stretches];
+  for (const auto& table : stretch_tables) gram_table.insert(gram_table.end(), table.begin(), table.end());
 }
 
 // The file's bytes from `at` on, the regions one after the other, written
@@ -900,14 +906,13 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   ReturnFreedMemory();
   fences += reading_fences;
   std::string().swap(reading_fences);
-  std::string postings;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
   const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory);
   // Room for the places as the gaps between them, and a count and a first
-  // place for each pair: the pages a reservation does not fill take no memory.
+  // place for each pair: the pages it does not fill take no memory.
   std::uint64_t postings_bytes = 0;
   for (const auto& part : parts) postings_bytes += part->pairs.Bytes() + 10 * part->pairs.size();
-  postings.reserve(postings_bytes);
+  Region postings{std::make_unique_for_overwrite<char[]>(postings_bytes), 0};
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
       std::vector<std::jthread> threads;
@@ -928,8 +933,8 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.names = names_table.size / kNameEntrySize;
   header.readings = readings_table.size / kReadingEntrySize;
   header.grams = grams_table.size / kGramEntrySize;
-  header.postings_size = postings.size();
-  const std::uint64_t data_size = names_table.size + readings_table.size + grams_table.size + postings.size() + fences.size();
+  header.postings_size = postings.size;
+  const std::uint64_t data_size = names_table.size + readings_table.size + grams_table.size + postings.size + fences.size();
   header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
   header.names_at = kHeaderSize + 4 * header.chunk_count;
   header.readings_at = header.names_at + kNameEntrySize * header.names;
@@ -943,7 +948,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // are copied; the header and the chunk table come last.
   std::vector<std::uint32_t> chunk_sums;
   if (!WriteRegions(file, header.names_at,
-                    {names_table.view(), readings_table.view(), grams_table.view(), postings, fences}, chunk_sums,
+                    {names_table.view(), readings_table.view(), grams_table.view(), postings.view(), fences}, chunk_sums,
                     std::min<std::size_t>(writers, 4))) {
     error = file.WriteError();
     return false;
