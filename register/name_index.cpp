@@ -242,9 +242,12 @@ class KeyTable {
   std::size_t size() const { return count_; }
   // The keys in their sorted order are let go of, once merged.
   void DropSorted() { std::vector<Keyed>().swap(keys); }
-  bool Less(const Keyed& a, const Keyed& b) const {
-    const std::string_view ka = KeyOf(a), kb = KeyOf(b);
-    return ka != kb ? ka < kb : a.place < b.place;
+  // By key, then place, where both keys are known to share their first
+  // `shared` bytes.
+  bool Less(const Keyed& a, const Keyed& b, std::size_t shared = 0) const {
+    const std::string_view ka = KeyOf(a).substr(shared), kb = KeyOf(b).substr(shared);
+    const int order = ka.compare(kb);
+    return order != 0 ? order < 0 : a.place < b.place;
   }
   // By key, then place: a three-way radix quicksort, which compares the
   // characters of a shared beginning once, not at every comparison.
@@ -319,7 +322,8 @@ class KeyTable {
       count = gt - lt;
       ++depth;
     }
-    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
+    // A few keys left, which share their first 7 × `depth` bytes.
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b, 7 * depth); });
   }
 };
 
