@@ -136,6 +136,28 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
 
 namespace {
 
+// Asks for the text of the record at `position` to be brought into the
+// cache, a few records before it is read: the records' texts lie apart,
+// and each would be a wait for memory otherwise.
+void PrefetchText(const RegisterIndex& index, std::uint64_t position) {
+  if (position >= index.count()) return;
+  std::uint64_t offset = 0, length = 0;
+  if (index.kind() == RegisterKind::kInvoiceIssuers) {
+    InvoiceEntry entry;
+    invoice_format::DecodeRecord(index.RecordAt(position), entry);
+    offset = entry.text_offset;
+    length = entry.text_length;
+  } else {
+    RegisterEntry entry;
+    register_format::DecodeRecord(index.RecordAt(position), entry);
+    offset = entry.text_offset;
+    length = entry.text_length;
+  }
+  const char* const text = index.UncheckedText(offset);
+  if (text == nullptr) return;
+  for (std::uint64_t at = 0; at < std::min<std::uint64_t>(length, 256); at += 64) __builtin_prefetch(text + at);
+}
+
 // A chunk of an arena, on pages of 2 MiB where the system gives them: the
 // keys are sorted and merged in an order far from the arena's, and small
 // pages would cost a lookup of the page table at nearly every key.
@@ -543,8 +565,10 @@ struct Part {
       text_low = text_high = nullptr;
     };
     KeyFolder folder;
+    constexpr std::uint64_t kAhead = 16;  // records whose text is asked for ahead
     for (std::uint64_t position = first; position < end; ++position) {
       if (position - released >= kReleaseEvery) release(position);
+      if (position + kAhead < end) PrefetchText(index, position + kAhead);
       std::string_view name, reading;
       bool listed = false;
       if (!NamesAt(index, position, name, reading, listed)) {
