@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/text.h"
 #include "text/encoding.h"
+#include "text/fast_paths.h"
 
 namespace {
 
@@ -139,20 +142,36 @@ const std::vector<std::uint32_t>& SpellingStarts() {
   return starts;
 }
 
-// The name's characters folded: widths, case, spaces and dots, kanji
-// variants, voicing marks joined.
-std::u32string FoldedCharacters(std::string_view name, std::uint32_t& form_starts) {
-  std::u32string folded;
-  folded.reserve(name.size());
-  form_starts = 0;
+// A character as folding makes it, before voicing marks are joined:
+// widths, case, kanji variants; kDropped for a space or a middle dot.
+constexpr char32_t kDropped = 0xFFFFFFFE;  // no code point, nor kInvalid
+char32_t FoldOne(char32_t cp) {
+  if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII
+  else if (cp >= 0xFF61 && cp <= 0xFF9F) cp = kFullWidthKana[cp - 0xFF61];
+  if (IsSpaceOrDot(cp)) return kDropped;
+  if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+  return CommonForm(cp);
+}
+
+// The voicing mark a folded character is (゛ or ゜, spacing or combining),
+// or 0.
+char32_t MarkOf(char32_t cp) {
+  if (cp == kVoicedMark || cp == 0x3099) return kVoicedMark;
+  if (cp == kSemiVoicedMark || cp == 0x309A) return kSemiVoicedMark;
+  return 0;
+}
+
+// The name's characters folded into `folded` (emptied first): widths,
+// case, spaces and dots, kanji variants, voicing marks joined. Returns the
+// bits of the legal forms' first characters found. The plain path, which
+// FoldByTable must agree with.
+std::uint32_t FoldCharacters(std::string_view name, std::u32string& folded) {
+  folded.clear();
+  std::uint32_t form_starts = 0;
   Decode(Encoding::kUtf8, name, [&](char32_t cp) {
-    if (cp >= 0xFF01 && cp <= 0xFF5E) cp -= 0xFEE0;  // full-width ASCII
-    else if (cp >= 0xFF61 && cp <= 0xFF9F) cp = kFullWidthKana[cp - 0xFF61];
-    if (IsSpaceOrDot(cp)) return;
-    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
-    cp = CommonForm(cp);
-    if ((cp == kVoicedMark || cp == kSemiVoicedMark || cp == 0x3099 || cp == 0x309A) && !folded.empty()) {
-      const char32_t mark = cp == 0x3099 ? kVoicedMark : cp == 0x309A ? kSemiVoicedMark : cp;
+    cp = FoldOne(cp);
+    if (cp == kDropped) return;
+    if (const char32_t mark = MarkOf(cp); mark != 0 && !folded.empty()) {
       if (const char32_t joined = Voiced(folded.back(), mark); joined != 0) {
         folded.back() = joined;
         return;
@@ -161,19 +180,111 @@ std::u32string FoldedCharacters(std::string_view name, std::uint32_t& form_start
     form_starts |= LegalFormStart(cp);
     folded += cp;
   });
-  return folded;
+  return form_starts;
 }
 
-}  // namespace
+// The fold of every character of the Basic Multilingual Plane, looked up
+// rather than worked out (FoldOne, MarkOf, LegalFormStart): the character
+// it becomes in the low bits, and flags.
+constexpr std::uint32_t kCharacterMask = 0x1FFFFF;
+constexpr std::uint32_t kDroppedBit = 1u << 21;
+constexpr std::uint32_t kVoicedBit = 1u << 22, kSemiVoicedBit = 1u << 23;
+constexpr int kStartShift = 24;  // the number of its LegalFormStart bit, plus one (0: none), in 4 bits
+constexpr std::uint32_t kPlainBit = 1u << 28;  // left to the plain path: it folds into more bytes
 
-std::string FoldName(std::string_view name) {
-  std::uint32_t form_starts = 0;
-  const std::u32string folded = FoldedCharacters(name, form_starts);
-  std::string text;
-  text.reserve(name.size());
-  for (const char32_t cp : folded) AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
-  if (form_starts == 0) return text;
-  // Both spellings of each legal form become one mark of its own.
+std::size_t Utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+const std::uint32_t* FoldTable() {
+  static const std::unique_ptr<std::uint32_t[]> table = [] {
+    auto entries = std::make_unique<std::uint32_t[]>(0x10000);
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+      const char32_t folded = FoldOne(cp);
+      if (folded == kDropped) {
+        entries[cp] = kDroppedBit;
+        continue;
+      }
+      std::uint32_t entry = folded;
+      if (Utf8Length(folded) > Utf8Length(cp)) entry |= kPlainBit;
+      if (const char32_t mark = MarkOf(folded); mark != 0) entry |= mark == kVoicedMark ? kVoicedBit : kSemiVoicedBit;
+      if (const std::uint32_t start = LegalFormStart(folded); start != 0) {
+        entry |= static_cast<std::uint32_t>(std::countr_zero(start) + 1) << kStartShift;
+      }
+      entries[cp] = entry;
+    }
+    return entries;
+  }();
+  return table.get();
+}
+
+inline char* PutUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    *out++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out++ = static_cast<char>(0xC0 | cp >> 6);
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xE0 | cp >> 12);
+    *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// FoldCharacters by the table, the characters written as UTF-8 into `text`
+// as they are folded, each through `form` (of the same length in bytes);
+// false where the name holds a sequence left to the plain path (an invalid
+// one, or a character beyond the Basic Multilingual Plane).
+template <class Form>
+bool FoldByTable(std::string_view name, std::string& text, std::uint32_t& form_starts, Form form) {
+  const std::uint32_t* const table = FoldTable();
+  text.resize(name.size());  // no character folds into more bytes than it takes (kPlainBit)
+  char* const begin = text.data();
+  char* out = begin;
+  char* last_at = nullptr;  // the last character written, which a voicing mark joins
+  char32_t last = 0;
+  const auto* at = reinterpret_cast<const unsigned char*>(name.data());
+  const auto* const end = at + name.size();
+  form_starts = 0;
+  while (at < end) {
+    const unsigned lead = *at;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+      cp = lead;
+      at += 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF && end - at >= 3 && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80) {
+      cp = (lead & 0x0F) << 12 | (at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong, or a surrogate
+      at += 3;
+    } else if (lead >= 0xC2 && lead <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80) {
+      cp = (lead & 0x1F) << 6 | (at[1] & 0x3F);
+      at += 2;
+    } else {
+      return false;
+    }
+    const std::uint32_t entry = table[cp];
+    if ((entry & kDroppedBit) != 0) continue;
+    if ((entry & kPlainBit) != 0) return false;
+    const char32_t folded = entry & kCharacterMask;
+    if ((entry & (kVoicedBit | kSemiVoicedBit)) != 0 && last_at != nullptr) {
+      const char32_t mark = (entry & kVoicedBit) != 0 ? kVoicedMark : kSemiVoicedMark;
+      if (const char32_t joined = Voiced(last, mark); joined != 0) {
+        last = joined;
+        out = PutUtf8(form(joined), last_at);  // kana in place of kana: the same length
+        continue;
+      }
+    }
+    if (const std::uint32_t start = entry >> kStartShift & 0xF; start != 0) form_starts |= 1u << (start - 1);
+    last = folded;
+    last_at = out;
+    out = PutUtf8(form(folded), out);
+  }
+  text.resize(static_cast<std::size_t>(out - begin));
+  return true;
+}
+
+// Both spellings of each legal form made one mark of its own.
+void MarkLegalForms(std::string& text, std::uint32_t form_starts) {
+  if (form_starts == 0) return;
   const std::vector<std::uint32_t>& starts = SpellingStarts();
   std::size_t s = 0;
   for (const LegalForm& form : kLegalForms) {
@@ -181,6 +292,46 @@ std::string FoldName(std::string_view name) {
       if ((form_starts & starts[s++]) != 0) ReplaceAll(text, spelling, form.mark);
     }
   }
+}
+
+// The forms FoldByTable writes characters in, as types of their own so
+// that each is inlined into its loop.
+struct Unchanged {
+  char32_t operator()(char32_t cp) const { return cp; }
+};
+
+// FoldName into `text`, with `characters` as room to work in; by the
+// table where `by_table` and it can.
+void FoldNameInto(std::string_view name, std::u32string& characters, std::string& text, bool by_table = kFastPaths) {
+  std::uint32_t form_starts = 0;
+  if (!by_table || !FoldByTable(name, text, form_starts, Unchanged{})) {
+    form_starts = FoldCharacters(name, characters);
+    text.clear();
+    for (const char32_t cp : characters) AppendUtf8(cp == kInvalid ? 0xFFFD : cp, text);
+  }
+  MarkLegalForms(text, form_starts);
+}
+
+void NameCoreInto(std::string_view folded, std::string& core) {
+  // The text between marks, a stretch at a time; a 0x01 at the very end
+  // is no mark, and stays.
+  core.clear();
+  std::size_t from = 0;
+  for (std::size_t at = folded.find('\x01'); at != std::string_view::npos && at + 1 < folded.size();
+       at = folded.find('\x01', from)) {
+    core.append(folded.substr(from, at - from));
+    from = at + 2;
+  }
+  core.append(folded.substr(from));
+}
+
+}  // namespace
+
+std::string FoldName(std::string_view name) {
+  std::u32string characters;
+  std::string text;
+  text.reserve(name.size());
+  FoldNameInto(name, characters, text);
   return text;
 }
 
@@ -190,17 +341,9 @@ bool NameMatches(std::string_view given, std::string_view registered) {
 }
 
 std::string NameCore(std::string_view folded) {
-  // The text between marks, a stretch at a time; a 0x01 at the very end
-  // is no mark, and stays.
   std::string core;
   core.reserve(folded.size());
-  std::size_t from = 0;
-  for (std::size_t at = folded.find('\x01'); at != std::string_view::npos && at + 1 < folded.size();
-       at = folded.find('\x01', from)) {
-    core.append(folded.substr(from, at - from));
-    from = at + 2;
-  }
-  core.append(folded.substr(from));
+  NameCoreInto(folded, core);
   return core;
 }
 
@@ -241,19 +384,82 @@ constexpr std::string_view kFormReadings[] = {
 
 }  // namespace
 
-std::string FoldReading(std::string_view reading) {
-  std::uint32_t form_starts = 0;  // a reading is kana: its legal form is read, not marked
-  std::string text;
-  text.reserve(reading.size());
-  for (char32_t cp : FoldedCharacters(reading, form_starts)) {
-    if (cp >= 0x3041 && cp <= 0x3096) cp += 0x60;  // hiragana as katakana
-    AppendUtf8(cp == kInvalid ? 0xFFFD : LargeKana(cp), text);
-  }
+namespace {
+
+// A reading's kana as compared: hiragana as katakana, small kana as large.
+char32_t ReadingForm(char32_t cp) {
+  if (cp >= 0x3041 && cp <= 0x3096) cp += 0x60;  // hiragana as katakana
+  return LargeKana(cp);
+}
+
+// The readings of legal forms at either end left out.
+void DropFormReadings(std::string& text) {
   for (const std::string_view form : kFormReadings) {
     if (text.starts_with(form)) text.erase(0, form.size());
     if (text.size() >= form.size() && text.ends_with(form)) text.erase(text.size() - form.size());
   }
+}
+
+// FoldReading into `text`, with `characters` as room to work in.
+void FoldReadingInto(std::string_view reading, std::u32string& characters, std::string& text,
+                     bool by_table = kFastPaths) {
+  std::uint32_t form_starts = 0;  // a reading is kana: its legal form is read, not marked
+  if (!by_table || !FoldByTable(reading, text, form_starts, [](char32_t cp) { return ReadingForm(cp); })) {
+    FoldCharacters(reading, characters);
+    text.clear();
+    for (const char32_t cp : characters) AppendUtf8(cp == kInvalid ? 0xFFFD : ReadingForm(cp), text);
+  }
+  DropFormReadings(text);
+}
+
+}  // namespace
+
+std::string FoldReading(std::string_view reading) {
+  std::u32string characters;
+  std::string text;
+  text.reserve(reading.size());
+  FoldReadingInto(reading, characters, text);
   return text;
+}
+
+std::string FoldNamePlain(std::string_view name) {
+  std::u32string characters;
+  std::string text;
+  FoldNameInto(name, characters, text, false);
+  return text;
+}
+
+std::string FoldReadingPlain(std::string_view reading) {
+  std::u32string characters;
+  std::string text;
+  FoldReadingInto(reading, characters, text, false);
+  return text;
+}
+
+bool FoldNameByTable(std::string_view name, std::string& folded) {
+  std::uint32_t form_starts = 0;
+  if (!FoldByTable(name, folded, form_starts, Unchanged{})) return false;
+  MarkLegalForms(folded, form_starts);
+  return true;
+}
+
+bool FoldReadingByTable(std::string_view reading, std::string& folded) {
+  std::uint32_t form_starts = 0;
+  if (!FoldByTable(reading, folded, form_starts, [](char32_t cp) { return ReadingForm(cp); })) return false;
+  DropFormReadings(folded);
+  return true;
+}
+
+std::string_view KeyFolder::NameKey(std::string_view name) {
+  FoldNameInto(name, characters_, folded_);
+  if (folded_.find('\x01') == std::string::npos) return folded_;  // no mark: the core is the name folded
+  NameCoreInto(folded_, core_);
+  return core_;
+}
+
+std::string_view KeyFolder::ReadingKey(std::string_view reading) {
+  FoldReadingInto(reading, characters_, reading_);
+  return reading_;
 }
 
 bool IsKana(std::string_view text) {

@@ -34,6 +34,30 @@ LegalFormPlace LegalFormPlaceOf(std::string_view folded);
 // (カブシキガイシャ …) dropped at either end, as the register's
 // furigana leaves it out.
 std::string FoldReading(std::string_view reading);
+// FoldName and FoldReading look each character's fold up in a table where
+// the text holds only characters of the Basic Multilingual Plane, validly
+// encoded, and work each one out otherwise: the plain path, which the
+// table must agree with (tests hold one against the other; the build with
+// PELINOR_PLAIN_PATHS uses the plain path only). The table's path alone is
+// false where it leaves the text to the plain path.
+std::string FoldNamePlain(std::string_view name);
+std::string FoldReadingPlain(std::string_view reading);
+bool FoldNameByTable(std::string_view name, std::string& folded);
+bool FoldReadingByTable(std::string_view reading, std::string& folded);
+
+// NameCore(FoldName(name)) and FoldReading(reading) for many names one
+// after another, with the same buffers each time: no allocation once they
+// have grown. A key stays valid until the next call.
+class KeyFolder {
+ public:
+  std::string_view NameKey(std::string_view name);
+  std::string_view ReadingKey(std::string_view reading);
+
+ private:
+  std::u32string characters_;
+  std::string folded_, core_, reading_;
+};
+
 // Whether a query is written in kana only (katakana of either width,
 // hiragana, the long-vowel mark, spaces and middle dots), so that it may
 // be a reading.

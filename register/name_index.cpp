@@ -1,6 +1,9 @@
 #include "name_index.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -14,6 +17,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 using register_format::Load;
@@ -130,6 +136,44 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
 
 namespace {
 
+// Asks for the text of the record at `position` to be brought into the
+// cache, a few records before it is read: the records' texts lie apart,
+// and each would be a wait for memory otherwise.
+void PrefetchText(const RegisterIndex& index, std::uint64_t position) {
+  if (position >= index.count()) return;
+  std::uint64_t offset = 0, length = 0;
+  if (index.kind() == RegisterKind::kInvoiceIssuers) {
+    InvoiceEntry entry;
+    invoice_format::DecodeRecord(index.RecordAt(position), entry);
+    offset = entry.text_offset;
+    length = entry.text_length;
+  } else {
+    RegisterEntry entry;
+    register_format::DecodeRecord(index.RecordAt(position), entry);
+    offset = entry.text_offset;
+    length = entry.text_length;
+  }
+  const char* const text = index.UncheckedText(offset);
+  if (text == nullptr) return;
+  for (std::uint64_t at = 0; at < std::min<std::uint64_t>(length, 256); at += 64) __builtin_prefetch(text + at);
+}
+
+// A chunk of an arena, on pages of 2 MiB where the system gives them: the
+// keys are sorted and merged in an order far from the arena's, and small
+// pages would cost a lookup of the page table at nearly every key.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+struct ChunkFree {
+  void operator()(char* chunk) const { ::operator delete[](chunk, std::align_val_t{kLargePage}); }
+};
+using Chunk = std::unique_ptr<char[], ChunkFree>;
+Chunk NewChunk(std::size_t size) {
+  Chunk chunk(static_cast<char*>(::operator new[](size, std::align_val_t{kLargePage})));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(chunk.get(), size, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
 // A key kept while the index is built: the record's place and where the
 // key lies in its table's arena.
 struct Keyed {
@@ -151,10 +195,10 @@ class KeyTable {
   bool Add(std::uint32_t place, std::string_view key) {
     if (key.empty()) return true;
     if (key.size() >= kLongest || chunks_.size() >= kMostChunks || (count_ > 0 && place <= last_place_)) return false;
-    const std::size_t need = key.size() + 3 + 5;
+    const std::size_t need = key.size() + 3 + 5 + kSlack;
     if (chunks_.empty() || used_ + need > kChunkBytes) {
       if (!chunks_.empty()) chunk_used_.push_back(used_);
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
+      chunks_.push_back(NewChunk(kChunkBytes));
       used_ = 0;
     }
     char* at = chunks_.back().get() + used_;
@@ -182,6 +226,12 @@ class KeyTable {
     std::memcpy(at + head, key.data(), key.size());
     used_ += head + key.size();
     return true;
+  }
+  // Asks for the key's bytes (from 7 × `depth` on) to be brought into the
+  // cache: the keys are read in their sorted order, far from one another
+  // in the arena.
+  void Prefetch(const Keyed& keyed, std::size_t depth = 0) const {
+    __builtin_prefetch(chunks_[keyed.at >> kOffsetBits].get() + (keyed.at & kOffsetMask) + 7 * depth);
   }
   std::string_view KeyOf(const Keyed& keyed) const {
     return KeyAt(reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) + (keyed.at & kOffsetMask));
@@ -214,16 +264,19 @@ class KeyTable {
   std::size_t size() const { return count_; }
   // The keys in their sorted order are let go of, once merged.
   void DropSorted() { std::vector<Keyed>().swap(keys); }
-  bool Less(const Keyed& a, const Keyed& b) const {
-    const std::string_view ka = KeyOf(a), kb = KeyOf(b);
-    return ka != kb ? ka < kb : a.place < b.place;
+  // By key, then place, where both keys are known to share their first
+  // `shared` bytes.
+  bool Less(const Keyed& a, const Keyed& b, std::size_t shared = 0) const {
+    const std::string_view ka = KeyOf(a).substr(shared), kb = KeyOf(b).substr(shared);
+    const int order = ka.compare(kb);
+    return order != 0 ? order < 0 : a.place < b.place;
   }
   // By key, then place: a three-way radix quicksort, which compares the
   // characters of a shared beginning once, not at every comparison.
   void Sort() { SortFrom(keys.data(), keys.size(), 0); }
   void Clear() {
     std::vector<Keyed>().swap(keys);
-    std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+    std::vector<Chunk>().swap(chunks_);
     std::vector<std::size_t>().swap(chunk_used_);
     used_ = count_ = 0;
     last_place_ = 0;
@@ -234,8 +287,9 @@ class KeyTable {
   static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
   static constexpr std::uint32_t kOffsetMask = (std::uint32_t{1} << kOffsetBits) - 1;
   static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kOffsetBits);
-  static constexpr std::size_t kLongest = 0x400000 - 3;  // a chunk: far beyond any name a row can hold
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  static constexpr std::size_t kSlack = 8;  // bytes after every key in its chunk, for DigitAt
+  static constexpr std::size_t kLongest = kChunkBytes - 3 - 5 - kSlack;  // a chunk: far beyond any name a row can hold
+  std::vector<Chunk> chunks_;
   std::vector<std::size_t> chunk_used_;  // of each chunk but the last, which has used_
   std::size_t used_ = 0, count_ = 0;
   std::uint32_t last_place_ = 0;
@@ -246,25 +300,43 @@ class KeyTable {
     return {reinterpret_cast<const char*>(at + 3), static_cast<std::size_t>((at[0] & 0x3F) << 16 | at[1] << 8 | at[2])};
   }
 
-  // The byte at `depth`, -1 past the end (shorter keys first).
-  int ByteAt(const Keyed& keyed, std::size_t depth) const {
+  // The key's seven bytes from 7 × `depth` on (zeros past its end) above a
+  // byte that says how many of its bytes are left there (8: more than
+  // seven): integers that order as the keys do, a shorter key before a
+  // longer one it begins, and equal with fewer than 8 left only where the
+  // keys are. Eight bytes are read at once: the arena keeps room after each
+  // key (kSlack).
+  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const {
     const std::string_view key = KeyOf(keyed);
-    return depth < key.size() ? static_cast<unsigned char>(key[depth]) : -1;
+    const std::size_t from = 7 * depth;
+    if (from >= key.size()) return 0;
+    const std::size_t left = key.size() - from;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, key.data() + from, 8);
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    if (left < 7) bytes &= ~(~std::uint64_t{0} >> (8 * left));
+    return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
+  // A three-way radix quicksort on seven bytes at a time.
+  static constexpr std::size_t kAhead = 16;
   void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
     while (count > 16) {
-      const int pivot = ByteAt(first[count / 2], depth);
+      const std::uint64_t pivot = DigitAt(first[count / 2], depth);
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
       std::size_t lt = 0, gt = count, i = 0;
       while (i < gt) {
-        const int byte = ByteAt(first[i], depth);
-        if (byte < pivot) std::swap(first[lt++], first[i++]);
-        else if (byte > pivot) std::swap(first[i], first[--gt]);
+        // The keys a few places ahead at both ends asked for now: the
+        // arena is read in the table's order, far from the keys' own.
+        if (i + kAhead < gt) Prefetch(first[i + kAhead], depth);
+        if (gt > i + kAhead) Prefetch(first[gt - kAhead], depth);
+        const std::uint64_t digit = DigitAt(first[i], depth);
+        if (digit < pivot) std::swap(first[lt++], first[i++]);
+        else if (digit > pivot) std::swap(first[i], first[--gt]);
         else ++i;
       }
       SortFrom(first, lt, depth);
       SortFrom(first + gt, count - gt, depth);
-      if (pivot == -1) {  // equal keys: by place
+      if ((pivot & 0xFF) < 8) {  // equal keys: by place
         std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
         return;
       }
@@ -272,7 +344,8 @@ class KeyTable {
       count = gt - lt;
       ++depth;
     }
-    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
+    // A few keys left, which share their first 7 × `depth` bytes.
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b, 7 * depth); });
   }
 };
 
@@ -284,11 +357,6 @@ void ReturnFreedMemory() {
   malloc_trim(0);
 #endif
 }
-
-// Places of a part fit in these bits beside a pair of characters (two
-// code points of 21 bits), so that a part's pairs sort as plain integers.
-constexpr int kPlaceBits = 22;
-constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
 
 // Two characters of a name as one key.
 std::uint64_t Gram(char32_t first, char32_t second) { return std::uint64_t{first} << 21 | second; }
@@ -335,31 +403,147 @@ void GramsOf(std::string_view key, std::vector<char32_t>& characters, std::vecto
 // The register's header checksum, from its file as opened.
 std::uint32_t RegisterHeaderChecksum(const RegisterIndex& index) { return Load<std::uint32_t>(index.file().data() + 12); }
 
-// Sorts integers by their bytes, 16 bits a pass, lowest first.
-void RadixSort(std::vector<std::uint64_t>& values) {
-  std::vector<std::uint64_t> other(values.size());
-  std::vector<std::size_t> counts(1 << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const std::uint64_t value : values) ++counts[(value >> shift) & 0xFFFF];
-    if (counts[values.empty() ? 0 : (values.front() >> shift) & 0xFFFF] == values.size()) continue;  // one digit: in order
-    std::size_t at = 0;
-    for (std::size_t& count : counts) at += std::exchange(count, at);
-    for (const std::uint64_t value : values) other[counts[(value >> shift) & 0xFFFF]++] = value;
-    values.swap(other);
-  }
+std::size_t VarintLength(std::uint64_t value) {
+  std::size_t length = 1;
+  for (; value >= 0x80; value >>= 7) ++length;
+  return length;
 }
 
+char* PutVarintAt(std::uint64_t value, char* at) {
+  for (; value >= 0x80; value >>= 7) *at++ = static_cast<char>((value & 0x7F) | 0x80);
+  *at++ = static_cast<char>(value);
+  return at;
+}
+
+constexpr std::uint32_t kNoPlace = UINT32_MAX;
+
+// A part's pairs of characters and the places of the names that hold each:
+// counted as the names' keys are added (how many, and the bytes the gaps
+// between them take), so that their gaps can then be written, a stretch
+// of pairs at a time, each pair's where its count put it in one buffer:
+// the keys are read once more, and nothing is sorted but the pairs.
+class PairPlaces {
+ public:
+  struct Pair {
+    std::uint64_t gram = 0;
+    std::uint32_t count = 0;
+    std::uint32_t first = 0, last = kNoPlace;  // the first place and the last one counted
+    std::uint64_t bytes = 0;                   // of the gaps after the first
+    std::uint64_t at = 0;                      // where its gaps go in the stretch's buffer
+    std::uint32_t written = 0;                 // the last place written
+  };
+
+  // The pairs of a name's characters, at `place` (places added rising).
+  void Count(std::uint32_t place, const std::vector<char32_t>& characters) {
+    for (std::size_t i = 1; i < characters.size(); ++i) {
+      Pair& pair = pairs_[Find(Gram(characters[i - 1], characters[i]))];
+      if (pair.last == place) continue;  // the pair again in the same name
+      if (pair.count++ == 0) pair.first = place;
+      else pair.bytes += VarintLength(place - pair.last);
+      pair.last = place;
+    }
+  }
+  // The pairs in order, once all are counted.
+  void Sort() {
+    order_.resize(pairs_.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return pairs_[a].gram < pairs_[b].gram; });
+  }
+  std::size_t size() const { return order_.size(); }
+  const Pair& operator[](std::size_t k) const { return pairs_[order_[k]]; }  // in order
+  // The first pair in order not below `gram`.
+  std::size_t LowerBound(std::uint64_t gram) const {
+    return static_cast<std::size_t>(
+        std::partition_point(order_.begin(), order_.end(), [&](std::uint32_t i) { return pairs_[i].gram < gram; }) -
+        order_.begin());
+  }
+  std::uint64_t Bytes() const {
+    std::uint64_t bytes = 0;
+    for (const Pair& pair : pairs_) bytes += pair.bytes;
+    return bytes;
+  }
+  // The gaps of the pairs in [low, high), from the keys as they were added.
+  template <class EachKey>
+  void Write(std::uint64_t low, std::uint64_t high, EachKey each_key) {
+    const std::size_t from = LowerBound(low), to = LowerBound(high);
+    std::uint64_t size = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      Pair& pair = pairs_[order_[k]];
+      pair.at = size;
+      pair.written = pair.first;  // the first place is not a gap
+      size += pair.bytes;
+    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    if (from == to) return;
+    std::vector<char32_t> characters;
+    each_key([&](std::uint32_t place, std::string_view key) {
+      CharactersOf(key, characters);
+      for (std::size_t i = 1; i < characters.size(); ++i) {
+        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
+        if (gram < low || gram >= high) continue;
+        Pair& pair = pairs_[Find(gram)];
+        if (pair.written == place) continue;
+        char* const at = buffer_.get() + pair.at;
+        pair.at = static_cast<std::uint64_t>(PutVarintAt(place - pair.written, at) - buffer_.get());
+        pair.written = place;
+      }
+    });
+    // Each pair's gaps start where the one before it in order ends.
+    for (std::size_t k = to; k-- > from;) pairs_[order_[k]].at -= pairs_[order_[k]].bytes;
+  }
+  const char* buffer() const { return buffer_.get(); }
+  void Clear() {
+    std::vector<Pair>().swap(pairs_);
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::uint32_t>().swap(order_);
+    buffer_.reset();
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t gram = 0;
+    std::uint32_t pair = kNoPlace;  // kNoPlace: empty
+  };
+  // The pair's number, a new one where it was not counted before.
+  std::uint32_t Find(std::uint64_t gram) {
+    if (2 * (pairs_.size() + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = Hash(gram) & mask;; s = (s + 1) & mask) {
+      Slot& slot = slots_[s];
+      if (slot.pair == kNoPlace) {
+        slot = {gram, static_cast<std::uint32_t>(pairs_.size())};
+        pairs_.push_back({.gram = gram});
+        return slot.pair;
+      }
+      if (slot.gram == gram) return slot.pair;
+    }
+  }
+  static std::size_t Hash(std::uint64_t gram) { return static_cast<std::size_t>((gram * 0x9E3779B97F4A7C15u) >> 32); }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.pair == kNoPlace) continue;
+      std::size_t s = Hash(slot.gram) & mask;
+      while (slots_[s].pair != kNoPlace) s = (s + 1) & mask;
+      slots_[s] = slot;
+    }
+  }
+
+  std::vector<Pair> pairs_;
+  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::vector<std::uint32_t> order_;
+  std::unique_ptr<char[]> buffer_;
+};
+
 // One thread's share of the register: a range of places, their keys sorted,
-// and their pairs of characters as (pair, place in the range), sorted, of
-// one stretch of pairs at a time.
+// and their pairs of characters with the places that hold each.
 struct Part {
   std::uint64_t first = 0, end = 0;
   KeyTable names, readings;
-  std::vector<std::uint64_t> grams;
-  std::vector<std::uint64_t> gram_sample;  // the pairs of every kSampleEvery-th name
+  PairPlaces pairs;
   bool damaged = false;
-  static constexpr std::uint64_t kSampleEvery = 64;
 
   void Read(const RegisterIndex& index) {
     // Room for a key of each record at once: a table that grew by copying
@@ -367,7 +551,6 @@ struct Part {
     names.keys.reserve(end - first);
     readings.keys.reserve(end - first);
     std::vector<char32_t> characters;
-    std::vector<std::uint64_t> name_grams;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
     constexpr std::uint64_t kReleaseEvery = 4096;
@@ -381,9 +564,11 @@ struct Part {
       released = position;
       text_low = text_high = nullptr;
     };
-    std::uint64_t listed_count = 0;
+    KeyFolder folder;
+    constexpr std::uint64_t kAhead = 16;  // records whose text is asked for ahead
     for (std::uint64_t position = first; position < end; ++position) {
       if (position - released >= kReleaseEvery) release(position);
+      if (position + kAhead < end) PrefetchText(index, position + kAhead);
       std::string_view name, reading;
       bool listed = false;
       if (!NamesAt(index, position, name, reading, listed)) {
@@ -396,85 +581,71 @@ struct Part {
         if (text_low == nullptr || text.data() < text_low) text_low = text.data();
         if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
       }
-      const std::string key = NameKey(name);
+      const std::string_view key = folder.NameKey(name);
       if (!names.Add(static_cast<std::uint32_t>(position), key) ||
-          !readings.Add(static_cast<std::uint32_t>(position), ReadingKey(reading))) {
+          !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
         damaged = true;
         return;
       }
-      if (listed_count++ % kSampleEvery == 0) {
-        GramsOf(key, characters, name_grams);
-        gram_sample.insert(gram_sample.end(), name_grams.begin(), name_grams.end());
+      if (!key.empty()) {
+        CharactersOf(key, characters);
+        pairs.Count(static_cast<std::uint32_t>(position), characters);
       }
     }
     release(end);
+    pairs.Sort();
     names.Sort();
     readings.Sort();
   }
 
-  // The pairs in stretch `r` of the names' keys, sorted. The first stretch's
-  // pass notes, for each key, the stretches its pairs lie in (by their
-  // number modulo 16), so that later passes read only the keys that have
-  // pairs in theirs.
-  void GramsIn(const std::vector<std::uint64_t>& stretches, std::size_t r) {
-    const std::uint64_t low = stretches[r], high = stretches[r + 1];
-    const bool first_pass = r == 0;
-    if (first_pass) stretches_of_.assign(names.size(), 0);
-    const auto bit = [](std::size_t stretch) { return static_cast<std::uint16_t>(1u << (stretch % 16)); };
-    grams.clear();
-    std::vector<char32_t> characters;
-    std::vector<std::uint64_t> name_grams;
-    // The keys as they were added (in the order of their places): their
-    // arena read straight through.
-    names.EachAdded([&](std::size_t k, std::uint32_t place, std::string_view key) {
-      if (!first_pass && (stretches_of_[k] & bit(r)) == 0) return;
-      name_grams.clear();
-      CharactersOf(key, characters);
-      for (std::size_t i = 1; i < characters.size(); ++i) {
-        const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
-        if (first_pass) {
-          const auto stretch = std::upper_bound(stretches.begin(), stretches.end(), gram) - stretches.begin() - 1;
-          stretches_of_[k] |= bit(static_cast<std::size_t>(stretch));
-        }
-        if (gram >= low && gram < high) name_grams.push_back(gram);
-      }
-      std::sort(name_grams.begin(), name_grams.end());
-      name_grams.erase(std::unique(name_grams.begin(), name_grams.end()), name_grams.end());
-      for (const std::uint64_t gram : name_grams) grams.push_back(gram << kPlaceBits | (place - first));
+  // The gaps of the pairs in [low, high), from the names' keys as they
+  // were added (in the order of their places): their arena read straight
+  // through.
+  void WritePairs(std::uint64_t low, std::uint64_t high) {
+    pairs.Write(low, high, [&](auto visit) {
+      names.EachAdded([&](std::size_t, std::uint32_t place, std::string_view key) { visit(place, key); });
     });
-    RadixSort(grams);
   }
-
- private:
-  std::vector<std::uint16_t> stretches_of_;
 };
 
 // The stretches of pairs that the pairs' places are gathered in, one after
-// the other, each within about `gram_memory` bytes (the places, and their
-// copy while sorted): their first pairs, rising, and the end (above every
-// pair).
-std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory,
-                                         std::uint64_t& estimated) {
-  std::vector<std::uint64_t> sample;
-  for (const auto& part : parts) sample.insert(sample.end(), part->gram_sample.begin(), part->gram_sample.end());
-  std::sort(sample.begin(), sample.end());
-  estimated = sample.size() * Part::kSampleEvery;
-  const std::uint64_t stretches = estimated * 16 / std::max<std::uint64_t>(gram_memory, 1) + 1;
+// the other, each within about `gram_memory` bytes of gaps: their first
+// pairs, rising, and the end (above every pair). The first part's pairs,
+// by the bytes of their gaps, stand for all parts'.
+std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory) {
+  std::uint64_t total = 0;
+  for (const auto& part : parts) total += part->pairs.Bytes();
+  const std::uint64_t stretches = total / std::max<std::uint64_t>(gram_memory, 1) + 1;
   std::vector<std::uint64_t> firsts{0};
-  for (std::uint64_t r = 1; r < stretches; ++r) {
-    const std::uint64_t gram = sample[sample.size() * r / stretches];
-    if (gram > firsts.back()) firsts.push_back(gram);
+  const PairPlaces& sample = parts.front()->pairs;
+  const std::uint64_t sample_bytes = sample.Bytes();
+  std::uint64_t sum = 0;
+  std::uint64_t r = 1;
+  for (std::size_t k = 0; k < sample.size() && r < stretches; ++k) {
+    sum += sample[k].bytes;
+    if (sum * stretches < r * sample_bytes) continue;
+    while (r < stretches && sum * stretches >= r * sample_bytes) ++r;
+    if (k + 1 < sample.size() && sample[k + 1].gram > firsts.back()) firsts.push_back(sample[k + 1].gram);
   }
   firsts.push_back(UINT64_MAX);
   return firsts;
 }
 
-// The parts' places in the order of their keys: a merge of their sorted
-// keys, in as many stretches of keys as there are parts, each by a thread.
-// Appends the table's fences to `fences`: the offsets of its every
-// kFenceEvery-th key (and of their end), then those keys.
-std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table,
-                                  std::string& fences, std::vector<std::uint32_t>* key_sums = nullptr) {
+// A region of the file, made in memory.
+struct Region {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// The table of the parts' places in the order of their keys, as the file
+// holds it (each entry the place, then with `with_sums` its key's
+// CRC-32C): a merge of their sorted keys, in as many stretches of keys as
+// there are parts, each by a thread. Appends the table's fences to
+// `fences`: the offsets of its every kFenceEvery-th key (and of their
+// end), then those keys.
+Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table, std::string& fences,
+              bool with_sums) {
   const std::size_t stretches = parts.size();
   const KeyTable& sample = (*parts.front()).*table;
   // Where each stretch ends in each part: at the first key not less than
@@ -504,40 +675,68 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
     stretch_first[r] = stretch_first[r - 1];
     for (std::size_t p = 0; p < parts.size(); ++p) stretch_first[r] += ends[p][r - 1] - (r == 1 ? 0 : ends[p][r - 2]);
   }
-  std::vector<std::uint32_t> places(stretch_first[stretches]);
-  if (key_sums != nullptr) key_sums->resize(places.size());
+  const std::size_t entry_size = with_sums ? kNameEntrySize : kReadingEntrySize;
+  Region entries{std::make_unique_for_overwrite<char[]>(entry_size * stretch_first[stretches]),
+                 entry_size * stretch_first[stretches]};
   // The fence keys as they lie in the parts' arenas, copied once all are
   // known, into text of their exact size.
   std::vector<std::vector<std::string_view>> fence_keys(stretches);
   const auto merge = [&](std::size_t r) {
+    // A tree of losers over the parts' next keys: each key taken costs one
+    // comparison a level, up from its part's leaf.
     struct Head {
       std::string_view key;
-      std::uint32_t place;
-      std::size_t part;
+      std::uint32_t place = 0;
+      bool done = true;  // the part's stretch is used up
     };
-    const auto later = [](const Head& a, const Head& b) { return a.key != b.key ? a.key > b.key : a.place > b.place; };
-    std::vector<Head> heap;
+    std::size_t leaves = 1;
+    while (leaves < parts.size()) leaves *= 2;
+    std::vector<Head> heads(leaves);
     std::vector<std::size_t> next(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) next[p] = r == 0 ? 0 : ends[p][r - 1];
-    const auto push = [&](std::size_t p) {
+    constexpr std::size_t kAhead = 8;  // keys asked for ahead of their turn, in each part
+    const auto advance = [&](std::size_t p) {
       const KeyTable& keys = (*parts[p]).*table;
-      if (next[p] >= ends[p][r]) return;
-      const Keyed& keyed = keys.keys[next[p]++];
-      heap.push_back({keys.KeyOf(keyed), keyed.place, p});
-      std::push_heap(heap.begin(), heap.end(), later);
-    };
-    for (std::size_t p = 0; p < parts.size(); ++p) push(p);
-    std::uint64_t at = stretch_first[r];
-    while (!heap.empty()) {
-      std::pop_heap(heap.begin(), heap.end(), later);
-      const Head head = heap.back();
-      heap.pop_back();
-      if (at % kFenceEvery == 0) {
-        fence_keys[r].push_back(head.key);
+      if (next[p] >= ends[p][r]) {
+        heads[p].done = true;
+        return;
       }
-      if (key_sums != nullptr) (*key_sums)[at] = Crc32c(0, head.key.data(), head.key.size());
-      places[at++] = head.place;
-      push(head.part);
+      const Keyed& keyed = keys.keys[next[p]++];
+      if (next[p] + kAhead < ends[p][r]) keys.Prefetch(keys.keys[next[p] + kAhead]);
+      heads[p] = {keys.KeyOf(keyed), keyed.place, false};
+    };
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const Head& x = heads[a];
+      const Head& y = heads[b];
+      if (x.done || y.done) return !x.done;
+      const int order = x.key.compare(y.key);
+      return order != 0 ? order < 0 : x.place < y.place;
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      next[p] = r == 0 ? 0 : ends[p][r - 1];
+      advance(p);
+    }
+    std::vector<std::size_t> losers(leaves);  // losers[n] for the inner nodes 1 … leaves − 1; losers[0] the winner
+    const auto play = [&](auto& self, std::size_t node) -> std::size_t {
+      if (node >= leaves) return node - leaves;
+      const std::size_t left = self(self, 2 * node), right = self(self, 2 * node + 1);
+      const bool left_wins = before(left, right);
+      losers[node] = left_wins ? right : left;
+      return left_wins ? left : right;
+    };
+    losers[0] = play(play, 1);
+    std::uint64_t at = stretch_first[r];
+    while (!heads[losers[0]].done) {
+      std::size_t winner = losers[0];
+      const Head& head = heads[winner];
+      if (at % kFenceEvery == 0) fence_keys[r].push_back(head.key);
+      char* const entry = entries.bytes.get() + entry_size * at++;
+      Store<std::uint32_t>(entry, head.place);
+      if (with_sums) Store<std::uint32_t>(entry + 4, Crc32c(0, head.key.data(), head.key.size()));
+      advance(winner);
+      for (std::size_t node = (winner + leaves) / 2; node >= 1; node /= 2) {
+        if (before(losers[node], winner)) std::swap(losers[node], winner);
+      }
+      losers[0] = winner;
     }
   };
   {
@@ -565,128 +764,129 @@ std::vector<std::uint32_t> Merged(const std::vector<std::unique_ptr<Part>>& part
   for (const auto& keys : fence_keys) {
     for (const std::string_view key : keys) fences += key;
   }
-  return places;
+  return entries;
 }
 
-// Each pair's places as their count, then the gaps between them: the
-// parts' pairs merged, a pair's places part by part in order; in as many
-// stretches of pairs as there are parts, each by a thread.
-void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::string& postings,
-                std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
+// Each pair's places as their count, then the gaps between them: each
+// part's gaps of the pair after the first place, which is written as its
+// distance from the last place of the part before; in as many stretches of
+// pairs as there are parts, each by a thread.
+void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t low, std::uint64_t high,
+                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
   const std::size_t stretches = parts.size();
-  // Stretch r holds the pairs in [splits[r], splits[r + 1]).
-  std::vector<std::uint64_t> splits(stretches + 1, 0);
-  const std::vector<std::uint64_t>& sample = parts.front()->grams;
+  // Stretch r holds the pairs in [splits[r], splits[r + 1]), taken from
+  // the first part's.
+  std::vector<std::uint64_t> splits(stretches + 1, low);
+  const PairPlaces& sample = parts.front()->pairs;
+  const std::size_t sample_from = sample.LowerBound(low), sample_to = sample.LowerBound(high);
   for (std::size_t r = 1; r < stretches; ++r) {
-    splits[r] = sample.empty() ? 0 : sample[sample.size() * r / stretches] >> kPlaceBits;
+    const std::size_t k = sample_from + (sample_to - sample_from) * r / stretches;
+    splits[r] = std::max(splits[r - 1], k < sample_to ? sample[k].gram : low);
   }
-  splits[stretches] = UINT64_MAX;
-  std::vector<std::string> stretch_postings(stretches);
+  splits[stretches] = high;
   std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> stretch_tables(stretches);
-  const auto merge = [&](std::size_t r) {
+  // A stretch's pairs in order, walked once for the bytes they take, then
+  // again to write them at `out` (where the bytes of the stretches before
+  // put them, from `offset` in the postings).
+  const auto walk = [&](std::size_t r, char* out, std::uint64_t offset) {
     std::vector<std::size_t> next(parts.size()), end(parts.size());
     for (std::size_t p = 0; p < parts.size(); ++p) {
-      const std::vector<std::uint64_t>& grams = parts[p]->grams;
-      const auto at = [&](std::uint64_t gram) {
-        if (gram == UINT64_MAX) return grams.size();
-        return static_cast<std::size_t>(std::lower_bound(grams.begin(), grams.end(), gram << kPlaceBits) - grams.begin());
-      };
-      next[p] = at(splits[r]);
-      end[p] = std::max(next[p], at(splits[r + 1]));
+      next[p] = parts[p]->pairs.LowerBound(splits[r]);
+      end[p] = std::max(next[p], parts[p]->pairs.LowerBound(splits[r + 1]));
     }
-    std::string& out = stretch_postings[r];
-    std::vector<std::uint32_t> places;
+    std::uint64_t size = 0;
     while (true) {
       std::uint64_t gram = UINT64_MAX;
+      std::uint64_t count = 0;
       for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (next[p] < end[p]) gram = std::min(gram, parts[p]->grams[next[p]] >> kPlaceBits);
+        if (next[p] < end[p]) gram = std::min(gram, parts[p]->pairs[next[p]].gram);
       }
       if (gram == UINT64_MAX) break;
-      places.clear();
       for (std::size_t p = 0; p < parts.size(); ++p) {
-        const std::vector<std::uint64_t>& grams = parts[p]->grams;
-        for (; next[p] < end[p] && grams[next[p]] >> kPlaceBits == gram; ++next[p]) {
-          places.push_back(static_cast<std::uint32_t>(parts[p]->first + (grams[next[p]] & kPlaceMask)));
-        }
+        if (next[p] < end[p] && parts[p]->pairs[next[p]].gram == gram) count += parts[p]->pairs[next[p]].count;
       }
-      stretch_tables[r].emplace_back(gram, out.size());
-      register_format::PutVarint(places.size(), out);
+      if (out != nullptr) {
+        stretch_tables[r].emplace_back(gram, offset + size);
+        PutVarintAt(count, out + size);
+      }
+      size += VarintLength(count);
       std::uint32_t previous = 0;
-      for (const std::uint32_t place : places) {
-        register_format::PutVarint(place - previous, out);
-        previous = place;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (next[p] >= end[p] || parts[p]->pairs[next[p]].gram != gram) continue;
+        const PairPlaces::Pair& pair = parts[p]->pairs[next[p]++];
+        if (out != nullptr) {
+          char* const at = PutVarintAt(pair.first - previous, out + size);
+          std::memcpy(at, parts[p]->pairs.buffer() + pair.at, pair.bytes);
+        }
+        size += VarintLength(pair.first - previous) + pair.bytes;
+        previous = pair.last;
       }
+    }
+    return size;
+  };
+  const auto each_stretch = [&](auto work) {
+    std::vector<std::jthread> threads;
+    for (std::size_t r = 0; r < stretches; ++r) {
+      if (splits[r] < splits[r + 1]) threads.emplace_back(work, r);
+    }
+  };
+  std::vector<std::uint64_t> sizes(stretches + 1, 0);
+  each_stretch([&](std::size_t r) { sizes[r] = walk(r, nullptr, 0); });
+  std::vector<std::uint64_t> offsets(stretches + 1, postings.size);
+  for (std::size_t r = 0; r < stretches; ++r) offsets[r + 1] = offsets[r] + sizes[r];
+  each_stretch([&](std::size_t r) { walk(r, postings.bytes.get() + offsets[r], offsets[r]); });
+  postings.size = offsets[stretches];
+  for (const auto& table : stretch_tables) gram_table.insert(gram_table.end(), table.begin(), table.end());
+}
+
+// The file's bytes from `at` on, the regions one after the other, written
+// by `threads` threads at once, a slice of a few megabytes (whole chunks)
+// each time, with the CRC-32C of each kChunkSize bytes (the last chunk
+// shorter) in `sums`; false where a write failed.
+bool WriteRegions(NewFile& file, std::uint64_t at, const std::vector<std::string_view>& regions,
+                  std::vector<std::uint32_t>& sums, std::size_t threads) {
+  std::vector<std::uint64_t> starts{0};  // each region's offset, and the end
+  for (const std::string_view region : regions) starts.push_back(starts.back() + region.size());
+  const std::uint64_t size = starts.back();
+  sums.assign((size + kChunkSize - 1) / kChunkSize, 0);
+  // Calls `visit` with each piece of the regions that lies in [from, to).
+  const auto each_piece = [&](std::uint64_t from, std::uint64_t to, auto visit) {
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+      const std::uint64_t low = std::max(from, starts[r]), high = std::min(to, starts[r + 1]);
+      if (low < high) visit(low, regions[r].substr(low - starts[r], high - low));
+    }
+  };
+  constexpr std::uint64_t kSlice = std::uint64_t{4} << 20;
+  static_assert(kSlice % kChunkSize == 0);
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<bool> written{true};
+  const auto write = [&] {
+    for (std::uint64_t from = next.fetch_add(kSlice); from < size && written; from = next.fetch_add(kSlice)) {
+      const std::uint64_t to = std::min(size, from + kSlice);
+      for (std::uint64_t chunk = from; chunk < to; chunk += kChunkSize) {
+        std::uint32_t sum = 0;
+        each_piece(chunk, std::min(to, chunk + kChunkSize),
+                   [&](std::uint64_t, std::string_view piece) { sum = Crc32c(sum, piece.data(), piece.size()); });
+        sums[chunk / kChunkSize] = sum;
+      }
+      each_piece(from, to, [&](std::uint64_t offset, std::string_view piece) {
+        if (!file.WriteAt(at + offset, piece.data(), piece.size())) written = false;
+      });
+      file.StartWriteBack(at + from, to - from);
     }
   };
   {
-    std::vector<std::jthread> threads;
-    for (std::size_t r = 0; r < stretches; ++r) {
-      if (splits[r] < splits[r + 1]) threads.emplace_back(merge, r);
-    }
+    std::vector<std::jthread> writers;
+    for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t) writers.emplace_back(write);
   }
-  for (std::size_t r = 0; r < stretches; ++r) {
-    for (const auto& [gram, at] : stretch_tables[r]) gram_table.emplace_back(gram, postings.size() + at);
-    postings += stretch_postings[r];
-  }
+  return written;
 }
 
-// The file from an offset on, written as it is made, a few megabytes at a
-// time through one buffer, with the CRC-32C of each kChunkSize bytes from
-// that offset (the last chunk shorter) appended to `sums`.
-class ChunkedWriter {
- public:
-  ChunkedWriter(NewFile& file, std::uint64_t at, std::vector<std::uint32_t>& sums) : file_(file), at_(at), sums_(sums) {
-    buffer_.reserve(2 * kFlushAt);
-  }
-  // `size` bytes more, at most kFlushAt, to be filled before the next call.
-  char* Extend(std::size_t size) {
-    if (buffer_.size() >= kFlushAt) Flush(false);
-    buffer_.resize(buffer_.size() + size);
-    return buffer_.data() + buffer_.size() - size;
-  }
-  void Append(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::size_t take = std::min(bytes.size(), kFlushAt);
-      std::memcpy(Extend(take), bytes.data(), take);
-      bytes.remove_prefix(take);
-    }
-  }
-  // False where a write failed.
-  bool Finish() {
-    Flush(true);
-    return written_;
-  }
-
- private:
-  static constexpr std::size_t kFlushAt = std::size_t{4} << 20;
-  // Writes the buffer's whole chunks (all of it, the last time).
-  void Flush(bool last) {
-    const std::size_t size = last ? buffer_.size() : buffer_.size() / kChunkSize * kChunkSize;
-    for (std::size_t c = 0; c < size; c += kChunkSize) {
-      sums_.push_back(Crc32c(0, buffer_.data() + c, std::min(kChunkSize, size - c)));
-    }
-    if (size > 0 && written_) {
-      written_ = file_.WriteAt(at_, buffer_.data(), size);
-      file_.StartWriteBack(at_, size);
-    }
-    at_ += size;
-    buffer_.erase(0, size);
-  }
-
-  NewFile& file_;
-  std::uint64_t at_;
-  std::vector<std::uint32_t>& sums_;
-  std::string buffer_;
-  bool written_ = true;
-};
-
 // Threads for building: one a core, as the import has let go of its own
-// threads by then (up to 16, where the parts' merges stop gaining), and
-// enough that each part's places fit beside its pairs. The memory a
-// stretch of pairs takes is shared among them, not had by each.
-std::size_t PartCount(std::uint64_t records) {
+// threads by then (up to 16, where the parts' merges stop gaining). The
+// memory a stretch of pairs takes is shared among them, not had by each.
+std::size_t PartCount() {
   std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
-  while (records / count >= (std::uint64_t{1} << kPlaceBits)) ++count;
   return count;
 }
 
@@ -703,7 +903,7 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     return false;
   }
   // Each part by a thread of its own.
-  std::vector<std::unique_ptr<Part>> parts(PartCount(index.count()));
+  std::vector<std::unique_ptr<Part>> parts(PartCount());
   for (std::size_t p = 0; p < parts.size(); ++p) {
     parts[p] = std::make_unique<Part>();
     parts[p]->first = index.count() * p / parts.size();
@@ -724,41 +924,45 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // places, from the names' keys, one stretch of pairs at a time. The
   // fences: the names', then the readings'.
   std::string fences, reading_fences;
-  std::vector<std::uint32_t> reading_order = Merged(parts, &Part::readings, reading_fences);
+  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
-  // The names' keys' checksums, for the table; their sorted order goes
-  // once merged, the pairs reading the keys as they were added.
-  std::vector<std::uint32_t> name_sums;
-  std::vector<std::uint32_t> name_order = Merged(parts, &Part::names, fences, &name_sums);
+  // The names' keys' sorted order goes once merged, the pairs reading the
+  // keys as they were added.
+  const Region names_table = Merged(parts, &Part::names, fences, true);
   for (const auto& part : parts) part->names.DropSorted();
   ReturnFreedMemory();
   fences += reading_fences;
   std::string().swap(reading_fences);
-  std::string postings;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gram_table;  // the pair, where its places start
-  std::uint64_t estimated_grams = 0;
-  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory, estimated_grams);
-  // Room for the places as the gaps between them (a byte or two each): the
-  // pages a reservation does not fill take no memory.
-  postings.reserve(estimated_grams * 2 + (1 << 20));
-  for (const auto& part : parts) part->grams.reserve(estimated_grams / parts.size() / (stretches.size() - 1) * 5 / 4 + 1024);
+  const std::vector<std::uint64_t> stretches = GramStretches(parts, gram_memory);
+  // Room for the places as the gaps between them, and a count and a first
+  // place for each pair: the pages it does not fill take no memory.
+  std::uint64_t postings_bytes = 0;
+  for (const auto& part : parts) postings_bytes += part->pairs.Bytes() + 10 * part->pairs.size();
+  Region postings{std::make_unique_for_overwrite<char[]>(postings_bytes), 0};
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
       std::vector<std::jthread> threads;
-      for (const auto& part : parts) threads.emplace_back([&, r] { part->GramsIn(stretches, r); });
+      for (const auto& part : parts) threads.emplace_back([&, r] { part->WritePairs(stretches[r], stretches[r + 1]); });
     }
-    MergeGrams(parts, postings, gram_table);
-    ReturnFreedMemory();
+    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table);
   }
+  const std::size_t writers = parts.size();
   parts.clear();
+  Region grams_table{std::make_unique_for_overwrite<char[]>(kGramEntrySize * gram_table.size()),
+                     kGramEntrySize * gram_table.size()};
+  for (std::size_t g = 0; g < gram_table.size(); ++g) {
+    Store<std::uint64_t>(grams_table.bytes.get() + kGramEntrySize * g, gram_table[g].first);
+    Store<std::uint64_t>(grams_table.bytes.get() + kGramEntrySize * g + 8, gram_table[g].second);
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
 
-  header.names = name_order.size();
-  header.readings = reading_order.size();
-  header.grams = gram_table.size();
-  header.postings_size = postings.size();
-  const std::uint64_t data_size =
-      kNameEntrySize * header.names + kReadingEntrySize * header.readings + kGramEntrySize * header.grams + postings.size() + fences.size();
+  header.names = names_table.size / kNameEntrySize;
+  header.readings = readings_table.size / kReadingEntrySize;
+  header.grams = grams_table.size / kGramEntrySize;
+  header.postings_size = postings.size;
+  const std::uint64_t data_size = names_table.size + readings_table.size + grams_table.size + postings.size + fences.size();
   header.chunk_count = (data_size + kChunkSize - 1) / kChunkSize;
   header.names_at = kHeaderSize + 4 * header.chunk_count;
   header.readings_at = header.names_at + kNameEntrySize * header.names;
@@ -767,34 +971,13 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   header.fences_size = fences.size();
   header.file_size = header.postings_at + header.postings_size + header.fences_size;
 
-  // The file is written as it is made, region by region, each region's
-  // source let go of once copied, through a buffer of a few megabytes
-  // used again and again: the build never holds the file whole, and the
-  // disk takes its first bytes while the rest are made. The header and the
-  // chunk table come last.
+  // The regions, made in memory, are written by several threads at once,
+  // a few megabytes at a time, the disk taking each slice while the rest
+  // are copied; the header and the chunk table come last.
   std::vector<std::uint32_t> chunk_sums;
-  chunk_sums.reserve(header.chunk_count);
-  ChunkedWriter out(file, header.names_at, chunk_sums);
-  for (std::size_t i = 0; i < name_order.size(); ++i) {
-    char* const entry = out.Extend(kNameEntrySize);
-    Store<std::uint32_t>(entry, name_order[i]);
-    Store<std::uint32_t>(entry + 4, name_sums[i]);
-  }
-  std::vector<std::uint32_t>().swap(name_order);
-  std::vector<std::uint32_t>().swap(name_sums);
-  for (const std::uint32_t place : reading_order) Store<std::uint32_t>(out.Extend(kReadingEntrySize), place);
-  std::vector<std::uint32_t>().swap(reading_order);
-  for (const auto& [gram, at] : gram_table) {
-    char* const entry = out.Extend(kGramEntrySize);
-    Store<std::uint64_t>(entry, gram);
-    Store<std::uint64_t>(entry + 8, at);
-  }
-  std::vector<std::pair<std::uint64_t, std::uint64_t>>().swap(gram_table);
-  out.Append(postings);
-  std::string().swap(postings);
-  out.Append(fences);
-  std::string().swap(fences);
-  if (!out.Finish()) {
+  if (!WriteRegions(file, header.names_at,
+                    {names_table.view(), readings_table.view(), grams_table.view(), postings.view(), fences}, chunk_sums,
+                    std::min<std::size_t>(writers, 4))) {
     error = file.WriteError();
     return false;
   }

@@ -63,6 +63,9 @@ class RegisterIndex {
   std::uint64_t file_size() const { return file_->size(); }
   const MappedFile& file() const { return *file_; }
   std::uint64_t text_size() const { return text_size_; }
+  // Where a record's text starts, unchecked (null past the text): for
+  // asking for it before it is read, which TextAt checks.
+  const char* UncheckedText(std::uint64_t offset) const { return offset < text_size_ ? text_ + offset : nullptr; }
   const std::vector<RegisterSource>& sources() const { return sources_; }
 
  private:

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 
 #include "register/address_parts.h"
 #include "register/name_folding.h"
@@ -128,14 +129,25 @@ class NameIndexFile : public ::testing::Test {
     WriteRegister(std::vector<Named>(std::begin(corporations), std::end(corporations)));
   }
   void WriteRegister(const std::vector<Named>& corporations) {
-    std::vector<RegisterEntry> entries;
+    std::vector<std::string> names, readings;
     for (const Named& named : corporations) {
+      names.emplace_back(named.name);
+      readings.emplace_back(named.furigana);
+    }
+    WriteRegister(corporations, names, readings);
+  }
+  // With names and readings that may hold any byte (a NUL too).
+  void WriteRegister(const std::vector<Named>& corporations, const std::vector<std::string>& names,
+                     const std::vector<std::string>& readings) {
+    std::vector<RegisterEntry> entries;
+    for (std::size_t i = 0; i < corporations.size(); ++i) {
+      const Named& named = corporations[i];
       RegisterEntry entry;
       entry.number = named.number;
       entry.update_date = 20261130;
       entry.process = named.process;
-      entry.name = named.name;
-      entry.furigana = named.furigana;
+      entry.name = names[i];
+      entry.furigana = readings[i];
       entry.prefecture = "東京都";
       entry.city = "千代田区";
       entries.push_back(entry);
@@ -427,6 +439,52 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   const std::vector<std::uint64_t> found = Numbers(places);
   EXPECT_FALSE(expected.empty());
   EXPECT_TRUE(std::includes(found.begin(), found.end(), expected.begin(), expected.end()));
+}
+
+TEST_F(NameIndexFile, TheTablesAreInTheOrderOfTheirKeys) {
+  // Keys that share beginnings of every length around the sort's steps of
+  // seven bytes, end there, or go on; runs of equal keys longer than a
+  // stretch sorted alone; each table then read back entry by entry against
+  // its keys sorted here.
+  using namespace std::string_literals;
+  const std::string pieces[] = {"a", "b", "abcdef", "abcdefg", "abcdefgh", "abcdefghijklm", "abcdefghijklmn",
+                                "abcdefghijklmno", "サ", "サンプル", "\x7F", "\xC2\xA9", "~", "\0"s, "a\0"s};
+  std::mt19937 random(77);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(1, 3);
+  std::vector<std::string> names, readings;
+  // Enough that each thread's part holds long runs of each key.
+  for (int i = 0; i < 24000; ++i) {
+    std::string name, reading;
+    for (std::size_t n = length(random); n > 0; --n) name += pieces[piece(random)];
+    for (std::size_t n = length(random); n > 0; --n) reading += piece(random) % 2 == 0 ? "サンプル" : "サンプルシ";
+    names.push_back(name);
+    readings.push_back(reading);
+  }
+  std::vector<Named> corporations;
+  for (std::size_t i = 0; i < names.size(); ++i) corporations.push_back({1000000000000 + i, "", ""});
+  names_.reset();
+  index_.reset();
+  WriteRegister(corporations, names, readings);
+  WriteNames();
+  const std::string bytes = NamesBytes();
+  const name_format::Header header = name_format::DecodeHeader(bytes.data());
+  const auto table = [&](std::uint64_t at, std::uint64_t count, std::size_t entry_size) {
+    std::vector<std::uint32_t> places;
+    for (std::uint64_t i = 0; i < count; ++i) places.push_back(register_format::Load<std::uint32_t>(bytes.data() + at + entry_size * i));
+    return places;
+  };
+  const auto sorted = [&](const std::vector<std::string>& texts, std::string (*key)(std::string_view)) {
+    std::vector<std::pair<std::string, std::uint32_t>> keyed;
+    for (std::size_t i = 0; i < texts.size(); ++i) keyed.emplace_back(key(texts[i]), static_cast<std::uint32_t>(i));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::uint32_t> places;
+    for (const auto& [text, place] : keyed) places.push_back(place);
+    return places;
+  };
+  EXPECT_TRUE(table(header.names_at, header.names, name_format::kNameEntrySize) == sorted(names, NameKey))
+      << "the names table is not in the order of its keys";
+  EXPECT_TRUE(table(header.readings_at, header.readings, name_format::kReadingEntrySize) == sorted(readings, ReadingKey))
+      << "the readings table is not in the order of its keys";
 }
 
 TEST_F(NameIndexFile, NamesakesAreFoundWhereverTheyLieAmongTheFences) {
