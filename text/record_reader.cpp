@@ -23,6 +23,7 @@ RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
     : source_(source), encoding_(encoding), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  if (csv_) separators_ = std::make_unique<csv_scan::Separators>();
 }
 
 RecordReader::~RecordReader() = default;
@@ -206,26 +207,20 @@ std::size_t RecordReader::ScanCsv(Record& record) {
                             delimiter != kQuote && delimiter != kLf && delimiter != kCr;
   if (whole_record) {
     std::uint64_t quoted_lfs = 0;
-    const auto separator_at = [&](const char* separator) {
-      const auto offset = static_cast<std::uint32_t>(separator - base - begin_);
-      record.fields.emplace_back(field_start, offset);
-      field_start = offset + 1;
-    };
+    const char separator = static_cast<char>(delimiter);
 #ifdef PELINOR_AVX2_RECORDS
-    const char* const lf = csv_scan::HasAvx2()
-                               ? csv_scan::avx2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at)
-                               : csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+    const char* const lf = csv_scan::HasAvx2() ? csv_scan::avx2::TakeRecord(at, end, separator, quoted_lfs, *separators_)
+                                               : csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #else
-    const char* const lf = csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+    const char* const lf = csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #endif
     if (lf != nullptr) {
       newlines += quoted_lfs;
+      record.fields.assign(separators_->fields, separators_->fields + separators_->count);
+      field_start = separators_->last_from;
       found = static_cast<std::size_t>(lf - base);
       at = lf;
       end_of_scan = true;
-    } else {
-      record.fields.clear();
-      field_start = 0;
     }
   }
   for (; !end_of_scan && at + kWidth <= end; at += kWidth) {

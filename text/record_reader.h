@@ -20,6 +20,10 @@
 #include "encoding.h"
 #include "stretch_checks.h"
 
+namespace csv_scan {
+struct Separators;
+}
+
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
 struct Record {
@@ -139,6 +143,8 @@ class RecordReader {
   // With CheckTextAhead, the text read is checked a stretch at a time from
   // the first record on; stretches go through added_end_.
   std::unique_ptr<StretchChecks> checks_;
+  // Where TakeRecord puts a whole record's separators (CSV only).
+  std::unique_ptr<csv_scan::Separators> separators_;
   std::size_t added_end_ = 0;
   const char* valid_from_ = nullptr;  // the last stretch found valid
   const char* valid_to_ = nullptr;

@@ -176,6 +176,7 @@ TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
         ASSERT_EQ(fast.quotes, plain.quotes) << testing::PrintToString(text) << " from " << from;
         ASSERT_EQ(fast.separators, plain.separators) << testing::PrintToString(text) << " from " << from;
         ASSERT_EQ(fast.lfs, plain.lfs) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.crs, plain.crs) << testing::PrintToString(text) << " from " << from;
       }
     }
   }
@@ -186,11 +187,15 @@ TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
 template <class Take>
 std::string TakenRecord(const std::string& text, std::size_t at, char delimiter, Take take) {
   std::uint64_t newlines = 0;
-  std::string separators;
-  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines,
-                        [&](const char* separator) { separators += " " + std::to_string(separator - text.data()); });
+  csv_scan::Separators separators;
+  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines, separators);
   if (lf == nullptr) return "not taken";
-  return std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":" + separators;
+  std::string taken = std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":";
+  for (std::size_t i = 0; i < separators.count; ++i) {
+    taken += " " + std::to_string(at + separators.fields[i].first) + "-" + std::to_string(at + separators.fields[i].second);
+  }
+  taken += " " + std::to_string(at + separators.last_from) + "-";
+  return taken;
 }
 
 // The AVX2 masks and records against SSE2's, at every start in random CSV.
@@ -198,8 +203,15 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
 #ifdef PELINOR_AVX2_RECORDS
   if (!csv_scan::HasAvx2()) GTEST_SKIP() << "this processor lacks AVX2";
   std::mt19937 random(37);
+  for (int i = 0; i < 10000; ++i) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 ^ random() ^ (i % 2 == 0 ? 0 : random() << 13);
+    ASSERT_EQ(csv_scan::avx2::PrefixXorOf(bits), csv_scan::PrefixXor(bits)) << bits;
+  }
+  // Runs of separators: more than eight in a window, a whole window of
+  // them, and more in a record than a record taken whole may have.
   const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\"\"", "\n", "\r\n", "\r", "あ", std::string(30, 'b'),
-                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\""};
+                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\"", "\"\"\r", std::string(11, ','),
+                                           std::string(64, ','), std::string(130, ',')};
   std::size_t taken = 0, starts = 0;
   for (int i = 0; i < 1500; ++i) {
     const std::string text = RandomText(random, pieces, random() % 40);
@@ -208,7 +220,10 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
         const std::size_t size = std::min<std::size_t>(64, text.size() - at);
         const csv_scan::Structure sse2 = csv_scan::StructureOf(text.data() + at, size, delimiter);
         const csv_scan::Structure avx2 = csv_scan::avx2::StructureOf(text.data() + at, size, delimiter);
-        ASSERT_EQ(sse2.quotes | sse2.separators << 1 | sse2.lfs << 2, avx2.quotes | avx2.separators << 1 | avx2.lfs << 2);
+        ASSERT_EQ(sse2.quotes, avx2.quotes);
+        ASSERT_EQ(sse2.separators, avx2.separators);
+        ASSERT_EQ(sse2.lfs, avx2.lfs);
+        ASSERT_EQ(sse2.crs, avx2.crs);
         const std::string by_sse2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::sse2::TakeRecord(args...); });
         const std::string by_avx2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx2::TakeRecord(args...); });
         ASSERT_EQ(by_sse2, by_avx2) << testing::PrintToString(text) << " from " << at;
@@ -252,6 +267,7 @@ TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
   std::mt19937 random(23);
   std::vector<std::string> fields = {"", "a", "7123456789012", "\"7123456789012\"", "\"a,b\"", "\"a;b\"", "\"x\ny\"",
                                      "\"x\r\ny\"", "\"kaisha\"\r", "\"g\"\"h\"\"\"", "\"\"", "\"\"\"\"", "a\rb"};
+  fields.push_back(std::string(150, ','));  // two make more separators than a record taken whole may have
   for (const std::size_t length : {31, 62, 63, 64, 65, 127}) {
     fields.push_back(std::string(length, 'k'));
     fields.push_back("\"" + std::string(length, 'm') + "\"");
