@@ -5,10 +5,16 @@
 
 #include "csv_scan.h"
 #include "fast_paths.h"
+#include "read_ahead.h"
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
+// A file at least this large is read ahead on another thread (a file:
+// reading one never waits long, so the reader is never held up by it),
+// this much a read.
+constexpr std::uint64_t kReadAheadFrom = std::uint64_t{4} << 20;
+constexpr std::size_t kAheadRead = std::size_t{512} << 10;
 // Text is checked this much at a time: long enough that a check's start
 // and end cost little, short enough that the first record read after a
 // read waits little for its stretch, and that a stretch holding a fault
@@ -24,22 +30,36 @@ RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   if (csv_) separators_ = std::make_unique<csv_scan::Separators>();
+  if (kFastPaths) {
+    if (const std::optional<std::uint64_t> size = source_.Size(); size && *size >= kReadAheadFrom) {
+      ahead_ = std::make_unique<ReadAhead>(source_);
+    }
+  }
 }
 
-RecordReader::~RecordReader() = default;
+RecordReader::~RecordReader() {
+  ahead_.reset();  // before the buffer it reads into
+}
+
+void RecordReader::Compact() {
+  if (begin_ == 0 || capacity_ - end_ >= kChunk) return;
+  if (checks_) checks_->Clear();
+  valid_from_ = valid_to_ = nullptr;
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  added_end_ = 0;  // from the record that begins the buffer
+  scan_ -= begin_;
+  end_ -= begin_;
+  begin_ = 0;
+}
 
 bool RecordReader::Fill() {
   if (eof_) return false;
-  if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
-    if (checks_) checks_->Clear();
-    valid_from_ = valid_to_ = nullptr;
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    added_end_ = 0;  // from the record that begins the buffer
-    scan_ -= begin_;
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  const std::ptrdiff_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
+  if (ahead_ && ahead_->busy()) return Land(ahead_->Finish(), true);  // read at end_ while the records before it were taken
+  Compact();
+  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_), true);
+}
+
+bool RecordReader::Land(std::ptrdiff_t got, bool read_on) {
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;
@@ -48,6 +68,14 @@ bool RecordReader::Fill() {
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
   AddStretches();
+  // The next read goes on while these bytes are taken, where there is
+  // room for it without moving them; its thread wakes the checks' threads
+  // for the stretches just added, a call to the system the reader is spared.
+  if (read_on && ahead_ && capacity_ - end_ >= kAheadRead) {
+    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get());
+  } else if (checks_) {
+    checks_->Wake();
+  }
   return true;
 }
 
@@ -65,6 +93,7 @@ void RecordReader::Skip(std::size_t count) {
 
 void RecordReader::SetEncoding(Encoding encoding) {
   encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
+  if (ahead_ && ahead_->busy()) Land(ahead_->Finish(), false);  // it may wake checks_
   checks_.reset();
   valid_from_ = valid_to_ = nullptr;
 }
@@ -78,7 +107,7 @@ void RecordReader::AddStretches() {
     while (last > added_end_ && base[last - 1] != '\n') --last;
     if (last == added_end_) {  // a long line: through its end, where that is read
       const void* lf = std::memchr(base + limit, '\n', end_ - limit);
-      if (lf == nullptr) return;
+      if (lf == nullptr) break;  // looked at again once more is read
       last = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
     }
     checks_->Add(base + added_end_, base + last);
@@ -300,9 +329,10 @@ void RecordReader::Begin(Record& record) {
     // Line ends are characters alone in both encodings, never part of one:
     // where a stretch from a record's start through a line end is valid,
     // so is every record from its start to a line end inside it.
-    checks_ = std::make_unique<StretchChecks>(encoding_);
+    checks_ = std::make_unique<StretchChecks>(encoding_, ahead_ != nullptr);
     added_end_ = begin_;
     AddStretches();
+    checks_->Wake();
   }
   record.valid_text = false;
   record.fields.clear();

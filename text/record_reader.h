@@ -23,6 +23,7 @@
 namespace csv_scan {
 struct Separators;
 }
+class ReadAhead;
 
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
@@ -102,6 +103,10 @@ class RecordReader {
   enum class CsvState : std::uint8_t { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
   bool Fill();  // reads more at the end of the buffer; false at the end of input
+  void Compact();  // moves the record being read to the buffer's start where room is short
+  // Accounts for `got` bytes read at end_ (as ByteSource::Read gives them),
+  // and with `read_on` starts the next read ahead; false at the end of input.
+  bool Land(std::ptrdiff_t got, bool read_on);
   unsigned UnitAt(std::size_t offset) const;
   // Scans from scan_ for the end of the record that starts at begin_;
   // returns the offset of the last unit of its line ending (LF, or a lone
@@ -145,6 +150,8 @@ class RecordReader {
   std::unique_ptr<StretchChecks> checks_;
   // Where TakeRecord puts a whole record's separators (CSV only).
   std::unique_ptr<csv_scan::Separators> separators_;
+  // A large file's next read, under way while the reader takes records.
+  std::unique_ptr<ReadAhead> ahead_;
   std::size_t added_end_ = 0;
   const char* valid_from_ = nullptr;  // the last stretch found valid
   const char* valid_to_ = nullptr;

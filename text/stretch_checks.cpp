@@ -40,9 +40,12 @@ void StretchChecks::Work() {
 void StretchChecks::Add(const char* from, const char* to) {
   bytes_added_ += static_cast<std::uint64_t>(to - from);
   // UTF-8 is checked 32 bytes an instruction's worth at a time, faster than
-  // handing stretches over and back costs; code page 932 a pair at a time.
-  if (threads_.empty() && encoding_ == Encoding::kCp932 && bytes_added_ >= kThreadsFrom) {
-    const unsigned count = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  // the reader's waking a thread for each read costs it (one thread does,
+  // where another wakes it); code page 932 a pair at a time.
+  const bool threads = encoding_ == Encoding::kCp932 || (encoding_ == Encoding::kUtf8 && woken_elsewhere_);
+  if (threads_.empty() && threads && bytes_added_ >= kThreadsFrom) {
+    const unsigned most = encoding_ == Encoding::kCp932 ? kMostThreads : 1;
+    const unsigned count = std::min(most, std::max(1u, std::thread::hardware_concurrency()) - 1);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   }
   {
@@ -51,7 +54,10 @@ void StretchChecks::Add(const char* from, const char* to) {
     stretches_.back()->from = from;
     stretches_.back()->to = to;
   }
-  if (!threads_.empty()) wake_.notify_one();
+}
+
+void StretchChecks::Wake() {
+  if (!threads_.empty()) wake_.notify_all();
 }
 
 bool StretchChecks::Valid(const char* from, const char* to, const char*& valid_from, const char*& valid_to) {

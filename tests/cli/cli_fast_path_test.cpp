@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -241,10 +242,13 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
 
 // Every record of `input` as the reader gives it: its fields (in units),
 // line, whether a quote broke it, its length and ending's length in units.
-std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
-  MemorySource source(input, read_size);
+// With `check_text`, the reader checks text ahead, and each record says
+// whether its text is valid (never called so where it is not), and the
+// last line says whether the reading failed.
+std::vector<std::string> ReadRecordsFrom(ByteSource& source, Encoding encoding, char delimiter, bool check_text = false) {
   RecordReader reader(source, encoding, true);
   reader.SetDelimiter(delimiter);
+  if (check_text) reader.CheckTextAhead();
   const std::size_t width = UnitWidth(encoding);
   std::vector<std::string> records;
   Record record;
@@ -253,9 +257,63 @@ std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding
     shown << record.line << (record.broken_quote ? " broken " : " ") << record.bytes.size() / width << "+"
           << record.ending.size() / width << ":";
     for (const auto& [from, to] : record.fields) shown << " " << from / width << "-" << to / width;
+    if (check_text) {
+      const bool valid = IsValidText(encoding, record.bytes);
+      EXPECT_TRUE(valid || !record.valid_text) << "line " << record.line;
+      shown << (valid ? " valid" : " invalid");
+    }
     records.push_back(shown.str());
   }
+  if (check_text) records.push_back(reader.failed() ? "failed" : "read");
   return records;
+}
+
+std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
+  MemorySource source(input, read_size);
+  return ReadRecordsFrom(source, encoding, delimiter);
+}
+
+// Bytes from memory that do not say their size, as a pipe's: read on the
+// reader's own thread, never ahead.
+class UnsizedSource final : public MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  std::optional<std::uint64_t> Size() const override { return std::nullopt; }
+};
+
+// A large file is read ahead on another thread while its records are
+// taken, and its text checked on others: records, their text's verdicts, a
+// read failing part way, must all come out as from a pipe, read on the
+// reader's thread alone, in reads of every size around the reader's own.
+TEST(FastPaths, ReadAheadReadsAsThePipeReads) {
+  std::mt19937 random(41);
+  const std::vector<std::string> utf8 = {"\"株式会社ミライ\"", "\"x\ny\"", "\"a,b\"", "7123456789012", "\"g\"\"h\"",
+                                         "q\"r", "\xE6\x9D", "\xFF", std::string(70, 'k'), ""};
+  const std::vector<std::string> cp932 = {"\"\x8A\x94\x8E\xAE\"", "\"x\ny\"", "\"a,b\"", "7123456789012", "\"g\"\"h\"",
+                                          "q\"r", "\x82", "\x80", std::string(70, 'k'), ""};
+  for (const auto& [encoding, pieces] : {std::pair{Encoding::kUtf8, utf8}, std::pair{Encoding::kCp932, cp932}}) {
+    std::string input;
+    while (input.size() < (std::size_t{6} << 20)) {  // past the size from which a file is read ahead
+      for (std::size_t field = 1 + random() % 10; field > 0; --field) {
+        // Faults rarely, so that most stretches of text are valid.
+        const std::size_t piece = random() % 50 == 0 ? 5 + random() % 3 : random() % 5 == 0 ? 8 : random() % 5;
+        input += pieces[piece];
+        if (field > 1) input += ',';
+      }
+      input += random() % 3 == 0 ? "\n" : "\r\n";
+    }
+    for (const std::size_t read_size : {std::numeric_limits<std::size_t>::max(), std::size_t{(512 << 10) - 1}, std::size_t{4099}}) {
+      for (const std::size_t fail_at : {std::numeric_limits<std::size_t>::max(), std::size_t{5'000'003}}) {
+        MemorySource file(input, read_size, fail_at);
+        UnsizedSource pipe(input, read_size, fail_at);
+        const std::vector<std::string> ahead = ReadRecordsFrom(file, encoding, ',', true);
+        const std::vector<std::string> alone = ReadRecordsFrom(pipe, encoding, ',', true);
+        ASSERT_EQ(ahead, alone) << NameOf(encoding) << ", reads of " << read_size << ", failing at " << fail_at;
+        EXPECT_EQ(ahead.back(), fail_at < input.size() ? "failed" : "read");
+        EXPECT_GT(ahead.size(), 20000u);
+      }
+    }
+  }
 }
 
 // Records read whole from bit masks (bytes) against the unit loop (the same
