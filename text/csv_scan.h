@@ -134,8 +134,9 @@ constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
 // TakeRecord, with the masks by SSE2 (sse2::TakeRecord) and, where the
 // processor has it, AVX2 with the bit instructions that came with it
 // (avx2::TakeRecord: a carry-less multiply for the prefix XOR, popcount and
-// trailing zero counts; not in the Windows build, whose compilers here do
-// not align the stack for 32-byte values they spill).
+// trailing zero counts) or AVX-512 (avx512::TakeRecord); neither in the
+// Windows build, whose compilers here do not align the stack for 32- and
+// 64-byte values they spill.
 namespace sse2 {
 inline constexpr bool kBitInstructions = false;
 constexpr std::uint64_t PrefixXorOf(std::uint64_t bits) { return PrefixXor(bits); }
@@ -182,6 +183,33 @@ inline bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
                           __builtin_cpu_supports("pclmul");
+  return has;
+}
+
+// The same with AVX-512's byte compares, which give each mask of a window
+// whole in one instruction.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt,pclmul")
+namespace avx512 {
+
+inline constexpr bool kBitInstructions = true;
+
+inline std::uint64_t PrefixXorOf(std::uint64_t bits) { return avx2::PrefixXorOf(bits); }
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+  if (size != 64) return StructurePlain(at, size, delimiter);
+  const __m512i block = _mm512_loadu_si512(at);
+  return {_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('"')), _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(delimiter)),
+          _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r'))};
+}
+
+#include "csv_record.inc"
+
+}  // namespace avx512
+#pragma GCC pop_options
+
+inline bool HasAvx512() {
+  static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 #endif

@@ -238,8 +238,9 @@ std::size_t RecordReader::ScanCsv(Record& record) {
     std::uint64_t quoted_lfs = 0;
     const char separator = static_cast<char>(delimiter);
 #ifdef PELINOR_AVX2_RECORDS
-    const char* const lf = csv_scan::HasAvx2() ? csv_scan::avx2::TakeRecord(at, end, separator, quoted_lfs, *separators_)
-                                               : csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
+    const char* const lf = csv_scan::HasAvx512() ? csv_scan::avx512::TakeRecord(at, end, separator, quoted_lfs, *separators_)
+                           : csv_scan::HasAvx2() ? csv_scan::avx2::TakeRecord(at, end, separator, quoted_lfs, *separators_)
+                                                 : csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #else
     const char* const lf = csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #endif

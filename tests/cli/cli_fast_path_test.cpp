@@ -199,7 +199,7 @@ std::string TakenRecord(const std::string& text, std::size_t at, char delimiter,
   return taken;
 }
 
-// The AVX2 masks and records against SSE2's, at every start in random CSV.
+// The AVX2 and AVX-512 masks and records against SSE2's, at every start in random CSV.
 TEST(FastPaths, CsvRecordKernelsAgree) {
 #ifdef PELINOR_AVX2_RECORDS
   if (!csv_scan::HasAvx2()) GTEST_SKIP() << "this processor lacks AVX2";
@@ -213,7 +213,7 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
   const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\"\"", "\n", "\r\n", "\r", "あ", std::string(30, 'b'),
                                            "\"" + std::string(40, 'c') + "\"", "\"x\ny\"", "\"\"\r", std::string(11, ','),
                                            std::string(64, ','), std::string(130, ',')};
-  std::size_t taken = 0, starts = 0;
+  std::size_t taken = 0, starts = 0, avx512_starts = 0;
   for (int i = 0; i < 1500; ++i) {
     const std::string text = RandomText(random, pieces, random() % 40);
     for (const char delimiter : {',', ';'}) {
@@ -228,6 +228,17 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
         const std::string by_sse2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::sse2::TakeRecord(args...); });
         const std::string by_avx2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx2::TakeRecord(args...); });
         ASSERT_EQ(by_sse2, by_avx2) << testing::PrintToString(text) << " from " << at;
+        if (csv_scan::HasAvx512()) {
+          const csv_scan::Structure avx512 = csv_scan::avx512::StructureOf(text.data() + at, size, delimiter);
+          ASSERT_EQ(sse2.quotes, avx512.quotes);
+          ASSERT_EQ(sse2.separators, avx512.separators);
+          ASSERT_EQ(sse2.lfs, avx512.lfs);
+          ASSERT_EQ(sse2.crs, avx512.crs);
+          const std::string by_avx512 =
+              TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx512::TakeRecord(args...); });
+          ASSERT_EQ(by_sse2, by_avx512) << testing::PrintToString(text) << " from " << at;
+          ++avx512_starts;
+        }
         ++starts;
         taken += by_sse2 != "not taken";
       }
@@ -235,6 +246,7 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
   }
   EXPECT_GT(taken, starts / 10);  // records taken and records left both
   EXPECT_LT(taken, starts * 9 / 10);
+  if (avx512_starts == 0) std::cout << "this processor lacks AVX-512: its CSV record kernel was not tested\n";
 #else
   GTEST_SKIP() << "this build has no AVX2 kernel for CSV records";
 #endif
