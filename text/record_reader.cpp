@@ -52,14 +52,33 @@ void RecordReader::Compact() {
   begin_ = 0;
 }
 
-bool RecordReader::Fill() {
-  if (eof_) return false;
-  if (ahead_ && ahead_->busy()) return Land(ahead_->Finish(), true);  // read at end_ while the records before it were taken
-  Compact();
-  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_), true);
+void RecordReader::Lower() {
+  // At most kMaxRecordBytes: more is asked for only then (an overlong
+  // record is handed on before).
+  const std::size_t size = end_ - begin_;
+  const std::size_t to = kMaxRecordBytes - size;
+  if (checks_) checks_->Clear();
+  valid_from_ = valid_to_ = nullptr;
+  std::memmove(buffer_.get() + to, buffer_.get() + begin_, size);
+  scan_ = scan_ - begin_ + to;
+  begin_ = added_end_ = to;
+  end_ = kMaxRecordBytes;
 }
 
-bool RecordReader::Land(std::ptrdiff_t got, bool read_on) {
+bool RecordReader::Fill() {
+  if (eof_) return false;
+  if (ahead_ && (ahead_->busy() || ahead_got_)) {
+    // Read while the records before it were taken.
+    const std::ptrdiff_t got = ahead_got_ ? *ahead_got_ : ahead_->Finish();
+    ahead_got_.reset();
+    if (got > 0 && ahead_low_) Lower();
+    return Land(got);
+  }
+  Compact();
+  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_));
+}
+
+bool RecordReader::Land(std::ptrdiff_t got) {
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;
@@ -68,11 +87,17 @@ bool RecordReader::Land(std::ptrdiff_t got, bool read_on) {
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
   AddStretches();
-  // The next read goes on while these bytes are taken, where there is
-  // room for it without moving them; its thread wakes the checks' threads
-  // for the stretches just added, a call to the system the reader is spared.
-  if (read_on && ahead_ && capacity_ - end_ >= kAheadRead) {
+  // The next read goes on while these bytes are taken: after them where
+  // there is room, else (where they lie above it) just past the room kept
+  // at the buffer's start for the record they end inside, which is moved
+  // down to it then. Its thread wakes the checks' threads for the
+  // stretches just added, a call to the system the reader is spared.
+  if (ahead_ && capacity_ - end_ >= kAheadRead) {
+    ahead_low_ = false;
     ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get());
+  } else if (ahead_ && begin_ >= kMaxRecordBytes + kAheadRead) {
+    ahead_low_ = true;
+    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get());
   } else if (checks_) {
     checks_->Wake();
   }
@@ -93,7 +118,7 @@ void RecordReader::Skip(std::size_t count) {
 
 void RecordReader::SetEncoding(Encoding encoding) {
   encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
-  if (ahead_ && ahead_->busy()) Land(ahead_->Finish(), false);  // it may wake checks_
+  if (ahead_ && ahead_->busy()) ahead_got_ = ahead_->Finish();  // it may wake checks_; landed by the next Fill
   checks_.reset();
   valid_from_ = valid_to_ = nullptr;
 }

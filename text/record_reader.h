@@ -104,9 +104,12 @@ class RecordReader {
 
   bool Fill();  // reads more at the end of the buffer; false at the end of input
   void Compact();  // moves the record being read to the buffer's start where room is short
+  // Moves the record being read to end at kMaxRecordBytes, where a read
+  // ahead went while the buffer above was in use.
+  void Lower();
   // Accounts for `got` bytes read at end_ (as ByteSource::Read gives them),
-  // and with `read_on` starts the next read ahead; false at the end of input.
-  bool Land(std::ptrdiff_t got, bool read_on);
+  // and starts the next read ahead; false at the end of input.
+  bool Land(std::ptrdiff_t got);
   unsigned UnitAt(std::size_t offset) const;
   // Scans from scan_ for the end of the record that starts at begin_;
   // returns the offset of the last unit of its line ending (LF, or a lone
@@ -152,6 +155,8 @@ class RecordReader {
   std::unique_ptr<csv_scan::Separators> separators_;
   // A large file's next read, under way while the reader takes records.
   std::unique_ptr<ReadAhead> ahead_;
+  bool ahead_low_ = false;                   // it goes to kMaxRecordBytes, not end_
+  std::optional<std::ptrdiff_t> ahead_got_;  // finished, not yet accounted for
   std::size_t added_end_ = 0;
   const char* valid_from_ = nullptr;  // the last stretch found valid
   const char* valid_to_ = nullptr;
