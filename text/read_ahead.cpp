@@ -1,17 +1,20 @@
 #include "read_ahead.h"
 
+#include <algorithm>
+
 ReadAhead::ReadAhead(ByteSource& source) : source_(source), thread_([this](const std::stop_token& stop) { Work(stop); }) {}
 
 ReadAhead::~ReadAhead() {
   if (busy_) Finish();
 }
 
-void ReadAhead::Start(char* buffer, std::size_t size, StretchChecks* checks) {
+void ReadAhead::Start(char* buffer, std::size_t size, StretchChecks* checks, const char* stretch_from) {
   {
     const std::lock_guard lock(mutex_);
     buffer_ = buffer;
     size_ = size;
     checks_ = checks;
+    stretch_from_ = stretch_from;
     asked_ = true;
   }
   busy_ = true;
@@ -34,10 +37,18 @@ void ReadAhead::Work(const std::stop_token& stop) {
     char* const buffer = buffer_;
     const std::size_t size = size_;
     StretchChecks* const checks = checks_;
+    const char* const stretch_from = stretch_from_;
     lock.unlock();
     if (checks != nullptr) checks->Wake();
     const std::ptrdiff_t got = source_.Read(buffer, size);
+    Checked checked;
+    if (checks != nullptr && stretch_from != nullptr && got > 0) {
+      const char* to = buffer + std::min(static_cast<std::size_t>(got), kFirstStretch);
+      while (to > buffer && to[-1] != '\n') --to;
+      if (to > buffer) checked = {stretch_from, to, checks->Check(stretch_from, to)};
+    }
     lock.lock();
+    checked_ = checked;
     got_ = got;
     done_ = true;
     changed_.notify_all();

@@ -25,10 +25,23 @@ class ReadAhead {
   // Starts reading up to `size` bytes into `buffer`, which stays untouched
   // until Finish; no read may be under way. Wakes the threads of `checks`
   // (if any; it lives until Finish) first, sparing the caller that call.
-  void Start(char* buffer, std::size_t size, StretchChecks* checks);
+  // With `stretch_from` (before `buffer`, its bytes there unchanged until
+  // Finish), then checks the text from there through a line feed in the
+  // first kFirstStretch bytes read: the stretch the caller's records go
+  // through first, before the checks' threads, woken, can have taken it.
+  void Start(char* buffer, std::size_t size, StretchChecks* checks, const char* stretch_from);
   bool busy() const { return busy_; }
   // Waits for the read started, and gives what ByteSource::Read gave.
   std::ptrdiff_t Finish();
+  // After Finish: the stretch checked, if any (from is null where none was).
+  struct Checked {
+    const char* from = nullptr;
+    const char* to = nullptr;
+    bool valid = false;
+  };
+  const Checked& checked() const { return checked_; }
+
+  static constexpr std::size_t kFirstStretch = std::size_t{16} << 10;
 
  private:
   void Work(const std::stop_token& stop);
@@ -39,6 +52,8 @@ class ReadAhead {
   char* buffer_ = nullptr;  // the read asked for, under mutex_
   std::size_t size_ = 0;
   StretchChecks* checks_ = nullptr;
+  const char* stretch_from_ = nullptr;
+  Checked checked_;
   bool asked_ = false;
   bool done_ = false;  // and its result
   std::ptrdiff_t got_ = 0;

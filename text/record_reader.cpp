@@ -69,16 +69,17 @@ bool RecordReader::Fill() {
   if (eof_) return false;
   if (ahead_ && (ahead_->busy() || ahead_got_)) {
     // Read while the records before it were taken.
-    const std::ptrdiff_t got = ahead_got_ ? *ahead_got_ : ahead_->Finish();
+    const bool stashed = ahead_got_.has_value();
+    const std::ptrdiff_t got = stashed ? *ahead_got_ : ahead_->Finish();
     ahead_got_.reset();
     if (got > 0 && ahead_low_) Lower();
-    return Land(got);
+    return Land(got, stashed ? ReadAhead::Checked{} : ahead_->checked());
   }
   Compact();
-  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_));
+  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_), {});
 }
 
-bool RecordReader::Land(std::ptrdiff_t got) {
+bool RecordReader::Land(std::ptrdiff_t got, const ReadAhead::Checked& checked) {
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;
@@ -86,18 +87,20 @@ bool RecordReader::Land(std::ptrdiff_t got) {
   }
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
-  AddStretches();
+  AddStretches(checked);
   // The next read goes on while these bytes are taken: after them where
   // there is room, else (where they lie above it) just past the room kept
   // at the buffer's start for the record they end inside, which is moved
   // down to it then. Its thread wakes the checks' threads for the
   // stretches just added, a call to the system the reader is spared.
+  // After a read to end_ it also checks the first stretch to come, from
+  // where the last one added ended.
   if (ahead_ && capacity_ - end_ >= kAheadRead) {
     ahead_low_ = false;
-    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get());
+    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get(), buffer_.get() + added_end_);
   } else if (ahead_ && begin_ >= kMaxRecordBytes + kAheadRead) {
     ahead_low_ = true;
-    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get());
+    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get(), nullptr);
   } else if (checks_) {
     checks_->Wake();
   }
@@ -118,14 +121,21 @@ void RecordReader::Skip(std::size_t count) {
 
 void RecordReader::SetEncoding(Encoding encoding) {
   encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
-  if (ahead_ && ahead_->busy()) ahead_got_ = ahead_->Finish();  // it may wake checks_; landed by the next Fill
+  // The read under way may wake checks_, and check text as checks_ would:
+  // it is finished first, and landed by the next Fill, unchecked.
+  if (ahead_ && ahead_->busy()) ahead_got_ = ahead_->Finish();
   checks_.reset();
   valid_from_ = valid_to_ = nullptr;
 }
 
-void RecordReader::AddStretches() {
+void RecordReader::AddStretches(const ReadAhead::Checked& checked) {
   if (!checks_) return;
   const char* const base = buffer_.get();
+  // The first stretch of a read ahead, checked by its thread.
+  if (checked.from != nullptr && checked.from == base + added_end_ && checked.to <= base + end_) {
+    checks_->AddChecked(checked.from, checked.to, checked.valid);
+    added_end_ = static_cast<std::size_t>(checked.to - base);
+  }
   while (added_end_ < end_) {
     const std::size_t limit = std::min(end_, added_end_ + kCheckedStretch);
     std::size_t last = limit;

@@ -18,12 +18,12 @@
 
 #include "byte_source.h"
 #include "encoding.h"
+#include "read_ahead.h"
 #include "stretch_checks.h"
 
 namespace csv_scan {
 struct Separators;
 }
-class ReadAhead;
 
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
@@ -108,8 +108,9 @@ class RecordReader {
   // ahead went while the buffer above was in use.
   void Lower();
   // Accounts for `got` bytes read at end_ (as ByteSource::Read gives them),
-  // and starts the next read ahead; false at the end of input.
-  bool Land(std::ptrdiff_t got);
+  // with the stretch its thread checked if it was read ahead, and starts
+  // the next read ahead; false at the end of input.
+  bool Land(std::ptrdiff_t got, const ReadAhead::Checked& checked);
   unsigned UnitAt(std::size_t offset) const;
   // Scans from scan_ for the end of the record that starts at begin_;
   // returns the offset of the last unit of its line ending (LF, or a lone
@@ -126,8 +127,8 @@ class RecordReader {
   std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;
   void Finish(Record& record, std::size_t content_end, std::size_t ending_length);
   // Hands the stretches read since the last one to checks_, each through a
-  // line feed.
-  void AddStretches();
+  // line feed, the first of them `checked` already where it is.
+  void AddStretches(const ReadAhead::Checked& checked = {});
 
   ByteSource& source_;
   Encoding encoding_;

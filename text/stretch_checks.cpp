@@ -19,7 +19,7 @@ StretchChecks::~StretchChecks() {
 }
 
 void StretchChecks::Run(Stretch& stretch) const {
-  const bool valid = IsValidText(encoding_, std::string_view(stretch.from, static_cast<std::size_t>(stretch.to - stretch.from)));
+  const bool valid = Check(stretch.from, stretch.to);
   stretch.state.store(valid ? kValid : kInvalid, std::memory_order_release);
   stretch.state.notify_all();
 }
@@ -33,7 +33,7 @@ void StretchChecks::Work() {
       if (stopping_) return;
       stretch = stretches_[next_++].get();
     }
-    Run(*stretch);
+    if (stretch->state.load(std::memory_order_acquire) == kPending) Run(*stretch);
   }
 }
 
@@ -54,6 +54,15 @@ void StretchChecks::Add(const char* from, const char* to) {
     stretches_.back()->from = from;
     stretches_.back()->to = to;
   }
+}
+
+bool StretchChecks::Check(const char* from, const char* to) const {
+  return IsValidText(encoding_, std::string_view(from, static_cast<std::size_t>(to - from)));
+}
+
+void StretchChecks::AddChecked(const char* from, const char* to, bool valid) {
+  Add(from, to);
+  stretches_.back()->state.store(valid ? kValid : kInvalid, std::memory_order_release);
 }
 
 void StretchChecks::Wake() {

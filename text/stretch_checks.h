@@ -36,6 +36,10 @@ class StretchChecks {
   // to the system.
   void Add(const char* from, const char* to);
   void Wake();
+  // Adds [from, to) found valid or not by Check already.
+  void AddChecked(const char* from, const char* to, bool valid);
+  // Whether [from, to) is valid text, on any thread.
+  bool Check(const char* from, const char* to) const;
   // Whether [from, to) lies inside one stretch found valid; that stretch
   // in `valid_from` and `valid_to` where it is. False, never waiting, where
   // another thread is checking it still: the record is then checked alone,
