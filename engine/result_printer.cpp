@@ -18,9 +18,9 @@ void AppendAsciiWide(Encoding encoding, std::string_view ascii, Out& out) {
 }
 
 // Appends ASCII text in the output's encoding: for bytes, a copy the caller
-// makes inline.
+// makes inline (twice for every record of a table).
 template <class Out>
-void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
+[[gnu::always_inline]] inline void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
   if (UnitWidth(encoding) == 1) out += ascii;
   else AppendAsciiWide(encoding, ascii, out);
 }
