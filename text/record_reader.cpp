@@ -496,6 +496,9 @@ bool UnitIs(Encoding encoding, std::string_view bytes, std::size_t at, char ch) 
 
 std::string_view CsvFieldUnquoted(Encoding encoding, std::string_view field) {
   const std::size_t w = UnitWidth(encoding);
+  if (w == 1) {  // most tables' fields: compared here, without a call for each end
+    return field.size() >= 2 && field.front() == '"' && field.back() == '"' ? field.substr(1, field.size() - 2) : field;
+  }
   if (field.size() >= 2 * w && UnitIs(encoding, field, 0, '"') && UnitIs(encoding, field, field.size() - w, '"')) {
     return field.substr(w, field.size() - 2 * w);
   }
