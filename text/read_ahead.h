@@ -41,7 +41,10 @@ class ReadAhead {
   };
   const Checked& checked() const { return checked_; }
 
-  static constexpr std::size_t kFirstStretch = std::size_t{16} << 10;
+  // About what the reader takes of a table while the checks' threads wake
+  // (tens of microseconds), and a quarter of a read: checked well before
+  // the reader is through the read before.
+  static constexpr std::size_t kFirstStretch = std::size_t{128} << 10;
 
  private:
   void Work(const std::stop_token& stop);
