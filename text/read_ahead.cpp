@@ -1,6 +1,7 @@
 #include "read_ahead.h"
 
 #include <algorithm>
+#include <cstring>
 
 ReadAhead::ReadAhead(ByteSource& source) : source_(source), thread_([this](const std::stop_token& stop) { Work(stop); }) {}
 
@@ -8,13 +9,12 @@ ReadAhead::~ReadAhead() {
   if (busy_) Finish();
 }
 
-void ReadAhead::Start(char* buffer, std::size_t size, StretchChecks* checks, const char* stretch_from) {
+void ReadAhead::Start(char* buffer, std::size_t size, StretchChecks* checks) {
   {
     const std::lock_guard lock(mutex_);
     buffer_ = buffer;
     size_ = size;
     checks_ = checks;
-    stretch_from_ = stretch_from;
     asked_ = true;
   }
   busy_ = true;
@@ -37,15 +37,18 @@ void ReadAhead::Work(const std::stop_token& stop) {
     char* const buffer = buffer_;
     const std::size_t size = size_;
     StretchChecks* const checks = checks_;
-    const char* const stretch_from = stretch_from_;
     lock.unlock();
     if (checks != nullptr) checks->Wake();
     const std::ptrdiff_t got = source_.Read(buffer, size);
     Checked checked;
-    if (checks != nullptr && stretch_from != nullptr && got > 0) {
-      const char* to = buffer + std::min(static_cast<std::size_t>(got), kFirstStretch);
+    if (checks != nullptr && got > 0) {
+      // Line feeds are characters alone in both encodings checked: a
+      // stretch may start after one and end with one.
+      const std::size_t part = std::min(static_cast<std::size_t>(got), kFirstStretch);
+      const auto* lf = static_cast<const char*>(std::memchr(buffer, '\n', part));
+      const char* to = buffer + part;
       while (to > buffer && to[-1] != '\n') --to;
-      if (to > buffer) checked = {stretch_from, to, checks->Check(stretch_from, to)};
+      if (lf != nullptr && to > lf + 1) checked = {lf + 1, to, checks->Check(lf + 1, to)};
     }
     lock.lock();
     checked_ = checked;

@@ -24,12 +24,11 @@ class ReadAhead {
 
   // Starts reading up to `size` bytes into `buffer`, which stays untouched
   // until Finish; no read may be under way. Wakes the threads of `checks`
-  // (if any; it lives until Finish) first, sparing the caller that call.
-  // With `stretch_from` (before `buffer`, its bytes there unchanged until
-  // Finish), then checks the text from there through a line feed in the
-  // first kFirstStretch bytes read: the stretch the caller's records go
-  // through first, before the checks' threads, woken, can have taken it.
-  void Start(char* buffer, std::size_t size, StretchChecks* checks, const char* stretch_from);
+  // (if any; it lives until Finish) first, sparing the caller that call,
+  // then checks the text read from its first line feed through one in its
+  // first kFirstStretch bytes: the stretch the caller comes to first, and
+  // would check itself before the checks' threads, woken, could take it.
+  void Start(char* buffer, std::size_t size, StretchChecks* checks);
   bool busy() const { return busy_; }
   // Waits for the read started, and gives what ByteSource::Read gave.
   std::ptrdiff_t Finish();
@@ -55,7 +54,6 @@ class ReadAhead {
   char* buffer_ = nullptr;  // the read asked for, under mutex_
   std::size_t size_ = 0;
   StretchChecks* checks_ = nullptr;
-  const char* stretch_from_ = nullptr;
   Checked checked_;
   bool asked_ = false;
   bool done_ = false;  // and its result

@@ -93,14 +93,12 @@ bool RecordReader::Land(std::ptrdiff_t got, const ReadAhead::Checked& checked) {
   // at the buffer's start for the record they end inside, which is moved
   // down to it then. Its thread wakes the checks' threads for the
   // stretches just added, a call to the system the reader is spared.
-  // After a read to end_ it also checks the first stretch to come, from
-  // where the last one added ended.
   if (ahead_ && capacity_ - end_ >= kAheadRead) {
     ahead_low_ = false;
-    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get(), buffer_.get() + added_end_);
+    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get());
   } else if (ahead_ && begin_ >= kMaxRecordBytes + kAheadRead) {
     ahead_low_ = true;
-    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get(), nullptr);
+    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get());
   } else if (checks_) {
     checks_->Wake();
   }
@@ -131,8 +129,11 @@ void RecordReader::SetEncoding(Encoding encoding) {
 void RecordReader::AddStretches(const ReadAhead::Checked& checked) {
   if (!checks_) return;
   const char* const base = buffer_.get();
-  // The first stretch of a read ahead, checked by its thread.
-  if (checked.from != nullptr && checked.from == base + added_end_ && checked.to <= base + end_) {
+  // A stretch of a read ahead, checked by its thread (it does not move
+  // down with the record being read, which lies before it): the stretch
+  // before it first.
+  if (checked.from != nullptr && checked.from > base + added_end_ && checked.to <= base + end_) {
+    checks_->Add(base + added_end_, checked.from);
     checks_->AddChecked(checked.from, checked.to, checked.valid);
     added_end_ = static_cast<std::size_t>(checked.to - base);
   }
