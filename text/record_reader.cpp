@@ -10,7 +10,7 @@
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
-// A file at least this large is read ahead on another thread (a file:
+// A table at least this large is read ahead on another thread (a file:
 // reading one never waits long, so the reader is never held up by it),
 // this much a read.
 constexpr std::uint64_t kReadAheadFrom = std::uint64_t{4} << 20;
@@ -30,7 +30,10 @@ RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   if (csv_) separators_ = std::make_unique<csv_scan::Separators>();
-  if (kFastPaths) {
+  // CSV only: lines (of digits, the common case) are taken faster than a
+  // thread reads them, and the reader would wait for every read, the
+  // hand-over then costing more than the overlap saves.
+  if (kFastPaths && csv_) {
     if (const std::optional<std::uint64_t> size = source_.Size(); size && *size >= kReadAheadFrom) {
       ahead_ = std::make_unique<ReadAhead>(source_);
     }
