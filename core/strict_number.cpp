@@ -1,6 +1,8 @@
 #include "strict_number.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 NumberResult StrictNumberReader::Finish() const {
   NumberResult result;
@@ -33,7 +35,18 @@ NumberResult StrictNumberReader::Finish() const {
 }
 
 namespace {
+// Whether the 8 bytes at `p` are all ASCII digits: each byte's high nibble
+// is 3, and stays 3 when 6 is added (which carries 0x3A-0x3F into 0x4_).
+bool EightAsciiDigits(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030, kSixes = 0x0606060606060606;
+  return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+}
+
 bool AllAsciiDigits(std::string_view text) {
+  // A number's twelve or thirteen digits: two words that overlap.
+  if (text.size() >= 8 && text.size() <= 16) return EightAsciiDigits(text.data()) && EightAsciiDigits(text.data() + text.size() - 8);
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace

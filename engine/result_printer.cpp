@@ -8,17 +8,21 @@ constexpr std::size_t kOutFlushBytes = 1 << 20;
 constexpr std::size_t kErrFlushBytes = 64 * 1024;
 const std::string kLf = "\n", kCrLf = "\r\n";
 
-// Appends ASCII text in the output's encoding.
+// Appends ASCII text in UTF-16.
 template <class Out>
-void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
-  if (UnitWidth(encoding) == 1) {
-    out += ascii;
-    return;
-  }
+void AppendAsciiWide(Encoding encoding, std::string_view ascii, Out& out) {
   for (const char c : ascii) {
     if (encoding == Encoding::kUtf16Be) out += '\0', out += c;
     else out += c, out += '\0';
   }
+}
+
+// Appends ASCII text in the output's encoding: for bytes, a copy the caller
+// makes inline (twice for every record of a table).
+template <class Out>
+[[gnu::always_inline]] inline void AppendAscii(Encoding encoding, std::string_view ascii, Out& out) {
+  if (UnitWidth(encoding) == 1) out += ascii;
+  else AppendAsciiWide(encoding, ascii, out);
 }
 
 // Line endings are at most four bytes: compared here, not by a call to

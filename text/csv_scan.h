@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #if defined(__SSE2__) && !defined(PELINOR_PLAIN_PATHS)
 #include <emmintrin.h>
 #define PELINOR_SSE2_SCAN 1
@@ -69,7 +70,17 @@ inline const char* NextQuotedSpecial(const char* at, const char* end) {
 // LF, or a CR before either follows) or is doubled inside it. Anything else
 // is left to the unit loop, which judges it.
 struct Structure {
-  std::uint64_t quotes = 0, separators = 0, lfs = 0;
+  std::uint64_t quotes = 0, separators = 0, lfs = 0, crs = 0;
+};
+
+// The fields of a record that separators end, in bytes from its start, as
+// Record::fields holds them, and where the last field starts.
+struct Separators {
+  static constexpr std::size_t kMost = 256;  // a record with more goes to the unit loop
+  using Field = std::pair<std::uint32_t, std::uint32_t>;
+  Field fields[kMost + 4];  // room for four written at a time past the last
+  std::size_t count = 0;
+  std::uint32_t last_from = 0;
 };
 
 // `size` bytes from `at` (at most 64), a byte at a time: the reference.
@@ -80,6 +91,7 @@ inline Structure StructurePlain(const char* at, std::size_t size, char delimiter
     if (at[i] == '"') s.quotes |= bit;
     else if (at[i] == delimiter) s.separators |= bit;
     else if (at[i] == '\n') s.lfs |= bit;
+    else if (at[i] == '\r') s.crs |= bit;
   }
   return s;
 }
@@ -87,7 +99,8 @@ inline Structure StructurePlain(const char* at, std::size_t size, char delimiter
 inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
 #ifdef PELINOR_SSE2_SCAN
   if (size == 64) {
-    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(delimiter), lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(delimiter), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r');
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
@@ -100,7 +113,7 @@ inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
       };
       return bits(b0) | bits(b1) << 16 | bits(b2) << 32 | bits(b3) << 48;
     };
-    return {mask(quote), mask(comma), mask(lf)};
+    return {mask(quote), mask(comma), mask(lf), mask(cr)};
   }
 #endif
   return StructurePlain(at, size, delimiter);
@@ -119,22 +132,36 @@ constexpr std::uint64_t PrefixXor(std::uint64_t bits) {
 }
 
 // TakeRecord, with the masks by SSE2 (sse2::TakeRecord) and, where the
-// processor has it, AVX2 (avx2::TakeRecord; not in the Windows build, whose
-// compilers here do not align the stack for 32-byte values they spill).
+// processor has it, AVX2 with the bit instructions that came with it
+// (avx2::TakeRecord: a carry-less multiply for the prefix XOR, popcount and
+// trailing zero counts) or AVX-512 (avx512::TakeRecord); neither in the
+// Windows build, whose compilers here do not align the stack for 32- and
+// 64-byte values they spill.
 namespace sse2 {
+inline constexpr bool kBitInstructions = false;
+constexpr std::uint64_t PrefixXorOf(std::uint64_t bits) { return PrefixXor(bits); }
 #include "csv_record.inc"
 }  // namespace sse2
 
 #ifdef PELINOR_AVX2_RECORDS
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,bmi,bmi2,popcnt,pclmul")
 namespace avx2 {
+
+inline constexpr bool kBitInstructions = true;
+
+// The carry-less product with all ones: each bit the XOR of those below.
+inline std::uint64_t PrefixXorOf(std::uint64_t bits) {
+  const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+}
 
 inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
   if (size != 64) return StructurePlain(at, size, delimiter);
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-  const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n');
+  const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(delimiter), lf = _mm256_set1_epi8('\n'),
+                cr = _mm256_set1_epi8('\r');
   Structure s;
   s.quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote))) |
              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote)))} << 32;
@@ -142,6 +169,8 @@ inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
                  std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)))} << 32;
   s.lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))} << 32;
+  s.crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
+          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr)))} << 32;
   return s;
 }
 
@@ -151,7 +180,36 @@ inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
 #pragma GCC pop_options
 
 inline bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                          __builtin_cpu_supports("pclmul");
+  return has;
+}
+
+// The same with AVX-512's byte compares, which give each mask of a window
+// whole in one instruction.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx2,bmi,bmi2,popcnt,pclmul")
+namespace avx512 {
+
+inline constexpr bool kBitInstructions = true;
+
+inline std::uint64_t PrefixXorOf(std::uint64_t bits) { return avx2::PrefixXorOf(bits); }
+
+inline Structure StructureOf(const char* at, std::size_t size, char delimiter) {
+  if (size != 64) return StructurePlain(at, size, delimiter);
+  const __m512i block = _mm512_loadu_si512(at);
+  return {_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('"')), _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(delimiter)),
+          _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n')), _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\r'))};
+}
+
+#include "csv_record.inc"
+
+}  // namespace avx512
+#pragma GCC pop_options
+
+inline bool HasAvx512() {
+  static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
 }
 #endif

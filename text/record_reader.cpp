@@ -5,10 +5,16 @@
 
 #include "csv_scan.h"
 #include "fast_paths.h"
+#include "read_ahead.h"
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kLinesSlice = std::size_t{256} << 10;
+// A table at least this large is read ahead on another thread (a file:
+// reading one never waits long, so the reader is never held up by it),
+// this much a read.
+constexpr std::uint64_t kReadAheadFrom = std::uint64_t{4} << 20;
+constexpr std::size_t kAheadRead = std::size_t{512} << 10;
 // Text is checked this much at a time: long enough that a check's start
 // and end cost little, short enough that the first record read after a
 // read waits little for its stretch, and that a stretch holding a fault
@@ -23,22 +29,60 @@ RecordReader::RecordReader(ByteSource& source, Encoding encoding, bool csv)
     : source_(source), encoding_(encoding), width_(UnitWidth(encoding)), big_endian_(encoding == Encoding::kUtf16Be), csv_(csv) {
   capacity_ = kMaxRecordBytes + 2 * kChunk;
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  if (csv_) separators_ = std::make_unique<csv_scan::Separators>();
+  // CSV only: lines (of digits, the common case) are taken faster than a
+  // thread reads them, and the reader would wait for every read, the
+  // hand-over then costing more than the overlap saves.
+  if (kFastPaths && csv_) {
+    if (const std::optional<std::uint64_t> size = source_.Size(); size && *size >= kReadAheadFrom) {
+      ahead_ = std::make_unique<ReadAhead>(source_);
+    }
+  }
 }
 
-RecordReader::~RecordReader() = default;
+RecordReader::~RecordReader() {
+  ahead_.reset();  // before the buffer it reads into
+}
+
+void RecordReader::Compact() {
+  if (begin_ == 0 || capacity_ - end_ >= kChunk) return;
+  if (checks_) checks_->Clear();
+  valid_from_ = valid_to_ = nullptr;
+  std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+  added_end_ = 0;  // from the record that begins the buffer
+  scan_ -= begin_;
+  end_ -= begin_;
+  begin_ = 0;
+}
+
+void RecordReader::Lower() {
+  // At most kMaxRecordBytes: more is asked for only then (an overlong
+  // record is handed on before).
+  const std::size_t size = end_ - begin_;
+  const std::size_t to = kMaxRecordBytes - size;
+  if (checks_) checks_->Clear();
+  valid_from_ = valid_to_ = nullptr;
+  std::memmove(buffer_.get() + to, buffer_.get() + begin_, size);
+  scan_ = scan_ - begin_ + to;
+  begin_ = added_end_ = to;
+  end_ = kMaxRecordBytes;
+}
 
 bool RecordReader::Fill() {
   if (eof_) return false;
-  if (begin_ > 0 && (capacity_ - end_ < kChunk)) {
-    if (checks_) checks_->Clear();
-    valid_from_ = valid_to_ = nullptr;
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    added_end_ = 0;  // from the record that begins the buffer
-    scan_ -= begin_;
-    end_ -= begin_;
-    begin_ = 0;
+  if (ahead_ && (ahead_->busy() || ahead_got_)) {
+    // Read while the records before it were taken.
+    const bool stashed = ahead_got_.has_value();
+    const std::ptrdiff_t got = stashed ? *ahead_got_ : ahead_->Finish();
+    ahead_got_.reset();
+    if (got > 0 && ahead_low_) Lower();
+    return Land(got, stashed ? ReadAhead::Checked{} : ahead_->checked());
   }
-  const std::ptrdiff_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
+  Compact();
+  return Land(source_.Read(buffer_.get() + end_, ahead_ ? std::min(capacity_ - end_, kAheadRead) : capacity_ - end_), {});
+}
+
+bool RecordReader::Land(std::ptrdiff_t got, const ReadAhead::Checked& checked) {
   if (got <= 0) {
     failed_ = got < 0;
     eof_ = true;
@@ -46,7 +90,21 @@ bool RecordReader::Fill() {
   }
   end_ += static_cast<std::size_t>(got);
   bytes_read_ += static_cast<std::uint64_t>(got);
-  AddStretches();
+  AddStretches(checked);
+  // The next read goes on while these bytes are taken: after them where
+  // there is room, else (where they lie above it) just past the room kept
+  // at the buffer's start for the record they end inside, which is moved
+  // down to it then. Its thread wakes the checks' threads for the
+  // stretches just added, a call to the system the reader is spared.
+  if (ahead_ && capacity_ - end_ >= kAheadRead) {
+    ahead_low_ = false;
+    ahead_->Start(buffer_.get() + end_, kAheadRead, checks_.get());
+  } else if (ahead_ && begin_ >= kMaxRecordBytes + kAheadRead) {
+    ahead_low_ = true;
+    ahead_->Start(buffer_.get() + kMaxRecordBytes, kAheadRead, checks_.get());
+  } else if (checks_) {
+    checks_->Wake();
+  }
   return true;
 }
 
@@ -64,20 +122,31 @@ void RecordReader::Skip(std::size_t count) {
 
 void RecordReader::SetEncoding(Encoding encoding) {
   encoding_ = encoding, width_ = UnitWidth(encoding), big_endian_ = encoding == Encoding::kUtf16Be;
+  // The read under way may wake checks_, and check text as checks_ would:
+  // it is finished first, and landed by the next Fill, unchecked.
+  if (ahead_ && ahead_->busy()) ahead_got_ = ahead_->Finish();
   checks_.reset();
   valid_from_ = valid_to_ = nullptr;
 }
 
-void RecordReader::AddStretches() {
+void RecordReader::AddStretches(const ReadAhead::Checked& checked) {
   if (!checks_) return;
   const char* const base = buffer_.get();
+  // A stretch of a read ahead, checked by its thread (it does not move
+  // down with the record being read, which lies before it): the stretch
+  // before it first.
+  if (checked.from != nullptr && checked.from > base + added_end_ && checked.to <= base + end_) {
+    checks_->Add(base + added_end_, checked.from);
+    checks_->AddChecked(checked.from, checked.to, checked.valid);
+    added_end_ = static_cast<std::size_t>(checked.to - base);
+  }
   while (added_end_ < end_) {
     const std::size_t limit = std::min(end_, added_end_ + kCheckedStretch);
     std::size_t last = limit;
     while (last > added_end_ && base[last - 1] != '\n') --last;
     if (last == added_end_) {  // a long line: through its end, where that is read
       const void* lf = std::memchr(base + limit, '\n', end_ - limit);
-      if (lf == nullptr) return;
+      if (lf == nullptr) break;  // looked at again once more is read
       last = static_cast<std::size_t>(static_cast<const char*>(lf) - base) + 1;
     }
     checks_->Add(base + added_end_, base + last);
@@ -206,26 +275,21 @@ std::size_t RecordReader::ScanCsv(Record& record) {
                             delimiter != kQuote && delimiter != kLf && delimiter != kCr;
   if (whole_record) {
     std::uint64_t quoted_lfs = 0;
-    const auto separator_at = [&](const char* separator) {
-      const auto offset = static_cast<std::uint32_t>(separator - base - begin_);
-      record.fields.emplace_back(field_start, offset);
-      field_start = offset + 1;
-    };
+    const char separator = static_cast<char>(delimiter);
 #ifdef PELINOR_AVX2_RECORDS
-    const char* const lf = csv_scan::HasAvx2()
-                               ? csv_scan::avx2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at)
-                               : csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+    const char* const lf = csv_scan::HasAvx512() ? csv_scan::avx512::TakeRecord(at, end, separator, quoted_lfs, *separators_)
+                           : csv_scan::HasAvx2() ? csv_scan::avx2::TakeRecord(at, end, separator, quoted_lfs, *separators_)
+                                                 : csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #else
-    const char* const lf = csv_scan::sse2::TakeRecord(at, end, static_cast<char>(delimiter), quoted_lfs, separator_at);
+    const char* const lf = csv_scan::sse2::TakeRecord(at, end, separator, quoted_lfs, *separators_);
 #endif
     if (lf != nullptr) {
       newlines += quoted_lfs;
+      record.fields.assign(separators_->fields, separators_->fields + separators_->count);
+      field_start = separators_->last_from;
       found = static_cast<std::size_t>(lf - base);
       at = lf;
       end_of_scan = true;
-    } else {
-      record.fields.clear();
-      field_start = 0;
     }
   }
   for (; !end_of_scan && at + kWidth <= end; at += kWidth) {
@@ -305,9 +369,10 @@ void RecordReader::Begin(Record& record) {
     // Line ends are characters alone in both encodings, never part of one:
     // where a stretch from a record's start through a line end is valid,
     // so is every record from its start to a line end inside it.
-    checks_ = std::make_unique<StretchChecks>(encoding_);
+    checks_ = std::make_unique<StretchChecks>(encoding_, ahead_ != nullptr);
     added_end_ = begin_;
     AddStretches();
+    checks_->Wake();
   }
   record.valid_text = false;
   record.fields.clear();
@@ -435,6 +500,9 @@ bool UnitIs(Encoding encoding, std::string_view bytes, std::size_t at, char ch) 
 
 std::string_view CsvFieldUnquoted(Encoding encoding, std::string_view field) {
   const std::size_t w = UnitWidth(encoding);
+  if (w == 1) {  // most tables' fields: compared here, without a call for each end
+    return field.size() >= 2 && field.front() == '"' && field.back() == '"' ? field.substr(1, field.size() - 2) : field;
+  }
   if (field.size() >= 2 * w && UnitIs(encoding, field, 0, '"') && UnitIs(encoding, field, field.size() - w, '"')) {
     return field.substr(w, field.size() - 2 * w);
   }

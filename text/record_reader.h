@@ -18,7 +18,12 @@
 
 #include "byte_source.h"
 #include "encoding.h"
+#include "read_ahead.h"
 #include "stretch_checks.h"
+
+namespace csv_scan {
+struct Separators;
+}
 
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 
@@ -98,6 +103,14 @@ class RecordReader {
   enum class CsvState : std::uint8_t { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
   bool Fill();  // reads more at the end of the buffer; false at the end of input
+  void Compact();  // moves the record being read to the buffer's start where room is short
+  // Moves the record being read to end at kMaxRecordBytes, where a read
+  // ahead went while the buffer above was in use.
+  void Lower();
+  // Accounts for `got` bytes read at end_ (as ByteSource::Read gives them),
+  // with the stretch its thread checked if it was read ahead, and starts
+  // the next read ahead; false at the end of input.
+  bool Land(std::ptrdiff_t got, const ReadAhead::Checked& checked);
   unsigned UnitAt(std::size_t offset) const;
   // Scans from scan_ for the end of the record that starts at begin_;
   // returns the offset of the last unit of its line ending (LF, or a lone
@@ -114,8 +127,8 @@ class RecordReader {
   std::size_t EndingLength(std::size_t lf_offset, std::size_t from) const;
   void Finish(Record& record, std::size_t content_end, std::size_t ending_length);
   // Hands the stretches read since the last one to checks_, each through a
-  // line feed.
-  void AddStretches();
+  // line feed, the first of them `checked` already where it is.
+  void AddStretches(const ReadAhead::Checked& checked = {});
 
   ByteSource& source_;
   Encoding encoding_;
@@ -139,6 +152,12 @@ class RecordReader {
   // With CheckTextAhead, the text read is checked a stretch at a time from
   // the first record on; stretches go through added_end_.
   std::unique_ptr<StretchChecks> checks_;
+  // Where TakeRecord puts a whole record's separators (CSV only).
+  std::unique_ptr<csv_scan::Separators> separators_;
+  // A large file's next read, under way while the reader takes records.
+  std::unique_ptr<ReadAhead> ahead_;
+  bool ahead_low_ = false;                   // it goes to kMaxRecordBytes, not end_
+  std::optional<std::ptrdiff_t> ahead_got_;  // finished, not yet accounted for
   std::size_t added_end_ = 0;
   const char* valid_from_ = nullptr;  // the last stretch found valid
   const char* valid_to_ = nullptr;

@@ -19,7 +19,7 @@ StretchChecks::~StretchChecks() {
 }
 
 void StretchChecks::Run(Stretch& stretch) const {
-  const bool valid = IsValidText(encoding_, std::string_view(stretch.from, static_cast<std::size_t>(stretch.to - stretch.from)));
+  const bool valid = Check(stretch.from, stretch.to);
   stretch.state.store(valid ? kValid : kInvalid, std::memory_order_release);
   stretch.state.notify_all();
 }
@@ -33,16 +33,19 @@ void StretchChecks::Work() {
       if (stopping_) return;
       stretch = stretches_[next_++].get();
     }
-    Run(*stretch);
+    if (stretch->state.load(std::memory_order_acquire) == kPending) Run(*stretch);
   }
 }
 
 void StretchChecks::Add(const char* from, const char* to) {
   bytes_added_ += static_cast<std::uint64_t>(to - from);
   // UTF-8 is checked 32 bytes an instruction's worth at a time, faster than
-  // handing stretches over and back costs; code page 932 a pair at a time.
-  if (threads_.empty() && encoding_ == Encoding::kCp932 && bytes_added_ >= kThreadsFrom) {
-    const unsigned count = std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  // the reader's waking a thread for each read costs it (one thread does,
+  // where another wakes it); code page 932 a pair at a time.
+  const bool threads = encoding_ == Encoding::kCp932 || (encoding_ == Encoding::kUtf8 && woken_elsewhere_);
+  if (threads_.empty() && threads && bytes_added_ >= kThreadsFrom) {
+    const unsigned most = encoding_ == Encoding::kCp932 ? kMostThreads : 1;
+    const unsigned count = std::min(most, std::max(1u, std::thread::hardware_concurrency()) - 1);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   }
   {
@@ -51,7 +54,19 @@ void StretchChecks::Add(const char* from, const char* to) {
     stretches_.back()->from = from;
     stretches_.back()->to = to;
   }
-  if (!threads_.empty()) wake_.notify_one();
+}
+
+bool StretchChecks::Check(const char* from, const char* to) const {
+  return IsValidText(encoding_, std::string_view(from, static_cast<std::size_t>(to - from)));
+}
+
+void StretchChecks::AddChecked(const char* from, const char* to, bool valid) {
+  Add(from, to);
+  stretches_.back()->state.store(valid ? kValid : kInvalid, std::memory_order_release);
+}
+
+void StretchChecks::Wake() {
+  if (!threads_.empty()) wake_.notify_all();
 }
 
 bool StretchChecks::Valid(const char* from, const char* to, const char*& valid_from, const char*& valid_to) {

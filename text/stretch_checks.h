@@ -2,9 +2,10 @@
 
 // Checks the text of stretches of a reader's buffer, each ending in a line
 // feed, ahead of the records read from them: on up to three other threads
-// once an input in code page 932 is large, and on the reader's own thread
-// where it comes to a stretch no other has taken (every stretch of UTF-8). A record that lies inside a stretch found valid needs no check of
-// its own; one that does not (its stretch had a fault, or it crosses two)
+// once an input in code page 932 is large (one for UTF-8, where the reader
+// is spared waking it), and on the reader's own thread where it comes to a
+// stretch no other has taken. A record that lies inside a stretch found
+// valid needs no check of its own; one that does not (its stretch had a fault, or it crosses two)
 // is checked as before, so that what is reported never depends on the
 // threads.
 
@@ -22,13 +23,23 @@
 
 class StretchChecks {
  public:
-  explicit StretchChecks(Encoding encoding) : encoding_(encoding) {}
+  // `woken_elsewhere`: Wake is called on another thread than the reader's
+  // (ReadAhead's).
+  StretchChecks(Encoding encoding, bool woken_elsewhere) : encoding_(encoding), woken_elsewhere_(woken_elsewhere) {}
   ~StretchChecks();
   StretchChecks(const StretchChecks&) = delete;
   StretchChecks& operator=(const StretchChecks&) = delete;
 
-  // Checks [from, to) from here on; its bytes stay put until Clear.
+  // Checks [from, to) from here on; its bytes stay put until Clear. The
+  // other threads start on what was added at Wake: once for the stretches
+  // of a read, not once each, as waking a thread costs the reader a call
+  // to the system.
   void Add(const char* from, const char* to);
+  void Wake();
+  // Adds [from, to) found valid or not by Check already.
+  void AddChecked(const char* from, const char* to, bool valid);
+  // Whether [from, to) is valid text, on any thread.
+  bool Check(const char* from, const char* to) const;
   // Whether [from, to) lies inside one stretch found valid; that stretch
   // in `valid_from` and `valid_to` where it is. False, never waiting, where
   // another thread is checking it still: the record is then checked alone,
@@ -54,6 +65,7 @@ class StretchChecks {
   void Work();
 
   Encoding encoding_;
+  bool woken_elsewhere_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::unique_ptr<Stretch>> stretches_;  // only the reader's thread adds and removes

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -176,6 +177,7 @@ TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
         ASSERT_EQ(fast.quotes, plain.quotes) << testing::PrintToString(text) << " from " << from;
         ASSERT_EQ(fast.separators, plain.separators) << testing::PrintToString(text) << " from " << from;
         ASSERT_EQ(fast.lfs, plain.lfs) << testing::PrintToString(text) << " from " << from;
+        ASSERT_EQ(fast.crs, plain.crs) << testing::PrintToString(text) << " from " << from;
       }
     }
   }
@@ -186,21 +188,32 @@ TEST(FastPaths, CsvStructureAgreesWithThePlainLoop) {
 template <class Take>
 std::string TakenRecord(const std::string& text, std::size_t at, char delimiter, Take take) {
   std::uint64_t newlines = 0;
-  std::string separators;
-  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines,
-                        [&](const char* separator) { separators += " " + std::to_string(separator - text.data()); });
+  csv_scan::Separators separators;
+  const char* lf = take(text.data() + at, text.data() + text.size(), delimiter, newlines, separators);
   if (lf == nullptr) return "not taken";
-  return std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":" + separators;
+  std::string taken = std::to_string(lf - text.data()) + " " + std::to_string(newlines) + ":";
+  for (std::size_t i = 0; i < separators.count; ++i) {
+    taken += " " + std::to_string(at + separators.fields[i].first) + "-" + std::to_string(at + separators.fields[i].second);
+  }
+  taken += " " + std::to_string(at + separators.last_from) + "-";
+  return taken;
 }
 
-// The AVX2 masks and records against SSE2's, at every start in random CSV.
+// The AVX2 and AVX-512 masks and records against SSE2's, at every start in random CSV.
 TEST(FastPaths, CsvRecordKernelsAgree) {
 #ifdef PELINOR_AVX2_RECORDS
   if (!csv_scan::HasAvx2()) GTEST_SKIP() << "this processor lacks AVX2";
   std::mt19937 random(37);
+  for (int i = 0; i < 10000; ++i) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(random()) << 32 ^ random() ^ (i % 2 == 0 ? 0 : random() << 13);
+    ASSERT_EQ(csv_scan::avx2::PrefixXorOf(bits), csv_scan::PrefixXor(bits)) << bits;
+  }
+  // Runs of separators: more than eight in a window, a whole window of
+  // them, and more in a record than a record taken whole may have.
   const std::vector<std::string> pieces = {"a", ",", ";", "\"", "\"\"", "\n", "\r\n", "\r", "あ", std::string(30, 'b'),
-                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\""};
-  std::size_t taken = 0, starts = 0;
+                                           "\"" + std::string(40, 'c') + "\"", "\"x\ny\"", "\"\"\r", std::string(11, ','),
+                                           std::string(64, ','), std::string(130, ',')};
+  std::size_t taken = 0, starts = 0, avx512_starts = 0;
   for (int i = 0; i < 1500; ++i) {
     const std::string text = RandomText(random, pieces, random() % 40);
     for (const char delimiter : {',', ';'}) {
@@ -208,10 +221,24 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
         const std::size_t size = std::min<std::size_t>(64, text.size() - at);
         const csv_scan::Structure sse2 = csv_scan::StructureOf(text.data() + at, size, delimiter);
         const csv_scan::Structure avx2 = csv_scan::avx2::StructureOf(text.data() + at, size, delimiter);
-        ASSERT_EQ(sse2.quotes | sse2.separators << 1 | sse2.lfs << 2, avx2.quotes | avx2.separators << 1 | avx2.lfs << 2);
+        ASSERT_EQ(sse2.quotes, avx2.quotes);
+        ASSERT_EQ(sse2.separators, avx2.separators);
+        ASSERT_EQ(sse2.lfs, avx2.lfs);
+        ASSERT_EQ(sse2.crs, avx2.crs);
         const std::string by_sse2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::sse2::TakeRecord(args...); });
         const std::string by_avx2 = TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx2::TakeRecord(args...); });
         ASSERT_EQ(by_sse2, by_avx2) << testing::PrintToString(text) << " from " << at;
+        if (csv_scan::HasAvx512()) {
+          const csv_scan::Structure avx512 = csv_scan::avx512::StructureOf(text.data() + at, size, delimiter);
+          ASSERT_EQ(sse2.quotes, avx512.quotes);
+          ASSERT_EQ(sse2.separators, avx512.separators);
+          ASSERT_EQ(sse2.lfs, avx512.lfs);
+          ASSERT_EQ(sse2.crs, avx512.crs);
+          const std::string by_avx512 =
+              TakenRecord(text, at, delimiter, [](auto&&... args) { return csv_scan::avx512::TakeRecord(args...); });
+          ASSERT_EQ(by_sse2, by_avx512) << testing::PrintToString(text) << " from " << at;
+          ++avx512_starts;
+        }
         ++starts;
         taken += by_sse2 != "not taken";
       }
@@ -219,6 +246,7 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
   }
   EXPECT_GT(taken, starts / 10);  // records taken and records left both
   EXPECT_LT(taken, starts * 9 / 10);
+  if (avx512_starts == 0) std::cout << "this processor lacks AVX-512: its CSV record kernel was not tested\n";
 #else
   GTEST_SKIP() << "this build has no AVX2 kernel for CSV records";
 #endif
@@ -226,10 +254,13 @@ TEST(FastPaths, CsvRecordKernelsAgree) {
 
 // Every record of `input` as the reader gives it: its fields (in units),
 // line, whether a quote broke it, its length and ending's length in units.
-std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
-  MemorySource source(input, read_size);
+// With `check_text`, the reader checks text ahead, and each record says
+// whether its text is valid (never called so where it is not), and the
+// last line says whether the reading failed.
+std::vector<std::string> ReadRecordsFrom(ByteSource& source, Encoding encoding, char delimiter, bool check_text = false) {
   RecordReader reader(source, encoding, true);
   reader.SetDelimiter(delimiter);
+  if (check_text) reader.CheckTextAhead();
   const std::size_t width = UnitWidth(encoding);
   std::vector<std::string> records;
   Record record;
@@ -238,9 +269,63 @@ std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding
     shown << record.line << (record.broken_quote ? " broken " : " ") << record.bytes.size() / width << "+"
           << record.ending.size() / width << ":";
     for (const auto& [from, to] : record.fields) shown << " " << from / width << "-" << to / width;
+    if (check_text) {
+      const bool valid = IsValidText(encoding, record.bytes);
+      EXPECT_TRUE(valid || !record.valid_text) << "line " << record.line;
+      shown << (valid ? " valid" : " invalid");
+    }
     records.push_back(shown.str());
   }
+  if (check_text) records.push_back(reader.failed() ? "failed" : "read");
   return records;
+}
+
+std::vector<std::string> ReadRecords(const std::string& input, Encoding encoding, char delimiter, std::size_t read_size) {
+  MemorySource source(input, read_size);
+  return ReadRecordsFrom(source, encoding, delimiter);
+}
+
+// Bytes from memory that do not say their size, as a pipe's: read on the
+// reader's own thread, never ahead.
+class UnsizedSource final : public MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  std::optional<std::uint64_t> Size() const override { return std::nullopt; }
+};
+
+// A large file is read ahead on another thread while its records are
+// taken, and its text checked on others: records, their text's verdicts, a
+// read failing part way, must all come out as from a pipe, read on the
+// reader's thread alone, in reads of every size around the reader's own.
+TEST(FastPaths, ReadAheadReadsAsThePipeReads) {
+  std::mt19937 random(41);
+  const std::vector<std::string> utf8 = {"\"株式会社ミライ\"", "\"x\ny\"", "\"a,b\"", "7123456789012", "\"g\"\"h\"",
+                                         "q\"r", "\xE6\x9D", "\xFF", std::string(70, 'k'), ""};
+  const std::vector<std::string> cp932 = {"\"\x8A\x94\x8E\xAE\"", "\"x\ny\"", "\"a,b\"", "7123456789012", "\"g\"\"h\"",
+                                          "q\"r", "\x82", "\x80", std::string(70, 'k'), ""};
+  for (const auto& [encoding, pieces] : {std::pair{Encoding::kUtf8, utf8}, std::pair{Encoding::kCp932, cp932}}) {
+    std::string input;
+    while (input.size() < (std::size_t{6} << 20)) {  // past the size from which a file is read ahead
+      for (std::size_t field = 1 + random() % 10; field > 0; --field) {
+        // Faults rarely, so that most stretches of text are valid.
+        const std::size_t piece = random() % 50 == 0 ? 5 + random() % 3 : random() % 5 == 0 ? 8 : random() % 5;
+        input += pieces[piece];
+        if (field > 1) input += ',';
+      }
+      input += random() % 3 == 0 ? "\n" : "\r\n";
+    }
+    for (const std::size_t read_size : {std::numeric_limits<std::size_t>::max(), std::size_t{(512 << 10) - 1}, std::size_t{4099}}) {
+      for (const std::size_t fail_at : {std::numeric_limits<std::size_t>::max(), std::size_t{5'000'003}}) {
+        MemorySource file(input, read_size, fail_at);
+        UnsizedSource pipe(input, read_size, fail_at);
+        const std::vector<std::string> ahead = ReadRecordsFrom(file, encoding, ',', true);
+        const std::vector<std::string> alone = ReadRecordsFrom(pipe, encoding, ',', true);
+        ASSERT_EQ(ahead, alone) << NameOf(encoding) << ", reads of " << read_size << ", failing at " << fail_at;
+        EXPECT_EQ(ahead.back(), fail_at < input.size() ? "failed" : "read");
+        EXPECT_GT(ahead.size(), 20000u);
+      }
+    }
+  }
 }
 
 // Records read whole from bit masks (bytes) against the unit loop (the same
@@ -252,6 +337,7 @@ TEST(FastPaths, WholeCsvRecordsAgreeWithTheUnitLoop) {
   std::mt19937 random(23);
   std::vector<std::string> fields = {"", "a", "7123456789012", "\"7123456789012\"", "\"a,b\"", "\"a;b\"", "\"x\ny\"",
                                      "\"x\r\ny\"", "\"kaisha\"\r", "\"g\"\"h\"\"\"", "\"\"", "\"\"\"\"", "a\rb"};
+  fields.push_back(std::string(150, ','));  // two make more separators than a record taken whole may have
   for (const std::size_t length : {31, 62, 63, 64, 65, 127}) {
     fields.push_back(std::string(length, 'k'));
     fields.push_back("\"" + std::string(length, 'm') + "\"");

@@ -113,7 +113,9 @@ TEST(StrictNumber, RefusesWhatIsNotANumber) {
 // leaves every other record to it.
 TEST(StrictNumber, PlainDigitsShortcutAgreesWithTheReader) {
   std::mt19937 random(12);
-  const std::string alphabet = "0123456789012345678901234567890123456789Tt- x";
+  // With the bytes either side of the digits ('/' and ':', then '?', a
+  // high byte) that a word-at-a-time test of them must refuse.
+  const std::string alphabet = "0123456789012345678901234567890123456789Tt- x/:?\xB9";
   int shortcuts = 0;
   for (int i = 0; i < 200000; ++i) {
     std::string record(11 + random() % 5, '0');
