@@ -1,6 +1,7 @@
 #include "register_builder.h"
 
 #include "checksum.h"
+#include "sorted_runs.h"
 #include "state_choice.h"
 
 #include <algorithm>
@@ -27,12 +28,13 @@ constexpr int kInBufferBits = 23;
 static_assert(kWriteBuffer + kMostRecordText < (std::size_t{1} << kInBufferBits));
 
 // A row's key holds, from its lowest bit: whether the row is marked latest
-// (1 bit), its row in its part (32 bits), its part (8 bits) and its group
+// (1 bit), its row in its part (32 bits), its part (12 bits) and its group
 // (16 bits). Above the first bit it grows as rows come: in a group, the main
 // part's rows come before an extra part's.
 constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
-constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 41;
-constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kPartMask + 1;
+constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 45;
+constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFFF, kMostParts = kPartMask + 1;
+static_assert(kGroupShift + 16 <= 64);
 
 
 // Sorts keys by number, keeping the order in which they came among equal
@@ -75,31 +77,33 @@ class RegisterBuilder::TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Queues `buffer` (taking its bytes, and giving it an empty one written
-  // before, so that its memory is used again), waiting while two are
-  // queued; returns its number.
-  std::uint64_t Hand(std::string& buffer) {
+  // Queues `buffer` (taking its bytes, and, where `more` is to come,
+  // giving it an empty one written before, so that its memory is used
+  // again), waiting while two are queued; returns its number.
+  std::uint64_t Hand(std::string& buffer, bool more) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < 2; });
     const std::uint64_t number = offsets_.size();
     offsets_.push_back(size_);
     size_ += buffer.size();
     queue_.push_back({offsets_.back(), std::move(buffer)});
-    if (!spare_.empty()) {
-      buffer = std::move(spare_.back());
-      spare_.pop_back();
-    } else {
-      buffer = std::string();
-      buffer.reserve(kWriteBuffer + kMostRecordText);
-    }
+    buffer = std::string();
+    if (more) TakeSpare(buffer);
     lock.unlock();
     changed_.notify_all();
     return number;
+  }
+  // An empty buffer for a part's first text: one written before, where
+  // there is one.
+  void Take(std::string& buffer) {
+    const std::lock_guard lock(mutex_);
+    TakeSpare(buffer);
   }
   // Waits for the writes; each buffer's offset in the text, and its size.
   bool Finish(std::vector<std::uint64_t>& offsets, std::uint64_t& size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    spare_.clear();  // no more text comes: their memory goes before the keys are sorted
     offsets = offsets_;
     size = size_;
     return !failed_;
@@ -124,6 +128,15 @@ class RegisterBuilder::TextWriter {
       writing_ = false;
       failed_ |= !written;
       changed_.notify_all();
+    }
+  }
+
+  void TakeSpare(std::string& buffer) {
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      buffer.reserve(kWriteBuffer + kMostRecordText);
     }
   }
 
@@ -156,20 +169,21 @@ void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { grou
 
 void RegisterBuilder::SetGroupDate(std::size_t group, std::uint32_t date) { group_dates_.at(group) = date; }
 
-RegisterBuilder::Part* RegisterBuilder::ExtraPart() {
-  if (parts_.size() == kMostParts) return nullptr;
+RegisterBuilder::Part* RegisterBuilder::ExtraPart(std::uint64_t expected_rows) {
+  if (parts_.size() + extras_.size() == kMostParts) return nullptr;
   if (group_ranks_.empty()) StartGroup();
-  extra_.reset(new Part(*this, parts_.size()));
-  return extra_.get();
+  extras_.push_back(std::unique_ptr<Part>(new Part(*this, parts_.size() + extras_.size())));
+  extras_.back()->keys_.reserve(expected_rows);
+  extras_.back()->held_.reserve(expected_rows * kHeldSize);
+  return extras_.back().get();
 }
 
-void RegisterBuilder::KeepExtraPart() {
-  extra_->HandText();
-  parts_.push_back(std::move(extra_));
-}
-
-void RegisterBuilder::DropExtraPart() {
-  extra_.reset();  // text it handed stays in the file, unreferenced
+void RegisterBuilder::KeepExtraParts(std::size_t count) {
+  for (std::size_t i = 0; i < std::min(count, extras_.size()); ++i) {
+    extras_[i]->HandText(false);  // its buffer to the next part
+    parts_.push_back(std::move(extras_[i]));
+  }
+  extras_.clear();  // text the dropped handed stays in the file, unreferenced
 }
 
 void RegisterBuilder::Part::Sort() {
@@ -182,9 +196,9 @@ char* RegisterBuilder::Held(std::uint64_t place) {
   return part.held_.data() + ((place >> kRowShift) & kRowMask) * kHeldSize;
 }
 
-void RegisterBuilder::Part::HandText() {
+void RegisterBuilder::Part::HandText(bool more) {
   if (text_.empty()) return;
-  const std::uint64_t buffer = builder_.text_->Hand(text_);
+  const std::uint64_t buffer = builder_.text_->Hand(text_, more);
   // Each row whose text went out in it learns the buffer's number.
   const std::uint64_t rows = held_.size() / kHeldSize;
   for (std::uint64_t row = handed_rows_; row < rows; ++row) {
@@ -197,7 +211,8 @@ void RegisterBuilder::Part::HandText() {
 void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, bool latest,
                                       std::initializer_list<std::string_view> texts) {
   if (builder_.group_ranks_.empty()) builder_.StartGroup();
-  if (text_.size() >= kWriteBuffer) HandText();
+  if (text_.size() >= kWriteBuffer) HandText(true);
+  if (text_.capacity() < kWriteBuffer) builder_.text_->Take(text_);
   const std::size_t from = text_.size();
   AppendText(texts, text_);
   const std::size_t text_size = text_.size() - from;
@@ -292,7 +307,7 @@ void RegisterBuilder::MarkStoredGroup() {
 
 bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written& written) {
   written = {};
-  for (const auto& part : parts_) part->HandText();
+  for (const auto& part : parts_) part->HandText(false);
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
@@ -308,14 +323,15 @@ std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
   // of several groups put in order of rank.
   std::vector<Key> keys;
   const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
+  std::vector<std::size_t> runs{0};  // where each part's keys start, and the end
   for (const auto& part : parts_) {
     part->Sort();
-    const std::size_t middle = keys.size();
     if (keys.empty()) keys.swap(part->keys_);
     else keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
-    part->keys_ = {};
-    std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end(), before);
+    part->keys_ = std::vector<Key>();  // its memory freed (= {} would keep it)
+    runs.push_back(keys.size());
   }
+  sorted_runs::Merge(keys, runs, before);
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
                                   [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
@@ -333,7 +349,7 @@ std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
       i = end;
     }
   }
-  for (const auto& part : parts_) part->keys_ = {};
+  for (const auto& part : parts_) part->keys_ = std::vector<Key>();
   return keys;
 }
 

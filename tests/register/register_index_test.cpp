@@ -214,7 +214,7 @@ TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
   for (std::uint64_t i = 0; i < kRows; ++i) builder.Add(RowFor(kNumbers[0] + i, name(i)));
   builder.Add(RowFor(kNumbers[1], "前半の会社"));
   other.join();
-  builder.KeepExtraPart();
+  builder.KeepExtraParts();
   Write(2 * kRows + 1);
   const auto index = Open();
   ASSERT_TRUE(index);
