@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <system_error>
 
@@ -381,5 +384,13 @@ class ImportRun {
 }  // namespace
 
 FolderImportResult ImportIntoFolder(const FolderImport& request, const FolderImportWatch& watch) {
+#ifdef __GLIBC__
+  // Blocks of a megabyte and more (the rows' parts, the sorts' buffers, the
+  // text on its way to the file) come from the system and go back to it
+  // when freed, as they are freed: glibc would otherwise raise that size as
+  // large blocks are freed, and keep smaller ones freed by each thread
+  // beside the memory the import still holds.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   return ImportRun(request, watch).Run();
 }
