@@ -32,6 +32,9 @@ static_assert(kWriteBuffer + kMostRecordText < (std::size_t{1} << kInBufferBits)
 // (16 bits). Above the first bit it grows as rows come: in a group, the main
 // part's rows come before an extra part's.
 constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
+// The keys' states are chosen, and the records written, in this many
+// stretches, a thread each, where there are this many keys at least.
+constexpr std::size_t kThreads = 8, kLeastStretch = 1 << 16;
 constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 45;
 constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFFF, kMostParts = kPartMask + 1;
 static_assert(kGroupShift + 16 <= 64);
@@ -354,8 +357,43 @@ std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
 }
 
 void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& written) {
+  // Each stretch of keys by a thread, the stretches ending where a number's
+  // keys do; each kept in place at its stretch's start, then the stretches
+  // moved together.
+  const std::size_t stretches = keys.size() < kLeastStretch ? 1 : kThreads;
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = 1; i < stretches; ++i) {
+    std::size_t at = std::max(bounds.back(), keys.size() * i / stretches);
+    while (at > 0 && at < keys.size() && keys[at].number == keys[at - 1].number) ++at;
+    bounds.push_back(at);
+  }
+  bounds.push_back(keys.size());
+  std::vector<std::size_t> kept(stretches);
+  std::vector<Written> counted(stretches);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < stretches; ++i) {
+    threads.emplace_back([&, i] { kept[i] = KeepCurrentStates(keys, bounds[i], bounds[i + 1], counted[i]); });
+  }
+  kept[0] = KeepCurrentStates(keys, bounds[0], bounds[1], counted[0]);
+  for (std::thread& thread : threads) thread.join();
+  std::size_t end = kept[0];
+  for (std::size_t i = 1; i < stretches; ++i) {
+    if (bounds[i] != end) std::memmove(keys.data() + end, keys.data() + bounds[i], kept[i] * sizeof(Part::Key));
+    end += kept[i];
+  }
+  keys.resize(end);
+  for (const Written& stretch : counted) {
+    written.withdrawn += stretch.withdrawn;
+    written.skipped_older += stretch.skipped_older;
+  }
+  written.entries = end - written.withdrawn;
+}
+
+std::size_t RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, std::size_t from, std::size_t to,
+                                               Written& written) {
   using Key = Part::Key;
-  // One key per number, its current state, in place.
+  // One key per number (per registration period), its current state, in
+  // place from `from`.
   const auto update_date = [&](const Key& key) { return Load<std::uint32_t>(Held(key.place) + kUpdateDateAt - 8); };
   const auto stored = [&](const Key& key) { return stored_group_ && key.place >> kGroupShift == *stored_group_; };
   // A stored record brings its file's date; a row of a file has its group's.
@@ -363,10 +401,11 @@ void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& w
     return stored(key) ? Load<std::uint32_t>(Held(key.place) + kFileDateAt - 8) : group_dates_[key.place >> kGroupShift];
   };
   std::vector<StateCandidate> rows;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < keys.size();) {
+  std::size_t kept = from;
+  for (std::size_t i = from; i < to;) {
+    if (i + 16 < to) __builtin_prefetch(Held(keys[i + 16].place));  // rows are read in another order than they came
     std::size_t end = i + 1;
-    while (end < keys.size() && keys[end].number == keys[i].number) ++end;
+    while (end < to && keys[end].number == keys[i].number) ++end;
     std::size_t winner = i;
     if (end - i > 1) {
       rows.clear();
@@ -387,15 +426,14 @@ void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& w
     keys[kept++] = keys[winner];
     i = end;
   }
-  keys.resize(kept);
-  written.entries = kept - written.withdrawn;
+  return kept - from;
 }
 
 bool RegisterBuilder::WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
                                  const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size,
                                  std::uint64_t withdrawn) {
   // After the text: the sources, the blocks, the records; the records in
-  // two halves, by two threads.
+  // stretches of blocks, a thread each.
   const std::string sources_text = EncodeSources(sources);
   const std::uint64_t block_count = (keys.size() + kBlockRecords - 1) / kBlockRecords;
   const std::uint64_t sources_at = kHeaderSize + text_size;
@@ -404,14 +442,17 @@ bool RegisterBuilder::WriteIndex(const std::vector<Part::Key>& keys, const std::
   std::string middle(records_at - sources_at, '\0');
   std::memcpy(middle.data(), sources_text.data(), sources_text.size());
   char* const blocks = middle.data() + (blocks_at - sources_at);
-  const std::uint64_t half = block_count / 2;
-  bool second_half_written = true;
-  std::thread second_half([&] {
-    second_half_written = WriteRecords(keys, buffer_offsets, half, block_count, records_at, blocks);
-  });
-  const bool first_half_written = WriteRecords(keys, buffer_offsets, 0, half, records_at, blocks);
-  second_half.join();
-  if (!first_half_written || !second_half_written) return false;
+  const std::size_t stretches = keys.size() < kLeastStretch ? 1 : kThreads;
+  std::vector<char> stretch_written(stretches, 1);
+  std::vector<std::thread> threads;
+  const auto write_stretch = [&](std::size_t i) {
+    stretch_written[i] = WriteRecords(keys, buffer_offsets, block_count * i / stretches, block_count * (i + 1) / stretches,
+                                      records_at, blocks);
+  };
+  for (std::size_t i = 1; i < stretches; ++i) threads.emplace_back(write_stretch, i);
+  write_stretch(0);
+  for (std::thread& thread : threads) thread.join();
+  if (std::find(stretch_written.begin(), stretch_written.end(), 0) != stretch_written.end()) return false;
 
   IndexHeader fields;
   fields.count = keys.size();

@@ -114,6 +114,8 @@ class RegisterBuilder {
   // the text already written.
   std::vector<Part::Key> SortedKeys();
   void KeepCurrentStates(std::vector<Part::Key>& keys, Written& written);
+  // Those of keys [from, to), kept from `from` on; how many are kept.
+  std::size_t KeepCurrentStates(std::vector<Part::Key>& keys, std::size_t from, std::size_t to, Written& written);
   bool WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
                   const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size, std::uint64_t withdrawn);
   char* Held(std::uint64_t place);
