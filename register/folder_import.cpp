@@ -7,6 +7,7 @@
 #endif
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "file_kind.h"
 #include "invoice_register.h"
@@ -316,6 +317,7 @@ class ImportRun {
   }
 
   bool WriteRegisters() {
+    LetGoOfReplaced();
     for (const auto& write : writes_) {
       if (!write->builder->Finish(RankByDate(*write), write->written)) {
         return Refuse(Refusal::kCannotWrite, {}, write->file->WriteError());
@@ -339,6 +341,26 @@ class ImportRun {
       }
     }
     return name_indexes_.Commit(error_) || RefuseWrite();
+  }
+
+  // Once the files are read and found fit (an update's register read into
+  // the builder), the pages of the files the commit replaces are let go of
+  // by a thread of its own while the new ones are written, rather than
+  // freed by their removal after it. Readers that have them open read them
+  // from the disk again.
+  void LetGoOfReplaced() {
+    std::vector<std::string> replaced;
+    for (const auto& write : writes_) {
+      const std::string& path = current_.Of(write->kind);
+      if (path.empty()) continue;
+      replaced.push_back(path);
+      replaced.push_back(NameIndexPathFor(path));
+    }
+    if (!replaced.empty()) {
+      letting_go_ = std::jthread([replaced] {
+        for (const std::string& path : replaced) LetGoOfCachedPages(path);
+      });
+    }
   }
 
   // Both registers are complete before either takes its name, and readers
@@ -379,6 +401,7 @@ class ImportRun {
   std::vector<std::unique_ptr<RegisterWrite>> writes_;
   std::vector<RegisterSource> read_;
   NameIndexWrites name_indexes_;
+  std::jthread letting_go_;  // joined as the run ends
 };
 
 }  // namespace
