@@ -28,6 +28,14 @@ namespace {
 
 using Refusal = ImportRefusal::Kind;
 
+// The size from which a block of memory comes from the system itself and
+// goes back to it when freed (glibc; elsewhere nothing).
+void SetLargeBlockSize([[maybe_unused]] int bytes) {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, bytes);
+#endif
+}
+
 constexpr std::uint64_t kMostReservedRows = std::uint64_t{1} << 26;
 
 // The file a command is not for, by the files' kinds: for update the first
@@ -329,6 +337,9 @@ class ImportRun {
       write->builder.reset();
       write->old.reset();
     }
+    // The name indexes' builds use again the blocks they free, up to the
+    // size glibc would have come to by itself.
+    SetLargeBlockSize(32 << 20);
     return true;
   }
 
@@ -407,13 +418,11 @@ class ImportRun {
 }  // namespace
 
 FolderImportResult ImportIntoFolder(const FolderImport& request, const FolderImportWatch& watch) {
-#ifdef __GLIBC__
-  // Blocks of a megabyte and more (the rows' parts, the sorts' buffers, the
-  // text on its way to the file) come from the system and go back to it
-  // when freed, as they are freed: glibc would otherwise raise that size as
-  // large blocks are freed, and keep smaller ones freed by each thread
-  // beside the memory the import still holds.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+  // While the registers are built, blocks of a megabyte and more (the
+  // rows' parts, the sorts' buffers, the text on its way to the file) come
+  // from the system and go back to it as they are freed: glibc would
+  // otherwise raise that size as large blocks are freed, and keep the
+  // smaller ones each thread freed beside the memory the import still holds.
+  SetLargeBlockSize(1 << 20);
   return ImportRun(request, watch).Run();
 }
