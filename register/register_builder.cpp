@@ -15,7 +15,7 @@ using namespace register_format;
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
+constexpr std::size_t kWriteBuffer = std::size_t{2} << 20;
 // A row's text and its lengths (six, or an invoice row's seven) fit the
 // record's 2-byte length.
 static_assert(kMostRowText + 7 * 3 <= kMostRecordText);
