@@ -6,7 +6,7 @@
 // apart by their rows' shape. Refused rows are reported with their file and line; what
 // makes a file unusable (a damaged archive, a read error, a file cut off
 // inside a row, no register rows at all) stops the whole import. A large
-// CSV file is read by two threads, each from one half.
+// CSV file is read in ranges, by a thread each.
 
 #include <atomic>
 #include <functional>
