@@ -37,9 +37,9 @@ printf '%-44s %7s s\n' "invoice update, 30 difference files" "$seconds"
 /usr/bin/time -f %M -o rss.txt "$cli" register import --register-dir reg data/k_all_*.csv data/h_all_*.csv data/j_all_*.csv >/dev/null 2>&1
 index_bytes=$(stat -c %s "$(ls reg/invoice.*.idx | sort -t. -k2,2n | tail -1)")
 awk -v kb="$(cat rss.txt)" -v index_size="$index_bytes" 'BEGIN {
-  limit = index_size + 64 * 1048576
-  printf "%-44s %7.0f MB  index %7.0f MB  ratio %5.2fx of index + 64 MiB %s\n", "invoice import, resident memory",
-    kb * 1024 / 1e6, index_size / 1e6, kb * 1024 / limit, kb * 1024 <= limit ? "met" : "MISSED"
+  ratio = sprintf("%.2f", kb * 1024 / (index_size + 64 * 1048576)) + 0  # judged as printed
+  printf "%-44s %7.0f MB  index %7.0f MB  ratio %5.2fx of index + 64 MiB (target 0.5x) %s\n", "invoice import, resident memory",
+    kb * 1024 / 1e6, index_size / 1e6, ratio, ratio <= 0.5 ? "met" : "MISSED"
 }'
 
 # A million T-numbers with dates, in an order of their own, the index in

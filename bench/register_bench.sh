@@ -48,9 +48,9 @@ done
   { echo "register import failed" >&2; exit 1; }
 index_bytes=$(stat -c %s "$(ls reg/register.*.idx | sort -t. -k2,2n | tail -1)")
 awk -v kb="$(cat rss.txt)" -v index_size="$index_bytes" 'BEGIN {
-  limit = index_size + 64 * 1048576
-  printf "%-44s %7.0f MB  index %7.0f MB  ratio %5.2fx of index + 64 MiB %s\n", "register import, resident memory",
-    kb * 1024 / 1e6, index_size / 1e6, kb * 1024 / limit, kb * 1024 <= limit ? "met" : "MISSED"
+  ratio = sprintf("%.2f", kb * 1024 / (index_size + 64 * 1048576)) + 0  # judged as printed
+  printf "%-44s %7.0f MB  index %7.0f MB  ratio %5.2fx of index + 64 MiB (target 0.5x) %s\n", "register import, resident memory",
+    kb * 1024 / 1e6, index_size / 1e6, ratio, ratio <= 0.5 ? "met" : "MISSED"
 }'
 per_record=$("$cli" register info --register reg | sed -n 's/^text: .*besides it, \([0-9]*\) bytes a record$/\1/p')
 printf '%-44s %7s B  ratio %5sx (target 60 B + text) %s\n' "index, bytes a record besides the text" "$per_record" \

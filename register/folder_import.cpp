@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "file_kind.h"
 #include "invoice_register.h"
@@ -23,6 +27,14 @@ std::optional<double> ImportProgress::Done() const {
 namespace {
 
 using Refusal = ImportRefusal::Kind;
+
+// The size from which a block of memory comes from the system itself and
+// goes back to it when freed (glibc; elsewhere nothing).
+void SetLargeBlockSize([[maybe_unused]] int bytes) {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, bytes);
+#endif
+}
 
 constexpr std::uint64_t kMostReservedRows = std::uint64_t{1} << 26;
 
@@ -313,6 +325,7 @@ class ImportRun {
   }
 
   bool WriteRegisters() {
+    LetGoOfReplaced();
     for (const auto& write : writes_) {
       if (!write->builder->Finish(RankByDate(*write), write->written)) {
         return Refuse(Refusal::kCannotWrite, {}, write->file->WriteError());
@@ -324,6 +337,9 @@ class ImportRun {
       write->builder.reset();
       write->old.reset();
     }
+    // The name indexes' builds use again the blocks they free, up to the
+    // size glibc would have come to by itself.
+    SetLargeBlockSize(32 << 20);
     return true;
   }
 
@@ -336,6 +352,26 @@ class ImportRun {
       }
     }
     return name_indexes_.Commit(error_) || RefuseWrite();
+  }
+
+  // Once the files are read and found fit (an update's register read into
+  // the builder), the pages of the files the commit replaces are let go of
+  // by a thread of its own while the new ones are written, rather than
+  // freed by their removal after it. Readers that have them open read them
+  // from the disk again.
+  void LetGoOfReplaced() {
+    std::vector<std::string> replaced;
+    for (const auto& write : writes_) {
+      const std::string& path = current_.Of(write->kind);
+      if (path.empty()) continue;
+      replaced.push_back(path);
+      replaced.push_back(NameIndexPathFor(path));
+    }
+    if (!replaced.empty()) {
+      letting_go_ = std::jthread([replaced] {
+        for (const std::string& path : replaced) LetGoOfCachedPages(path);
+      });
+    }
   }
 
   // Both registers are complete before either takes its name, and readers
@@ -376,10 +412,17 @@ class ImportRun {
   std::vector<std::unique_ptr<RegisterWrite>> writes_;
   std::vector<RegisterSource> read_;
   NameIndexWrites name_indexes_;
+  std::jthread letting_go_;  // joined as the run ends
 };
 
 }  // namespace
 
 FolderImportResult ImportIntoFolder(const FolderImport& request, const FolderImportWatch& watch) {
+  // While the registers are built, blocks of a megabyte and more (the
+  // rows' parts, the sorts' buffers, the text on its way to the file) come
+  // from the system and go back to it as they are freed: glibc would
+  // otherwise raise that size as large blocks are freed, and keep the
+  // smaller ones each thread freed beside the memory the import still holds.
+  SetLargeBlockSize(1 << 20);
   return ImportRun(request, watch).Run();
 }

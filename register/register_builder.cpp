@@ -1,6 +1,7 @@
 #include "register_builder.h"
 
 #include "checksum.h"
+#include "sorted_runs.h"
 #include "state_choice.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ using namespace register_format;
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = std::size_t{4} << 20;
+constexpr std::size_t kWriteBuffer = std::size_t{2} << 20;
 // A row's text and its lengths (six, or an invoice row's seven) fit the
 // record's 2-byte length.
 static_assert(kMostRowText + 7 * 3 <= kMostRecordText);
@@ -27,12 +28,16 @@ constexpr int kInBufferBits = 23;
 static_assert(kWriteBuffer + kMostRecordText < (std::size_t{1} << kInBufferBits));
 
 // A row's key holds, from its lowest bit: whether the row is marked latest
-// (1 bit), its row in its part (32 bits), its part (8 bits) and its group
+// (1 bit), its row in its part (32 bits), its part (12 bits) and its group
 // (16 bits). Above the first bit it grows as rows come: in a group, the main
 // part's rows come before an extra part's.
 constexpr std::size_t kHeldSize = kRecordSize - 8;  // the record less its number
-constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 41;
-constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFF, kMostParts = kPartMask + 1;
+// The keys' states are chosen, and the records written, in this many
+// stretches, a thread each, where there are this many keys at least.
+constexpr std::size_t kThreads = 8, kLeastStretch = 1 << 16;
+constexpr int kRowShift = 1, kPartShift = 33, kGroupShift = 45;
+constexpr std::uint64_t kRowMask = 0xFFFFFFFF, kPartMask = 0xFFF, kMostParts = kPartMask + 1;
+static_assert(kGroupShift + 16 <= 64);
 
 
 // Sorts keys by number, keeping the order in which they came among equal
@@ -75,31 +80,33 @@ class RegisterBuilder::TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Queues `buffer` (taking its bytes, and giving it an empty one written
-  // before, so that its memory is used again), waiting while two are
-  // queued; returns its number.
-  std::uint64_t Hand(std::string& buffer) {
+  // Queues `buffer` (taking its bytes, and, where `more` is to come,
+  // giving it an empty one written before, so that its memory is used
+  // again), waiting while two are queued; returns its number.
+  std::uint64_t Hand(std::string& buffer, bool more) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.size() < 2; });
     const std::uint64_t number = offsets_.size();
     offsets_.push_back(size_);
     size_ += buffer.size();
     queue_.push_back({offsets_.back(), std::move(buffer)});
-    if (!spare_.empty()) {
-      buffer = std::move(spare_.back());
-      spare_.pop_back();
-    } else {
-      buffer = std::string();
-      buffer.reserve(kWriteBuffer + kMostRecordText);
-    }
+    buffer = std::string();
+    if (more) TakeSpare(buffer);
     lock.unlock();
     changed_.notify_all();
     return number;
+  }
+  // An empty buffer for a part's first text: one written before, where
+  // there is one.
+  void Take(std::string& buffer) {
+    const std::lock_guard lock(mutex_);
+    TakeSpare(buffer);
   }
   // Waits for the writes; each buffer's offset in the text, and its size.
   bool Finish(std::vector<std::uint64_t>& offsets, std::uint64_t& size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    spare_.clear();  // no more text comes: their memory goes before the keys are sorted
     offsets = offsets_;
     size = size_;
     return !failed_;
@@ -124,6 +131,15 @@ class RegisterBuilder::TextWriter {
       writing_ = false;
       failed_ |= !written;
       changed_.notify_all();
+    }
+  }
+
+  void TakeSpare(std::string& buffer) {
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      buffer.reserve(kWriteBuffer + kMostRecordText);
     }
   }
 
@@ -156,20 +172,21 @@ void RegisterBuilder::SetGroupRank(std::size_t group, std::uint32_t rank) { grou
 
 void RegisterBuilder::SetGroupDate(std::size_t group, std::uint32_t date) { group_dates_.at(group) = date; }
 
-RegisterBuilder::Part* RegisterBuilder::ExtraPart() {
-  if (parts_.size() == kMostParts) return nullptr;
+RegisterBuilder::Part* RegisterBuilder::ExtraPart(std::uint64_t expected_rows) {
+  if (parts_.size() + extras_.size() == kMostParts) return nullptr;
   if (group_ranks_.empty()) StartGroup();
-  extra_.reset(new Part(*this, parts_.size()));
-  return extra_.get();
+  extras_.push_back(std::unique_ptr<Part>(new Part(*this, parts_.size() + extras_.size())));
+  extras_.back()->keys_.reserve(expected_rows);
+  extras_.back()->held_.reserve(expected_rows * kHeldSize);
+  return extras_.back().get();
 }
 
-void RegisterBuilder::KeepExtraPart() {
-  extra_->HandText();
-  parts_.push_back(std::move(extra_));
-}
-
-void RegisterBuilder::DropExtraPart() {
-  extra_.reset();  // text it handed stays in the file, unreferenced
+void RegisterBuilder::KeepExtraParts(std::size_t count) {
+  for (std::size_t i = 0; i < std::min(count, extras_.size()); ++i) {
+    extras_[i]->HandText(false);  // its buffer to the next part
+    parts_.push_back(std::move(extras_[i]));
+  }
+  extras_.clear();  // text the dropped handed stays in the file, unreferenced
 }
 
 void RegisterBuilder::Part::Sort() {
@@ -182,9 +199,9 @@ char* RegisterBuilder::Held(std::uint64_t place) {
   return part.held_.data() + ((place >> kRowShift) & kRowMask) * kHeldSize;
 }
 
-void RegisterBuilder::Part::HandText() {
+void RegisterBuilder::Part::HandText(bool more) {
   if (text_.empty()) return;
-  const std::uint64_t buffer = builder_.text_->Hand(text_);
+  const std::uint64_t buffer = builder_.text_->Hand(text_, more);
   // Each row whose text went out in it learns the buffer's number.
   const std::uint64_t rows = held_.size() / kHeldSize;
   for (std::uint64_t row = handed_rows_; row < rows; ++row) {
@@ -197,7 +214,8 @@ void RegisterBuilder::Part::HandText() {
 void RegisterBuilder::Part::AddRecord(std::uint64_t number, const char* record, bool latest,
                                       std::initializer_list<std::string_view> texts) {
   if (builder_.group_ranks_.empty()) builder_.StartGroup();
-  if (text_.size() >= kWriteBuffer) HandText();
+  if (text_.size() >= kWriteBuffer) HandText(true);
+  if (text_.capacity() < kWriteBuffer) builder_.text_->Take(text_);
   const std::size_t from = text_.size();
   AppendText(texts, text_);
   const std::size_t text_size = text_.size() - from;
@@ -292,7 +310,7 @@ void RegisterBuilder::MarkStoredGroup() {
 
 bool RegisterBuilder::Finish(const std::vector<RegisterSource>& sources, Written& written) {
   written = {};
-  for (const auto& part : parts_) part->HandText();
+  for (const auto& part : parts_) part->HandText(false);
   std::vector<std::uint64_t> buffer_offsets;
   std::uint64_t text_size = 0;
   if (!text_->Finish(buffer_offsets, text_size)) return false;
@@ -308,14 +326,15 @@ std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
   // of several groups put in order of rank.
   std::vector<Key> keys;
   const auto before = [](const Key& a, const Key& b) { return a.number != b.number ? a.number < b.number : a.place < b.place; };
+  std::vector<std::size_t> runs{0};  // where each part's keys start, and the end
   for (const auto& part : parts_) {
     part->Sort();
-    const std::size_t middle = keys.size();
     if (keys.empty()) keys.swap(part->keys_);
     else keys.insert(keys.end(), part->keys_.begin(), part->keys_.end());
-    part->keys_ = {};
-    std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(middle), keys.end(), before);
+    part->keys_ = std::vector<Key>();  // its memory freed (= {} would keep it)
+    runs.push_back(keys.size());
   }
+  sorted_runs::Merge(keys, runs, before);
   const bool ranked = std::any_of(group_ranks_.begin(), group_ranks_.end(),
                                   [i = std::uint32_t{0}](std::uint32_t r) mutable { return r != i++; });
   if (ranked) {
@@ -333,13 +352,48 @@ std::vector<RegisterBuilder::Part::Key> RegisterBuilder::SortedKeys() {
       i = end;
     }
   }
-  for (const auto& part : parts_) part->keys_ = {};
+  for (const auto& part : parts_) part->keys_ = std::vector<Key>();
   return keys;
 }
 
 void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& written) {
+  // Each stretch of keys by a thread, the stretches ending where a number's
+  // keys do; each kept in place at its stretch's start, then the stretches
+  // moved together.
+  const std::size_t stretches = keys.size() < kLeastStretch ? 1 : kThreads;
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t i = 1; i < stretches; ++i) {
+    std::size_t at = std::max(bounds.back(), keys.size() * i / stretches);
+    while (at > 0 && at < keys.size() && keys[at].number == keys[at - 1].number) ++at;
+    bounds.push_back(at);
+  }
+  bounds.push_back(keys.size());
+  std::vector<std::size_t> kept(stretches);
+  std::vector<Written> counted(stretches);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < stretches; ++i) {
+    threads.emplace_back([&, i] { kept[i] = KeepCurrentStates(keys, bounds[i], bounds[i + 1], counted[i]); });
+  }
+  kept[0] = KeepCurrentStates(keys, bounds[0], bounds[1], counted[0]);
+  for (std::thread& thread : threads) thread.join();
+  std::size_t end = kept[0];
+  for (std::size_t i = 1; i < stretches; ++i) {
+    if (bounds[i] != end) std::memmove(keys.data() + end, keys.data() + bounds[i], kept[i] * sizeof(Part::Key));
+    end += kept[i];
+  }
+  keys.resize(end);
+  for (const Written& stretch : counted) {
+    written.withdrawn += stretch.withdrawn;
+    written.skipped_older += stretch.skipped_older;
+  }
+  written.entries = end - written.withdrawn;
+}
+
+std::size_t RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, std::size_t from, std::size_t to,
+                                               Written& written) {
   using Key = Part::Key;
-  // One key per number, its current state, in place.
+  // One key per number (per registration period), its current state, in
+  // place from `from`.
   const auto update_date = [&](const Key& key) { return Load<std::uint32_t>(Held(key.place) + kUpdateDateAt - 8); };
   const auto stored = [&](const Key& key) { return stored_group_ && key.place >> kGroupShift == *stored_group_; };
   // A stored record brings its file's date; a row of a file has its group's.
@@ -347,10 +401,11 @@ void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& w
     return stored(key) ? Load<std::uint32_t>(Held(key.place) + kFileDateAt - 8) : group_dates_[key.place >> kGroupShift];
   };
   std::vector<StateCandidate> rows;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < keys.size();) {
+  std::size_t kept = from;
+  for (std::size_t i = from; i < to;) {
+    if (i + 16 < to) __builtin_prefetch(Held(keys[i + 16].place));  // rows are read in another order than they came
     std::size_t end = i + 1;
-    while (end < keys.size() && keys[end].number == keys[i].number) ++end;
+    while (end < to && keys[end].number == keys[i].number) ++end;
     std::size_t winner = i;
     if (end - i > 1) {
       rows.clear();
@@ -371,15 +426,14 @@ void RegisterBuilder::KeepCurrentStates(std::vector<Part::Key>& keys, Written& w
     keys[kept++] = keys[winner];
     i = end;
   }
-  keys.resize(kept);
-  written.entries = kept - written.withdrawn;
+  return kept - from;
 }
 
 bool RegisterBuilder::WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
                                  const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size,
                                  std::uint64_t withdrawn) {
   // After the text: the sources, the blocks, the records; the records in
-  // two halves, by two threads.
+  // stretches of blocks, a thread each.
   const std::string sources_text = EncodeSources(sources);
   const std::uint64_t block_count = (keys.size() + kBlockRecords - 1) / kBlockRecords;
   const std::uint64_t sources_at = kHeaderSize + text_size;
@@ -388,14 +442,17 @@ bool RegisterBuilder::WriteIndex(const std::vector<Part::Key>& keys, const std::
   std::string middle(records_at - sources_at, '\0');
   std::memcpy(middle.data(), sources_text.data(), sources_text.size());
   char* const blocks = middle.data() + (blocks_at - sources_at);
-  const std::uint64_t half = block_count / 2;
-  bool second_half_written = true;
-  std::thread second_half([&] {
-    second_half_written = WriteRecords(keys, buffer_offsets, half, block_count, records_at, blocks);
-  });
-  const bool first_half_written = WriteRecords(keys, buffer_offsets, 0, half, records_at, blocks);
-  second_half.join();
-  if (!first_half_written || !second_half_written) return false;
+  const std::size_t stretches = keys.size() < kLeastStretch ? 1 : kThreads;
+  std::vector<char> stretch_written(stretches, 1);
+  std::vector<std::thread> threads;
+  const auto write_stretch = [&](std::size_t i) {
+    stretch_written[i] = WriteRecords(keys, buffer_offsets, block_count * i / stretches, block_count * (i + 1) / stretches,
+                                      records_at, blocks);
+  };
+  for (std::size_t i = 1; i < stretches; ++i) threads.emplace_back(write_stretch, i);
+  write_stretch(0);
+  for (std::thread& thread : threads) thread.join();
+  if (std::find(stretch_written.begin(), stretch_written.end(), 0) != stretch_written.end()) return false;
 
   IndexHeader fields;
   fields.count = keys.size();

@@ -7,6 +7,7 @@
 // are written. Extra parts let other threads add rows at the same time.
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,9 @@ class RegisterBuilder {
     template <class Row>
     void AddPeriod(const Row& row, bool latest);
     void AddRecord(std::uint64_t number, const char* record, bool latest, std::initializer_list<std::string_view> texts);
-    void HandText();
+    // Hands the text not yet handed to the writer, keeping a buffer for
+    // more where `more` will come.
+    void HandText(bool more);
 
     RegisterBuilder& builder_;
     std::uint64_t index_;            // among the builder's parts
@@ -78,12 +81,13 @@ class RegisterBuilder {
   void Add(const RegisterEntry& entry) { MainPart().Add(entry); }
   void Add(const InvoiceRow& row) { MainPart().Add(row); }
   void Add(const InvoiceEntry& entry) { MainPart().Add(entry); }
-  // A part for another thread, empty, or null where there can be no more;
-  // its rows count as coming after the main part's of the same group. Keep
-  // or drop it once that thread is done.
-  Part* ExtraPart();
-  void KeepExtraPart();
-  void DropExtraPart();
+  // A part for another thread, empty, or null where there can be no more,
+  // with room reserved for `expected_rows`; its rows count as coming after
+  // the main part's of the same group and those of the extra parts made
+  // before it. Once their threads are done, the first `count` of the extra
+  // parts made since the last keep are kept, in order, and the rest dropped.
+  Part* ExtraPart(std::uint64_t expected_rows = 0);
+  void KeepExtraParts(std::size_t count = SIZE_MAX);
 
   // The group started last holds the register's own state, read back from
   // its index: a row older than a number's stored state cannot replace it.
@@ -110,6 +114,8 @@ class RegisterBuilder {
   // the text already written.
   std::vector<Part::Key> SortedKeys();
   void KeepCurrentStates(std::vector<Part::Key>& keys, Written& written);
+  // Those of keys [from, to), kept from `from` on; how many are kept.
+  std::size_t KeepCurrentStates(std::vector<Part::Key>& keys, std::size_t from, std::size_t to, Written& written);
   bool WriteIndex(const std::vector<Part::Key>& keys, const std::vector<RegisterSource>& sources,
                   const std::vector<std::uint64_t>& buffer_offsets, std::uint64_t text_size, std::uint64_t withdrawn);
   char* Held(std::uint64_t place);
@@ -123,5 +129,5 @@ class RegisterBuilder {
   std::vector<std::uint32_t> group_dates_;  // YYYYMMDD; 0: not known
   std::optional<std::uint64_t> stored_group_;
   std::vector<std::unique_ptr<Part>> parts_;  // the main part first
-  std::unique_ptr<Part> extra_;
+  std::vector<std::unique_ptr<Part>> extras_;  // made, not yet kept
 };

@@ -339,3 +339,12 @@ void SyncFolder([[maybe_unused]] const std::string& folder) {
   close(fd);
 #endif
 }
+
+void LetGoOfCachedPages([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+#endif
+}

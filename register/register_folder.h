@@ -116,6 +116,10 @@ bool CommitCurrentFiles(const std::string& folder, const CurrentFiles& current, 
 void RemoveLeftovers(const std::string& folder, const CurrentFiles& current);
 // Makes the folder's entries (a rename into it) durable; Linux only.
 void SyncFolder(const std::string& folder);
+// Lets the system drop the file's pages it holds in memory (they are on
+// the disk: nothing of the file changes), so that removing a file an
+// import replaces frees little; Linux only.
+void LetGoOfCachedPages(const std::string& path);
 
 // Each step that changes the folder's files under the writer lock (a file
 // renamed into place, register.current committed, a leftover removed)

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr std::size_t kMiddleBytes = 64 * 1024;  // where a line break is sought to split a file
+// Bytes a row takes at least, as far as reserving for a range's rows goes:
+// the NTA's rows are longer, and a part holding more grows.
+constexpr std::uint64_t kLeastRowBytes = 128;
 
 // Settles the encoding of the input `reader` starts at and skips its BOM;
 // the NTA writes UTF-8 or code page 932, never UTF-16. `kind` is the
@@ -108,7 +111,7 @@ bool RegisterImport::ReadFile(const std::string& name, const std::string& kind, 
     summary.kind = kind;
     summary.name = name;
     bool tried = false;
-    const bool read = ReadCsvInTwo(name, summary, tried);
+    const bool read = ReadCsvInParts(name, summary, tried);
     if (tried) {
       if (read) sources.push_back(summary);
       return read;
@@ -234,76 +237,114 @@ bool RegisterImport::ReadCsv(const std::string& name, ByteSource& source, const 
   return Conclude(name, {&range}, damage, summary);
 }
 
-bool RegisterImport::ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried) {
+// The ranges a file of `size` bytes is read in, by a thread each: one for
+// every few megabytes, as many as there are cores, eight at most.
+std::size_t RegisterImport::RangesFor(std::uint64_t size) {
+  const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostRanges);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(size / (kSplitBytes / 2), 2, cores));
+}
+
+bool RegisterImport::ReadCsvInParts(const std::string& name, RegisterSource& summary, bool& tried) {
   tried = false;
   if (name == "-" || !files_.IsRegularFile(name)) return false;
   std::string why;
   const std::unique_ptr<RandomAccessFile> file = files_.OpenRandomAccess(name, why);
   if (!file || file->Size() < kSplitBytes) return false;
   const std::uint64_t size = file->Size();
+  // Each range but the first starts after the first line break from its
+  // even share of the file.
+  std::vector<std::uint64_t> starts{0};
+  const std::size_t ranges = RangesFor(size);
   std::string middle(kMiddleBytes, '\0');
-  if (!file->ReadAt(size / 2, middle.data(), middle.size())) return false;
-  const std::size_t lf = middle.find('\n');
-  if (lf == std::string::npos) return false;
+  for (std::size_t i = 1; i < ranges; ++i) {
+    const std::uint64_t from = size * i / ranges;
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(kMiddleBytes, size - from));
+    if (!file->ReadAt(from, middle.data(), part)) return false;
+    const std::size_t lf = std::string_view(middle.data(), part).find('\n');
+    if (lf != std::string_view::npos && from + lf + 1 < size && from + lf + 1 > starts.back()) starts.push_back(from + lf + 1);
+  }
+  if (starts.size() < 2) return false;
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kInputHeadBytes)), '\0');
   if (!file->ReadAt(0, head.data(), head.size())) return false;
   const RegisterKind kind = KindOfHead(head);
   tried = true;
   RegisterBuilder* const builder = builders_(kind);
   if (builder == nullptr) return false;
-  RegisterBuilder::Part* const second_part = builder->ExtraPart();
-  if (second_part == nullptr) {
-    tried = false;
-    return false;
+  std::vector<RegisterBuilder::Part*> parts;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::uint64_t end = i + 1 < starts.size() ? starts[i + 1] : size;
+    parts.push_back(builder->ExtraPart((end - starts[i]) / kLeastRowBytes));
+    if (parts.back() == nullptr) {
+      builder->KeepExtraParts(0);
+      tried = false;
+      return false;
+    }
   }
   summary.register_kind = kind;
   builder->StartGroup();
 
-  // Each half by a thread of its own. The second half's line numbers are
-  // known once the first is read.
-  const std::uint64_t split = size / 2 + lf + 1;
+  // Each range by a thread of its own, through a file of its own: on
+  // Windows a read at an offset moves the file's one position. The ranges'
+  // line numbers are known once those before them are read.
   progress_total_ = size;
   progress_bytes_ = 0;
-  Range first, second;
-  first.ends_file = false;
-  second.start = split;
-  // Each thread reads through a file of its own: on Windows a read at an
-  // offset moves the file's one position.
-  const std::unique_ptr<RandomAccessFile> second_file = files_.OpenRandomAccess(name, why);
-  if (!second_file) {
-    builder->DropExtraPart();
-    Report(ImportProblem::Kind::kCannotOpen, name, why);
-    return false;
+  std::vector<Range> found(starts.size());
+  std::vector<std::unique_ptr<RandomAccessFile>> range_files;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    range_files.push_back(files_.OpenRandomAccess(name, why));
+    if (!range_files.back()) {
+      builder->KeepExtraParts(0);
+      Report(ImportProblem::Kind::kCannotOpen, name, why);
+      return false;
+    }
   }
-  RangeSource first_bytes(*file, 0, split), second_bytes(*second_file, split, size);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    found[i].start = starts[i];
+    found[i].ends_file = i + 1 == starts.size();
+  }
+  RangeSource first_bytes(*file, 0, starts[1]);
   RecordReader first_reader(first_bytes, Encoding::kUtf8, true);
   const Encoding encoding = StartReading(first_reader, std::nullopt);
-  RecordReader second_half(second_bytes, encoding, true);
-  std::thread second_reader([&] {
-    ReadRange(second_half, encoding, *second_part, second, false, kind);
-    second_part->Sort();
-  });
-  ReadRange(first_reader, encoding, builder->MainPart(), first, true, kind);
-  builder->MainPart().Sort();
-  second_reader.join();
-  if (!first.leftover && !first.read_failed) {
-    const std::uint64_t shift = first.next_line - 1;
-    for (auto& refusal : second.refusals) refusal.first += shift;
-    if (second.cut_line != 0) second.cut_line += shift;
-    builder->KeepExtraPart();
-    return Conclude(name, {&first, &second}, {}, summary);
+  std::vector<std::thread> readers;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    readers.emplace_back([&, i] {
+      RangeSource bytes(*range_files[i - 1], starts[i], found[i].ends_file ? size : starts[i + 1]);
+      RecordReader reader(bytes, encoding, true);
+      ReadRange(reader, encoding, *parts[i], found[i], false, kind);
+      parts[i]->Sort();
+    });
   }
-  // The middle fell inside a quoted line break: the second half was read
-  // from the wrong place. It is read again from the record that the first
-  // half ends in.
-  builder->DropExtraPart();
+  ReadRange(first_reader, encoding, *parts[0], found[0], true, kind);
+  parts[0]->Sort();
+  for (std::thread& reader : readers) reader.join();
+
+  // A range is read from the right place where the one before it ended at
+  // its start. Where a range ends inside a record (the start fell inside a
+  // quoted line break), the ranges after it were read from the wrong place:
+  // the rest of the file is read again from that record, by one thread.
+  std::size_t kept = 1;
+  while (kept < found.size() && !found[kept - 1].leftover && !found[kept - 1].read_failed) ++kept;
+  builder->KeepExtraParts(kept);
+  std::uint64_t shift = 0;  // lines before the range
+  for (std::size_t i = 0; i < kept; ++i) {
+    for (auto& refusal : found[i].refusals) refusal.first += shift;
+    if (found[i].cut_line != 0) found[i].cut_line += shift;
+    found[i].leftover_line += shift;
+    shift += found[i].next_line - 1;
+  }
+  std::vector<const Range*> read;
+  for (std::size_t i = 0; i < kept; ++i) read.push_back(&found[i]);
   Range rest;
-  rest.start = first.leftover_at;
-  rest.first_line = first.leftover_line;
-  RangeSource rest_bytes(*file, first.leftover_at, size);
-  RecordReader rest_reader(rest_bytes, encoding, true);
-  if (first.leftover) ReadRange(rest_reader, encoding, builder->MainPart(), rest, true, kind);
-  return Conclude(name, {&first, &rest}, {}, summary);
+  const Range& last = found[kept - 1];
+  if (last.leftover) {
+    rest.start = last.leftover_at;
+    rest.first_line = last.leftover_line;
+    RangeSource rest_bytes(*file, last.leftover_at, size);
+    RecordReader rest_reader(rest_bytes, encoding, true);
+    ReadRange(rest_reader, encoding, *parts[kept - 1], rest, true, kind);
+    read.push_back(&rest);
+  }
+  return Conclude(name, read, {}, summary);
 }
 
 bool RegisterImport::Conclude(const std::string& name, const std::vector<const Range*>& ranges,

@@ -6,7 +6,7 @@
 // apart by their rows' shape. Refused rows are reported with their file and line; what
 // makes a file unusable (a damaged archive, a read error, a file cut off
 // inside a row, no register rows at all) stops the whole import. A large
-// CSV file is read by two threads, each from one half.
+// CSV file is read in ranges, by a thread each.
 
 #include <atomic>
 #include <functional>
@@ -70,14 +70,17 @@ class RegisterImport {
   // used. Each CSV read is added to `sources` as `kind`.
   bool ReadFile(const std::string& name, const std::string& kind, std::vector<RegisterSource>& sources);
 
-  // Files at least this large are read by two threads.
+  // Files at least this large are read in ranges, by a thread each: two
+  // at least, and up to kMostRanges, one for every half of kSplitBytes.
   static constexpr std::uint64_t kSplitBytes = std::uint64_t{4} << 20;
+  static constexpr std::size_t kMostRanges = 8;
+  static std::size_t RangesFor(std::uint64_t size);
 
  private:
   struct Range;
   bool ReadCsv(const std::string& name, ByteSource& source, const std::function<ZipError()>& why_failed,
                RegisterSource& summary);
-  bool ReadCsvInTwo(const std::string& name, RegisterSource& summary, bool& tried);
+  bool ReadCsvInParts(const std::string& name, RegisterSource& summary, bool& tried);
   void ReadRange(RecordReader& reader, Encoding encoding, RegisterBuilder::Part& part, Range& range, bool shows_progress,
                  RegisterKind kind);
   template <class Reader, class Row>

@@ -39,8 +39,19 @@ bool NewFile::WriteAt(std::uint64_t offset, const char* data, std::size_t size) 
   while (size > 0) {
     const std::size_t part = size < fd_io::kLargestCall ? size : fd_io::kLargestCall;
 #ifdef _WIN32
-    if (_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0) return false;
-    const int done = _write(fd_, data, static_cast<unsigned>(part));
+    // At the offset given, as pwrite: threads writing at once never move
+    // one another's position between a seek and its write.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    const bool wrote = WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd_)), data, static_cast<DWORD>(part), &written,
+                                 &at) != 0;
+    if (!wrote) {
+      const DWORD code = GetLastError();
+      errno = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+    }
+    const long long done = wrote ? static_cast<long long>(written) : -1;
 #else
     const ssize_t done = pwrite(fd_, data, part, static_cast<off_t>(offset));
     if (done < 0 && errno == EINTR) continue;

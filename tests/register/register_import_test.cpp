@@ -4,6 +4,7 @@
 // the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -132,6 +133,63 @@ class Builders {
   std::vector<std::unique_ptr<NewFile>> files_;
   std::vector<std::unique_ptr<RegisterBuilder>> builders_;
 };
+
+// A file read in ranges whose start falls inside a quoted field with line
+// breaks, at the first range's end, a middle one's or the last's: the rows
+// after it are read again from that row, none lost or read twice, and the
+// line numbers stay those of the file.
+TEST(RegisterImport, ARangeStartingInsideAQuotedLineBreakIsReadAgainFromItsRow) {
+  constexpr std::uint64_t kRows = 60000;
+  std::vector<std::string> rows;
+  NtaRowText row;
+  for (std::uint64_t i = 0; i < kRows; ++i) {
+    row.sequence = i + 1;
+    row.number = std::to_string(NumberOfBase(200000000000 + i));
+    rows.push_back(row.Csv());
+  }
+  NtaRowText long_row;
+  long_row.number = std::to_string(NumberOfBase(300000000000));
+  long_row.name.clear();
+  for (int i = 0; i < 2000; ++i) long_row.name += "株式会社改行" + std::to_string(i) + "\r\n";
+  const std::string long_text = long_row.Csv();
+  const auto long_lines = static_cast<std::uint64_t>(std::count(long_text.begin(), long_text.end(), '\n'));
+  std::uint64_t total = long_text.size() + 1;  // and the x that breaks a row
+  for (const std::string& text : rows) total += text.size();
+  const std::size_t ranges = RegisterImport::RangesFor(total);
+  ASSERT_GE(total, RegisterImport::kSplitBytes);
+  ASSERT_GE(ranges, 2u);
+  for (const std::size_t boundary : {std::size_t{1}, ranges / 2, ranges - 1}) {
+    SCOPED_TRACE("the start of range " + std::to_string(boundary) + " of " + std::to_string(ranges));
+    // The long row's middle where the range would start; the third row
+    // after it broken.
+    const std::uint64_t start = total * boundary / ranges;
+    std::uint64_t before = 0;
+    std::size_t at = 0;
+    while (before + rows[at].size() + long_text.size() / 2 < start) before += rows[at++].size();
+    std::string file;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i == at) file += long_text;
+      file += i == at + 2 ? std::string(rows[i]).replace(rows[i].find(','), 1, ",x") : rows[i];
+    }
+    ASSERT_EQ(file.size(), total);
+    ASSERT_NE(file.find("\r\n", start), std::string::npos);
+    ASSERT_LT(file.find("\r\n", start), before + long_text.size()) << "the range does not start inside the long row";
+    MemoryFiles memory;
+    memory.files["27_osaka_all_20261130.csv"] = file;
+    Builders builders;
+    std::vector<ImportProblem> problems;
+    ImportIo io{[&](const ImportProblem& problem) { problems.push_back(problem); }, nullptr, nullptr};
+    RegisterImport import([&](RegisterKind kind) { return builders.For(kind); }, io, memory);
+    std::vector<RegisterSource> sources;
+    ASSERT_TRUE(import.ReadFile("27_osaka_all_20261130.csv", "import", sources));
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].taken, kRows);  // the long row taken, the broken one not
+    EXPECT_EQ(sources[0].refused, 1u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ImportProblem::Kind::kRefusedRow);
+    EXPECT_EQ(problems[0].line, at + long_lines + 3);
+  }
+}
 
 // An entry whose CRC-32 alone is wrong is damage to the archive, said as
 // such, whether the reader finds it inside a row or at a line's end.

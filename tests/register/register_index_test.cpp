@@ -214,7 +214,7 @@ TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
   for (std::uint64_t i = 0; i < kRows; ++i) builder.Add(RowFor(kNumbers[0] + i, name(i)));
   builder.Add(RowFor(kNumbers[1], "前半の会社"));
   other.join();
-  builder.KeepExtraPart();
+  builder.KeepExtraParts();
   Write(2 * kRows + 1);
   const auto index = Open();
   ASSERT_TRUE(index);
@@ -225,6 +225,45 @@ TEST_F(RegisterIndexTest, TwoPartsAddingAtOnceKeepEveryText) {
   }
   ASSERT_EQ(index->Find(kNumbers[1], entry), RegisterIndex::Found::kYes);
   EXPECT_EQ(entry.name, "後半の会社");
+}
+
+// Enough numbers for the states to be chosen, and the records written, by
+// several threads: each number's rows (one, two or three, of two groups,
+// the later group's older or newer, some withdrawn) lie on either side of
+// the threads' stretches, wherever they end.
+TEST_F(RegisterIndexTest, EveryNumbersStateIsChosenHoweverTheWorkIsShared) {
+  constexpr std::uint64_t kCount = 150005;  // so that a stretch of an even share would end inside a number's rows
+  const auto number = [](std::uint64_t i) { return kNumbers[0] + 7 * i; };
+  const auto rows_of = [](std::uint64_t i) { return 1 + i % 3; };
+  const auto withdraws = [&](std::uint64_t i) { return i % 10 == 1 && rows_of(i) > 1; };  // by its newer row
+  RegisterBuilder& builder = Builder();
+  builder.StartGroup();
+  for (std::uint64_t i = 0; i < kCount; ++i) builder.Add(RowFor(number(i), "前の" + std::to_string(i), 1, true, 20260101));
+  builder.StartGroup();
+  std::uint64_t withdrawn = 0;
+  for (std::uint64_t i = 0; i < kCount; ++i) {
+    for (std::uint64_t row = 1; row < rows_of(i); ++row) {
+      // The second row newer; a third older than both.
+      const bool withdrawal = withdraws(i) && row == 1;
+      withdrawn += withdrawal;
+      builder.Add(RowFor(number(i), "後の" + std::to_string(i) + "-" + std::to_string(row), withdrawal ? 99 : 1, true,
+                         row == 1 ? 20260201 : 20251201));
+    }
+  }
+  const RegisterBuilder::Written written = Write(kCount - withdrawn);
+  EXPECT_EQ(written.withdrawn, withdrawn);
+  const auto index = Open();
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->count(), kCount);
+  RegisterEntry entry;
+  for (std::uint64_t i = 0; i < kCount; ++i) {
+    if (withdraws(i)) {
+      ASSERT_EQ(index->Find(number(i), entry), RegisterIndex::Found::kNo) << i;
+      continue;
+    }
+    ASSERT_EQ(index->Find(number(i), entry), RegisterIndex::Found::kYes) << i;
+    ASSERT_EQ(entry.name, rows_of(i) == 1 ? "前の" + std::to_string(i) : "後の" + std::to_string(i) + "-1") << i;
+  }
 }
 
 TEST_F(RegisterIndexTest, RefusesEveryKindOfDamage) {
