@@ -271,9 +271,26 @@ class KeyTable {
     const int order = ka.compare(kb);
     return order != 0 ? order < 0 : a.place < b.place;
   }
+  // A key's place in the arena beside its digit at the depth sorted on.
+  struct Digited {
+    std::uint64_t digit;
+    Keyed keyed;
+  };
   // By key, then place: a three-way radix quicksort, which compares the
-  // characters of a shared beginning once, not at every comparison.
-  void Sort() { SortFrom(keys.data(), keys.size(), 0); }
+  // characters of a shared beginning once, not at every comparison (the
+  // plain path: std::sort by Less). `items` is room it may reuse.
+  void Sort(std::vector<Digited>& items) {
+#if defined(PELINOR_PLAIN_PATHS)
+    items.clear();
+    std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
+#else
+    items.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) items[k].keyed = keys[k];
+    Digits(items.data(), items.size(), 0);
+    SortFrom(items.data(), items.size(), 0);
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = items[k].keyed;
+#endif
+  }
   void Clear() {
     std::vector<Keyed>().swap(keys);
     std::vector<Chunk>().swap(chunks_);
@@ -317,19 +334,25 @@ class KeyTable {
     if (left < 7) bytes &= ~(~std::uint64_t{0} >> (8 * left));
     return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
-  // A three-way radix quicksort on seven bytes at a time.
+  // A three-way radix quicksort on seven bytes at a time, each key's
+  // digit at the depth sorted on kept beside it: a partition
+  // reads only the items, one after the other, and a key's bytes in the
+  // arena are read once a depth it reaches, not once a partition.
   static constexpr std::size_t kAhead = 16;
-  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
+  // The items' digits at `depth`, read from the arena.
+  void Digits(Digited* first, std::size_t count, std::size_t depth) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) Prefetch(first[i + kAhead].keyed, depth);
+      first[i].digit = DigitAt(first[i].keyed, depth);
+    }
+  }
+  void SortFrom(Digited* first, std::size_t count, std::size_t depth) const {
     while (count > 16) {
-      const std::uint64_t pivot = DigitAt(first[count / 2], depth);
+      const std::uint64_t pivot = first[count / 2].digit;
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
       std::size_t lt = 0, gt = count, i = 0;
       while (i < gt) {
-        // The keys a few places ahead at both ends asked for now: the
-        // arena is read in the table's order, far from the keys' own.
-        if (i + kAhead < gt) Prefetch(first[i + kAhead], depth);
-        if (gt > i + kAhead) Prefetch(first[gt - kAhead], depth);
-        const std::uint64_t digit = DigitAt(first[i], depth);
+        const std::uint64_t digit = first[i].digit;
         if (digit < pivot) std::swap(first[lt++], first[i++]);
         else if (digit > pivot) std::swap(first[i], first[--gt]);
         else ++i;
@@ -337,15 +360,21 @@ class KeyTable {
       SortFrom(first, lt, depth);
       SortFrom(first + gt, count - gt, depth);
       if ((pivot & 0xFF) < 8) {  // equal keys: by place
-        std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
+        std::sort(first + lt, first + gt, [](const Digited& a, const Digited& b) { return a.keyed.place < b.keyed.place; });
         return;
       }
       first += lt;
       count = gt - lt;
       ++depth;
+      Digits(first, count, depth);
     }
-    // A few keys left, which share their first 7 × `depth` bytes.
-    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b, 7 * depth); });
+    // A few keys left, which share their first 7 × `depth` bytes: by their
+    // digits there, then by the rest where those are equal and go on.
+    std::sort(first, first + count, [&](const Digited& a, const Digited& b) {
+      if (a.digit != b.digit) return a.digit < b.digit;
+      if ((a.digit & 0xFF) < 8) return a.keyed.place < b.keyed.place;
+      return Less(a.keyed, b.keyed, 7 * (depth + 1));
+    });
   }
 };
 
@@ -537,19 +566,73 @@ class PairPlaces {
   std::unique_ptr<char[]> buffer_;
 };
 
-// One thread's share of the register: a range of places, their keys sorted,
-// and their pairs of characters with the places that hold each.
+// A share of the register: a range of places, their keys sorted, and their
+// pairs of characters with the places that hold each. Its thread takes its
+// records a batch at a time from the front of the range, and a thread with
+// nothing left to read may take the back half of what is left of it as a
+// part of its own (Steal): a part's places stay one range, rising, however
+// the range was cut, so the parts, in the order of their places, give the
+// index whatever their number.
 struct Part {
-  std::uint64_t first = 0, end = 0;
+  std::uint64_t first = 0;
   KeyTable names, readings;
   PairPlaces pairs;
   bool damaged = false;
+  bool given = false;  // a range, which a part stolen into may never be
 
-  void Read(const RegisterIndex& index) {
+  // The next place not yet taken (the low 32 bits) and the range's end (the
+  // high ones), changed together: a batch taken and a back half stolen never
+  // overlap.
+  std::atomic<std::uint64_t> claim{0};
+  static std::uint64_t Claim(std::uint64_t next, std::uint64_t end) { return end << 32 | next; }
+  void Assign(std::uint64_t from, std::uint64_t to) {
+    first = from;
+    given = true;
+    claim.store(Claim(from, to));
+  }
+  // How many places are not yet taken.
+  std::uint64_t Left() const {
+    const std::uint64_t state = claim.load(std::memory_order_relaxed);
+    return (state >> 32) - std::min(state >> 32, state & 0xFFFFFFFF);
+  }
+  // The next batch of at most `most` places, [from, to); false where none
+  // is left.
+  bool Take(std::uint64_t most, std::uint64_t& from, std::uint64_t& to) {
+    std::uint64_t state = claim.load();
+    while (true) {
+      const std::uint64_t next = state & 0xFFFFFFFF, end = state >> 32;
+      if (next >= end) return false;
+      const std::uint64_t upto = std::min(end, next + most);
+      if (claim.compare_exchange_weak(state, Claim(upto, end))) {
+        from = next;
+        to = upto;
+        return true;
+      }
+    }
+  }
+  // The back half of the places not yet taken, where at least `least` are
+  // left: [from, to), no longer this part's.
+  bool Steal(std::uint64_t least, std::uint64_t& from, std::uint64_t& to) {
+    std::uint64_t state = claim.load();
+    while (true) {
+      const std::uint64_t next = state & 0xFFFFFFFF, end = state >> 32;
+      if (next >= end || end - next < least) return false;
+      const std::uint64_t middle = next + (end - next) / 2;
+      if (claim.compare_exchange_weak(state, Claim(next, middle))) {
+        from = middle;
+        to = end;
+        return true;
+      }
+    }
+  }
+
+  // The part's records, taken `batch` at a time until none is left, then
+  // its keys and pairs sorted.
+  void Read(const RegisterIndex& index, std::uint64_t batch) {
     // Room for a key of each record at once: a table that grew by copying
     // would leave its earlier copies free but held, in each thread's heap.
-    names.keys.reserve(end - first);
-    readings.keys.reserve(end - first);
+    names.keys.reserve(Left());
+    readings.keys.reserve(Left());
     std::vector<char32_t> characters;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
@@ -566,36 +649,41 @@ struct Part {
     };
     KeyFolder folder;
     constexpr std::uint64_t kAhead = 16;  // records whose text is asked for ahead
-    for (std::uint64_t position = first; position < end; ++position) {
-      if (position - released >= kReleaseEvery) release(position);
-      if (position + kAhead < end) PrefetchText(index, position + kAhead);
-      std::string_view name, reading;
-      bool listed = false;
-      if (!NamesAt(index, position, name, reading, listed)) {
-        damaged = true;
-        return;
-      }
-      if (!listed) continue;
-      for (const std::string_view text : {name, reading}) {
-        if (text.empty()) continue;
-        if (text_low == nullptr || text.data() < text_low) text_low = text.data();
-        if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
-      }
-      const std::string_view key = folder.NameKey(name);
-      if (!names.Add(static_cast<std::uint32_t>(position), key) ||
-          !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
-        damaged = true;
-        return;
-      }
-      if (!key.empty()) {
-        CharactersOf(key, characters);
-        pairs.Count(static_cast<std::uint32_t>(position), characters);
+    std::uint64_t from = 0, to = first;
+    while (Take(batch, from, to)) {
+      for (std::uint64_t position = from; position < to; ++position) {
+        if (position - released >= kReleaseEvery) release(position);
+        // Ahead within the batch: the records after it may be another part's.
+        if (position + kAhead < to) PrefetchText(index, position + kAhead);
+        std::string_view name, reading;
+        bool listed = false;
+        if (!NamesAt(index, position, name, reading, listed)) {
+          damaged = true;
+          return;
+        }
+        if (!listed) continue;
+        for (const std::string_view text : {name, reading}) {
+          if (text.empty()) continue;
+          if (text_low == nullptr || text.data() < text_low) text_low = text.data();
+          if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
+        }
+        const std::string_view key = folder.NameKey(name);
+        if (!names.Add(static_cast<std::uint32_t>(position), key) ||
+            !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
+          damaged = true;
+          return;
+        }
+        if (!key.empty()) {
+          CharactersOf(key, characters);
+          pairs.Count(static_cast<std::uint32_t>(position), characters);
+        }
       }
     }
-    release(end);
+    release(to);
     pairs.Sort();
-    names.Sort();
-    readings.Sort();
+    std::vector<KeyTable::Digited> items;
+    names.Sort(items);
+    readings.Sort(items);
   }
 
   // The gaps of the pairs in [low, high), from the names' keys as they
@@ -608,16 +696,24 @@ struct Part {
   }
 };
 
+// The part with the most names, whose keys and pairs stand for all parts'
+// where the merges share their work.
+const Part* Largest(const std::vector<std::unique_ptr<Part>>& parts) {
+  return std::max_element(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+           return a->names.size() < b->names.size();
+         })->get();
+}
+
 // The stretches of pairs that the pairs' places are gathered in, one after
 // the other, each within about `gram_memory` bytes of gaps: their first
-// pairs, rising, and the end (above every pair). The first part's pairs,
+// pairs, rising, and the end (above every pair). The largest part's pairs,
 // by the bytes of their gaps, stand for all parts'.
 std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory) {
   std::uint64_t total = 0;
   for (const auto& part : parts) total += part->pairs.Bytes();
   const std::uint64_t stretches = total / std::max<std::uint64_t>(gram_memory, 1) + 1;
   std::vector<std::uint64_t> firsts{0};
-  const PairPlaces& sample = parts.front()->pairs;
+  const PairPlaces& sample = Largest(parts)->pairs;
   const std::uint64_t sample_bytes = sample.Bytes();
   std::uint64_t sum = 0;
   std::uint64_t r = 1;
@@ -641,15 +737,14 @@ struct Region {
 // The table of the parts' places in the order of their keys, as the file
 // holds it (each entry the place, then with `with_sums` its key's
 // CRC-32C): a merge of their sorted keys, in as many stretches of keys as
-// there are parts, each by a thread. Appends the table's fences to
+// `stretches`, each by a thread. Appends the table's fences to
 // `fences`: the offsets of its every kFenceEvery-th key (and of their
 // end), then those keys.
 Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table, std::string& fences,
-              bool with_sums) {
-  const std::size_t stretches = parts.size();
-  const KeyTable& sample = (*parts.front()).*table;
+              bool with_sums, std::size_t stretches) {
+  const KeyTable& sample = (*Largest(parts)).*table;
   // Where each stretch ends in each part: at the first key not less than
-  // the stretch's last splitter, taken from the first part's keys.
+  // the stretch's last splitter, taken from the largest part's keys.
   std::vector<std::vector<std::size_t>> ends(parts.size(), std::vector<std::size_t>(stretches));
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const KeyTable& keys = (*parts[p]).*table;
@@ -770,14 +865,14 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
 // Each pair's places as their count, then the gaps between them: each
 // part's gaps of the pair after the first place, which is written as its
 // distance from the last place of the part before; in as many stretches of
-// pairs as there are parts, each by a thread.
+// pairs as `stretches`, each by a thread.
 void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t low, std::uint64_t high,
-                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
-  const std::size_t stretches = parts.size();
+                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table,
+                std::size_t stretches) {
   // Stretch r holds the pairs in [splits[r], splits[r + 1]), taken from
-  // the first part's.
+  // the largest part's.
   std::vector<std::uint64_t> splits(stretches + 1, low);
-  const PairPlaces& sample = parts.front()->pairs;
+  const PairPlaces& sample = Largest(parts)->pairs;
   const std::size_t sample_from = sample.LowerBound(low), sample_to = sample.LowerBound(high);
   for (std::size_t r = 1; r < stretches; ++r) {
     const std::size_t k = sample_from + (sample_to - sample_from) * r / stretches;
@@ -893,6 +988,11 @@ std::size_t PartCount() {
 }  // namespace
 
 bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory) {
+  return WriteNameIndex(index, file, error, gram_memory, NameIndexBuild{});
+}
+
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory,
+                    const NameIndexBuild& build) {
   Header header;
   header.kind = index.kind();
   header.register_size = index.file_size();
@@ -902,17 +1002,45 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     error = "too many records";
     return false;
   }
-  // Each part by a thread of its own.
-  std::vector<std::unique_ptr<Part>> parts(PartCount());
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    parts[p] = std::make_unique<Part>();
-    parts[p]->first = index.count() * p / parts.size();
-    parts[p]->end = index.count() * (p + 1) / parts.size();
-  }
+  const std::size_t threads = build.threads != 0 ? build.threads : PartCount();
+  const std::size_t shared = std::clamp<std::size_t>(build.first_parts != 0 ? build.first_parts : threads, 1, threads);
+  // The register shared among the first parts, one a thread; each thread
+  // that has read its part through takes the back half of what is left of
+  // the part with most left, as a part of its own (a thread slowed by
+  // others on the machine, or by a stretch of longer names, is helped),
+  // up to four parts a thread, which the merges then take as any.
+  std::vector<std::unique_ptr<Part>> parts(build.least_stolen == 0 ? shared : 4 * threads);
+  for (auto& part : parts) part = std::make_unique<Part>();
+  for (std::size_t p = 0; p < shared; ++p) parts[p]->Assign(index.count() * p / shared, index.count() * (p + 1) / shared);
+  std::atomic<std::size_t> used{shared};
+  const auto work = [&](std::size_t t) {
+    if (t < shared) parts[t]->Read(index, build.batch);
+    while (build.least_stolen != 0) {
+      const std::size_t slot = used.fetch_add(1);
+      if (slot >= parts.size()) return;
+      Part& stolen = *parts[slot];
+      while (true) {
+        Part* most = nullptr;
+        for (std::size_t p = 0; p < std::min(parts.size(), used.load()); ++p) {
+          if (p != slot && (most == nullptr || parts[p]->Left() > most->Left())) most = parts[p].get();
+        }
+        std::uint64_t from = 0, to = 0;
+        if (most == nullptr || most->Left() < build.least_stolen) return;
+        if (most->Steal(build.least_stolen, from, to)) {
+          stolen.Assign(from, to);
+          break;
+        }
+      }
+      stolen.Read(index, build.batch);
+    }
+  };
   {
-    std::vector<std::jthread> threads;
-    for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
+    std::vector<std::jthread> readers;
+    for (std::size_t t = 0; t < threads; ++t) readers.emplace_back(work, t);
   }
+  // The parts in the order of their places, those never given a range left out.
+  std::erase_if(parts, [](const std::unique_ptr<Part>& part) { return !part->given; });
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->first < b->first; });
   ReturnFreedMemory();  // what the threads' folding left free, before the merges take more
   for (const auto& part : parts) {
     if (part->damaged) {
@@ -924,12 +1052,12 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // places, from the names' keys, one stretch of pairs at a time. The
   // fences: the names', then the readings'.
   std::string fences, reading_fences;
-  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false);
+  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false, threads);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
   // The names' keys' sorted order goes once merged, the pairs reading the
   // keys as they were added.
-  const Region names_table = Merged(parts, &Part::names, fences, true);
+  const Region names_table = Merged(parts, &Part::names, fences, true, threads);
   for (const auto& part : parts) part->names.DropSorted();
   ReturnFreedMemory();
   fences += reading_fences;
@@ -943,12 +1071,17 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   Region postings{std::make_unique_for_overwrite<char[]>(postings_bytes), 0};
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
-      std::vector<std::jthread> threads;
-      for (const auto& part : parts) threads.emplace_back([&, r] { part->WritePairs(stretches[r], stretches[r + 1]); });
+      std::atomic<std::size_t> next{0};
+      std::vector<std::jthread> pair_writers;
+      for (std::size_t t = 0; t < std::min(threads, parts.size()); ++t) {
+        pair_writers.emplace_back([&, r] {
+          for (std::size_t p = next++; p < parts.size(); p = next++) parts[p]->WritePairs(stretches[r], stretches[r + 1]);
+        });
+      }
     }
-    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table);
+    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table, threads);
   }
-  const std::size_t writers = parts.size();
+  const std::size_t writers = threads;
   parts.clear();
   Region grams_table{std::make_unique_for_overwrite<char[]>(kGramEntrySize * gram_table.size()),
                      kGramEntrySize * gram_table.size()};
