@@ -177,6 +177,7 @@ Chunk NewChunk(std::size_t size) {
 // A key kept while the index is built: the record's place and where the
 // key lies in its table's arena.
 struct Keyed {
+  std::uint64_t digit;  // of the key, at the depth the sort has reached (KeyTable::DigitAt), from its first bytes
   std::uint32_t place;
   std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
@@ -209,7 +210,7 @@ class KeyTable {
     }
     last_place_ = place;
     ++count_;
-    keys.push_back({place, static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_)});
+    const auto key_at = static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_);
     std::size_t head = 1;
     if (key.size() < 0x80) {
       at[0] = static_cast<char>(key.size());
@@ -225,6 +226,7 @@ class KeyTable {
     }
     std::memcpy(at + head, key.data(), key.size());
     used_ += head + key.size();
+    keys.push_back({DigitOf({at + head, key.size()}, 0), place, key_at});  // from the arena, which has room after the key
     return true;
   }
   // Asks for the key's bytes (from 7 × `depth` on) to be brought into the
@@ -271,24 +273,14 @@ class KeyTable {
     const int order = ka.compare(kb);
     return order != 0 ? order < 0 : a.place < b.place;
   }
-  // A key's place in the arena beside its digit at the depth sorted on.
-  struct Digited {
-    std::uint64_t digit;
-    Keyed keyed;
-  };
   // By key, then place: a three-way radix quicksort, which compares the
   // characters of a shared beginning once, not at every comparison (the
-  // plain path: std::sort by Less). `items` is room it may reuse.
-  void Sort(std::vector<Digited>& items) {
+  // plain path: std::sort by Less).
+  void Sort() {
 #if defined(PELINOR_PLAIN_PATHS)
-    items.clear();
     std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
 #else
-    items.resize(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) items[k].keyed = keys[k];
-    Digits(items.data(), items.size(), 0);
-    SortFrom(items.data(), items.size(), 0);
-    for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = items[k].keyed;
+    SortFrom(keys.data(), keys.size(), 0);
 #endif
   }
   void Clear() {
@@ -323,8 +315,8 @@ class KeyTable {
   // longer one it begins, and equal with fewer than 8 left only where the
   // keys are. Eight bytes are read at once: the arena keeps room after each
   // key (kSlack).
-  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const {
-    const std::string_view key = KeyOf(keyed);
+  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const { return DigitOf(KeyOf(keyed), depth); }
+  static std::uint64_t DigitOf(std::string_view key, std::size_t depth) {
     const std::size_t from = 7 * depth;
     if (from >= key.size()) return 0;
     const std::size_t left = key.size() - from;
@@ -335,18 +327,19 @@ class KeyTable {
     return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
   // A three-way radix quicksort on seven bytes at a time, each key's
-  // digit at the depth sorted on kept beside it: a partition
-  // reads only the items, one after the other, and a key's bytes in the
-  // arena are read once a depth it reaches, not once a partition.
+  // digit at the depth sorted on kept beside its place (from the first
+  // bytes, as the key was added): a partition reads only the table, one
+  // entry after the other, and a key's bytes in the arena are read once a
+  // depth it reaches beyond the first, not once a partition.
   static constexpr std::size_t kAhead = 16;
-  // The items' digits at `depth`, read from the arena.
-  void Digits(Digited* first, std::size_t count, std::size_t depth) const {
+  // The keys' digits at `depth`, read from the arena.
+  void Digits(Keyed* first, std::size_t count, std::size_t depth) const {
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) Prefetch(first[i + kAhead].keyed, depth);
-      first[i].digit = DigitAt(first[i].keyed, depth);
+      if (i + kAhead < count) Prefetch(first[i + kAhead], depth);
+      first[i].digit = DigitAt(first[i], depth);
     }
   }
-  void SortFrom(Digited* first, std::size_t count, std::size_t depth) const {
+  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) const {
     while (count > 16) {
       const std::uint64_t pivot = first[count / 2].digit;
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
@@ -360,7 +353,7 @@ class KeyTable {
       SortFrom(first, lt, depth);
       SortFrom(first + gt, count - gt, depth);
       if ((pivot & 0xFF) < 8) {  // equal keys: by place
-        std::sort(first + lt, first + gt, [](const Digited& a, const Digited& b) { return a.keyed.place < b.keyed.place; });
+        std::sort(first + lt, first + gt, [](const Keyed& a, const Keyed& b) { return a.place < b.place; });
         return;
       }
       first += lt;
@@ -370,10 +363,10 @@ class KeyTable {
     }
     // A few keys left, which share their first 7 × `depth` bytes: by their
     // digits there, then by the rest where those are equal and go on.
-    std::sort(first, first + count, [&](const Digited& a, const Digited& b) {
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) {
       if (a.digit != b.digit) return a.digit < b.digit;
-      if ((a.digit & 0xFF) < 8) return a.keyed.place < b.keyed.place;
-      return Less(a.keyed, b.keyed, 7 * (depth + 1));
+      if ((a.digit & 0xFF) < 8) return a.place < b.place;
+      return Less(a, b, 7 * (depth + 1));
     });
   }
 };
@@ -696,9 +689,8 @@ struct Part {
     }
     release(to);
     pairs.Sort();
-    std::vector<KeyTable::Digited> items;
-    names.Sort(items);
-    readings.Sort(items);
+    names.Sort();
+    readings.Sort();
   }
 
   // The gaps of the pairs in [low, high), from the names' keys as they
