@@ -749,26 +749,51 @@ struct Region {
 // end), then those keys.
 Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table, std::string& fences,
               bool with_sums, std::size_t stretches) {
-  const KeyTable& sample = (*Largest(parts)).*table;
+  // The stretches' splitters: keys taken at one step from every part, each
+  // standing for the step's keys, sorted, and split where as many keys
+  // lie before as each stretch should hold. Keys of one text are split by
+  // place too, as every part's are among the samples: a name many share
+  // is merged by several threads.
+  struct Sample {
+    std::string_view key;
+    std::uint32_t place;
+    std::uint64_t weight;
+  };
+  std::uint64_t total = 0;
+  for (const auto& part : parts) total += ((*part).*table).keys.size();
+  const std::uint64_t step = std::max<std::uint64_t>(1, total / (64 * stretches));
+  std::vector<Sample> samples;
+  for (const auto& part : parts) {
+    const KeyTable& keys = (*part).*table;
+    for (std::uint64_t k = 0; k < keys.keys.size(); k += step) {
+      samples.push_back({keys.KeyOf(keys.keys[k]), keys.keys[k].place, std::min<std::uint64_t>(step, keys.keys.size() - k)});
+    }
+  }
+  std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
+    return a.key != b.key ? a.key < b.key : a.place < b.place;
+  });
+  std::vector<Sample> splitters;
+  std::uint64_t before = 0;
+  for (std::size_t k = 0, r = 1; k < samples.size() && r < stretches; before += samples[k++].weight) {
+    for (; r < stretches && before >= total * r / stretches; ++r) splitters.push_back(samples[k]);
+  }
   // Where each stretch ends in each part: at the first key not less than
-  // the stretch's last splitter, taken from the largest part's keys.
+  // its splitter (the last stretch, and those without one, at the end).
   std::vector<std::vector<std::size_t>> ends(parts.size(), std::vector<std::size_t>(stretches));
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const KeyTable& keys = (*parts[p]).*table;
-    for (std::size_t r = 0; r + 1 < stretches; ++r) {
-      const Keyed& splitter = sample.keys.empty() ? Keyed{} : sample.keys[sample.keys.size() * (r + 1) / stretches];
-      if (sample.keys.empty()) {
-        ends[p][r] = 0;
+    for (std::size_t r = 0; r < stretches; ++r) {
+      if (r >= splitters.size()) {
+        ends[p][r] = keys.keys.size();
         continue;
       }
-      const std::string_view split_key = sample.KeyOf(splitter);
+      const Sample& splitter = splitters[r];
       ends[p][r] = static_cast<std::size_t>(
-          std::lower_bound(keys.keys.begin(), keys.keys.end(), splitter, [&](const Keyed& a, const Keyed&) {
+          std::partition_point(keys.keys.begin(), keys.keys.end(), [&](const Keyed& a) {
             const std::string_view key = keys.KeyOf(a);
-            return key != split_key ? key < split_key : a.place < splitter.place;
+            return key != splitter.key ? key < splitter.key : a.place < splitter.place;
           }) - keys.keys.begin());
     }
-    ends[p][stretches - 1] = keys.keys.size();
   }
   // Where each stretch starts in the whole table: its thread writes its
   // places there, and takes the fence keys that lie in it.
