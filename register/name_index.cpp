@@ -177,6 +177,7 @@ Chunk NewChunk(std::size_t size) {
 // A key kept while the index is built: the record's place and where the
 // key lies in its table's arena.
 struct Keyed {
+  std::uint64_t digit;  // of the key, at the depth the sort has reached (KeyTable::DigitAt), from its first bytes
   std::uint32_t place;
   std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
@@ -209,7 +210,7 @@ class KeyTable {
     }
     last_place_ = place;
     ++count_;
-    keys.push_back({place, static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_)});
+    const auto key_at = static_cast<std::uint32_t>((chunks_.size() - 1) << kOffsetBits | used_);
     std::size_t head = 1;
     if (key.size() < 0x80) {
       at[0] = static_cast<char>(key.size());
@@ -225,6 +226,7 @@ class KeyTable {
     }
     std::memcpy(at + head, key.data(), key.size());
     used_ += head + key.size();
+    keys.push_back({DigitOf({at + head, key.size()}, 0), place, key_at});  // from the arena, which has room after the key
     return true;
   }
   // Asks for the key's bytes (from 7 × `depth` on) to be brought into the
@@ -272,8 +274,15 @@ class KeyTable {
     return order != 0 ? order < 0 : a.place < b.place;
   }
   // By key, then place: a three-way radix quicksort, which compares the
-  // characters of a shared beginning once, not at every comparison.
-  void Sort() { SortFrom(keys.data(), keys.size(), 0); }
+  // characters of a shared beginning once, not at every comparison (the
+  // plain path: std::sort by Less).
+  void Sort() {
+#if defined(PELINOR_PLAIN_PATHS)
+    std::sort(keys.begin(), keys.end(), [&](const Keyed& a, const Keyed& b) { return Less(a, b); });
+#else
+    SortFrom(keys.data(), keys.size(), 0);
+#endif
+  }
   void Clear() {
     std::vector<Keyed>().swap(keys);
     std::vector<Chunk>().swap(chunks_);
@@ -306,8 +315,8 @@ class KeyTable {
   // longer one it begins, and equal with fewer than 8 left only where the
   // keys are. Eight bytes are read at once: the arena keeps room after each
   // key (kSlack).
-  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const {
-    const std::string_view key = KeyOf(keyed);
+  std::uint64_t DigitAt(const Keyed& keyed, std::size_t depth) const { return DigitOf(KeyOf(keyed), depth); }
+  static std::uint64_t DigitOf(std::string_view key, std::size_t depth) {
     const std::size_t from = 7 * depth;
     if (from >= key.size()) return 0;
     const std::size_t left = key.size() - from;
@@ -317,19 +326,26 @@ class KeyTable {
     if (left < 7) bytes &= ~(~std::uint64_t{0} >> (8 * left));
     return (bytes & ~std::uint64_t{0xFF}) | std::min<std::size_t>(left, 8);
   }
-  // A three-way radix quicksort on seven bytes at a time.
+  // A three-way radix quicksort on seven bytes at a time, each key's
+  // digit at the depth sorted on kept beside its place (from the first
+  // bytes, as the key was added): a partition reads only the table, one
+  // entry after the other, and a key's bytes in the arena are read once a
+  // depth it reaches beyond the first, not once a partition.
   static constexpr std::size_t kAhead = 16;
-  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) {
+  // The keys' digits at `depth`, read from the arena.
+  void Digits(Keyed* first, std::size_t count, std::size_t depth) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) Prefetch(first[i + kAhead], depth);
+      first[i].digit = DigitAt(first[i], depth);
+    }
+  }
+  void SortFrom(Keyed* first, std::size_t count, std::size_t depth) const {
     while (count > 16) {
-      const std::uint64_t pivot = DigitAt(first[count / 2], depth);
+      const std::uint64_t pivot = first[count / 2].digit;
       // [0, lt) below the pivot, [lt, i) equal to it, [gt, count) above.
       std::size_t lt = 0, gt = count, i = 0;
       while (i < gt) {
-        // The keys a few places ahead at both ends asked for now: the
-        // arena is read in the table's order, far from the keys' own.
-        if (i + kAhead < gt) Prefetch(first[i + kAhead], depth);
-        if (gt > i + kAhead) Prefetch(first[gt - kAhead], depth);
-        const std::uint64_t digit = DigitAt(first[i], depth);
+        const std::uint64_t digit = first[i].digit;
         if (digit < pivot) std::swap(first[lt++], first[i++]);
         else if (digit > pivot) std::swap(first[i], first[--gt]);
         else ++i;
@@ -343,9 +359,15 @@ class KeyTable {
       first += lt;
       count = gt - lt;
       ++depth;
+      Digits(first, count, depth);
     }
-    // A few keys left, which share their first 7 × `depth` bytes.
-    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) { return Less(a, b, 7 * depth); });
+    // A few keys left, which share their first 7 × `depth` bytes: by their
+    // digits there, then by the rest where those are equal and go on.
+    std::sort(first, first + count, [&](const Keyed& a, const Keyed& b) {
+      if (a.digit != b.digit) return a.digit < b.digit;
+      if ((a.digit & 0xFF) < 8) return a.place < b.place;
+      return Less(a, b, 7 * (depth + 1));
+    });
   }
 };
 
@@ -424,19 +446,19 @@ constexpr std::uint32_t kNoPlace = UINT32_MAX;
 // the keys are read once more, and nothing is sorted but the pairs.
 class PairPlaces {
  public:
+  // A pair's counts, kept in its slot of the table of pairs: counting a
+  // pair reads one place in memory.
   struct Pair {
-    std::uint64_t gram = 0;
+    std::uint64_t gram = kNoGram;
     std::uint32_t count = 0;
     std::uint32_t first = 0, last = kNoPlace;  // the first place and the last one counted
     std::uint64_t bytes = 0;                   // of the gaps after the first
-    std::uint64_t at = 0;                      // where its gaps go in the stretch's buffer
-    std::uint32_t written = 0;                 // the last place written
   };
 
   // The pairs of a name's characters, at `place` (places added rising).
   void Count(std::uint32_t place, const std::vector<char32_t>& characters) {
     for (std::size_t i = 1; i < characters.size(); ++i) {
-      Pair& pair = pairs_[Find(Gram(characters[i - 1], characters[i]))];
+      Pair& pair = slots_[Find(Gram(characters[i - 1], characters[i]))];
       if (pair.last == place) continue;  // the pair again in the same name
       if (pair.count++ == 0) pair.first = place;
       else pair.bytes += VarintLength(place - pair.last);
@@ -445,33 +467,36 @@ class PairPlaces {
   }
   // The pairs in order, once all are counted.
   void Sort() {
-    order_.resize(pairs_.size());
-    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return pairs_[a].gram < pairs_[b].gram; });
+    order_.clear();
+    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
+      if (slots_[s].gram != kNoGram) order_.push_back(s);
+    }
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return slots_[a].gram < slots_[b].gram; });
   }
   std::size_t size() const { return order_.size(); }
-  const Pair& operator[](std::size_t k) const { return pairs_[order_[k]]; }  // in order
+  const Pair& operator[](std::size_t k) const { return slots_[order_[k]]; }  // in order
+  // The gaps of the pair `k` in order, once written.
+  const char* GapsOf(std::size_t k) const { return buffer_.get() + writes_[order_[k]].at; }
   // The first pair in order not below `gram`.
   std::size_t LowerBound(std::uint64_t gram) const {
     return static_cast<std::size_t>(
-        std::partition_point(order_.begin(), order_.end(), [&](std::uint32_t i) { return pairs_[i].gram < gram; }) -
+        std::partition_point(order_.begin(), order_.end(), [&](std::uint32_t i) { return slots_[i].gram < gram; }) -
         order_.begin());
   }
   std::uint64_t Bytes() const {
     std::uint64_t bytes = 0;
-    for (const Pair& pair : pairs_) bytes += pair.bytes;
+    for (const std::uint32_t s : order_) bytes += slots_[s].bytes;
     return bytes;
   }
   // The gaps of the pairs in [low, high), from the keys as they were added.
   template <class EachKey>
   void Write(std::uint64_t low, std::uint64_t high, EachKey each_key) {
     const std::size_t from = LowerBound(low), to = LowerBound(high);
+    writes_.resize(slots_.size());
     std::uint64_t size = 0;
     for (std::size_t k = from; k < to; ++k) {
-      Pair& pair = pairs_[order_[k]];
-      pair.at = size;
-      pair.written = pair.first;  // the first place is not a gap
-      size += pair.bytes;
+      writes_[order_[k]] = {size, slots_[order_[k]].first};  // the first place is not a gap
+      size += slots_[order_[k]].bytes;
     }
     buffer_ = std::make_unique_for_overwrite<char[]>(size);
     if (from == to) return;
@@ -481,75 +506,141 @@ class PairPlaces {
       for (std::size_t i = 1; i < characters.size(); ++i) {
         const std::uint64_t gram = Gram(characters[i - 1], characters[i]);
         if (gram < low || gram >= high) continue;
-        Pair& pair = pairs_[Find(gram)];
-        if (pair.written == place) continue;
-        char* const at = buffer_.get() + pair.at;
-        pair.at = static_cast<std::uint64_t>(PutVarintAt(place - pair.written, at) - buffer_.get());
-        pair.written = place;
+        Written& written = writes_[Counted(gram)];
+        if (written.place == place) continue;
+        char* const at = buffer_.get() + written.at;
+        written.at = static_cast<std::uint64_t>(PutVarintAt(place - written.place, at) - buffer_.get());
+        written.place = place;
       }
     });
     // Each pair's gaps start where the one before it in order ends.
-    for (std::size_t k = to; k-- > from;) pairs_[order_[k]].at -= pairs_[order_[k]].bytes;
+    for (std::size_t k = to; k-- > from;) writes_[order_[k]].at -= slots_[order_[k]].bytes;
   }
   const char* buffer() const { return buffer_.get(); }
   void Clear() {
-    std::vector<Pair>().swap(pairs_);
-    std::vector<Slot>().swap(slots_);
+    std::vector<Pair>().swap(slots_);
     std::vector<std::uint32_t>().swap(order_);
+    std::vector<Written>().swap(writes_);
     buffer_.reset();
+    used_ = 0;
   }
 
  private:
-  struct Slot {
-    std::uint64_t gram = 0;
-    std::uint32_t pair = kNoPlace;  // kNoPlace: empty
+  static constexpr std::uint64_t kNoGram = UINT64_MAX;  // an empty slot: a pair is 42 bits
+  // While a stretch's gaps are written: where the pair's next gap goes in
+  // the buffer, and the last place written.
+  struct Written {
+    std::uint64_t at = 0;
+    std::uint32_t place = 0;
   };
-  // The pair's number, a new one where it was not counted before.
-  std::uint32_t Find(std::uint64_t gram) {
-    if (2 * (pairs_.size() + 1) > slots_.size()) Grow();
+  // The pair's slot, a new one where it was not counted before.
+  std::size_t Find(std::uint64_t gram) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = Hash(gram) & mask;; s = (s + 1) & mask) {
-      Slot& slot = slots_[s];
-      if (slot.pair == kNoPlace) {
-        slot = {gram, static_cast<std::uint32_t>(pairs_.size())};
-        pairs_.push_back({.gram = gram});
-        return slot.pair;
+      Pair& slot = slots_[s];
+      if (slot.gram == gram) return s;
+      if (slot.gram == kNoGram) {
+        slot.gram = gram;
+        ++used_;
+        return s;
       }
-      if (slot.gram == gram) return slot.pair;
     }
+  }
+  // The slot of a pair counted before: the table is not grown.
+  std::size_t Counted(std::uint64_t gram) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = Hash(gram) & mask;
+    while (slots_[s].gram != gram) s = (s + 1) & mask;
+    return s;
   }
   static std::size_t Hash(std::uint64_t gram) { return static_cast<std::size_t>((gram * 0x9E3779B97F4A7C15u) >> 32); }
   void Grow() {
-    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    std::vector<Pair> old(std::max<std::size_t>(64, 2 * slots_.size()));
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.pair == kNoPlace) continue;
-      std::size_t s = Hash(slot.gram) & mask;
-      while (slots_[s].pair != kNoPlace) s = (s + 1) & mask;
-      slots_[s] = slot;
+    for (const Pair& pair : old) {
+      if (pair.gram == kNoGram) continue;
+      std::size_t s = Hash(pair.gram) & mask;
+      while (slots_[s].gram != kNoGram) s = (s + 1) & mask;
+      slots_[s] = pair;
     }
   }
 
-  std::vector<Pair> pairs_;
-  std::vector<Slot> slots_;  // a power of two, at most half full
-  std::vector<std::uint32_t> order_;
+  std::vector<Pair> slots_;  // a power of two, at most half full
+  std::size_t used_ = 0;
+  std::vector<std::uint32_t> order_;  // the slots of the pairs, in order
+  std::vector<Written> writes_;       // by slot
   std::unique_ptr<char[]> buffer_;
 };
 
-// One thread's share of the register: a range of places, their keys sorted,
-// and their pairs of characters with the places that hold each.
+// A share of the register: a range of places, their keys sorted, and their
+// pairs of characters with the places that hold each. Its thread takes its
+// records a batch at a time from the front of the range, and a thread with
+// nothing left to read may take the back half of what is left of it as a
+// part of its own (Steal): a part's places stay one range, rising, however
+// the range was cut, so the parts, in the order of their places, give the
+// index whatever their number.
 struct Part {
-  std::uint64_t first = 0, end = 0;
+  std::uint64_t first = 0;
   KeyTable names, readings;
   PairPlaces pairs;
   bool damaged = false;
+  bool given = false;  // a range, which a part stolen into may never be
 
-  void Read(const RegisterIndex& index) {
+  // The next place not yet taken (the low 32 bits) and the range's end (the
+  // high ones), changed together: a batch taken and a back half stolen never
+  // overlap.
+  std::atomic<std::uint64_t> claim{0};
+  static std::uint64_t Claim(std::uint64_t next, std::uint64_t end) { return end << 32 | next; }
+  void Assign(std::uint64_t from, std::uint64_t to) {
+    first = from;
+    given = true;
+    claim.store(Claim(from, to));
+  }
+  // How many places are not yet taken.
+  std::uint64_t Left() const {
+    const std::uint64_t state = claim.load(std::memory_order_relaxed);
+    return (state >> 32) - std::min(state >> 32, state & 0xFFFFFFFF);
+  }
+  // The next batch of at most `most` places, [from, to); false where none
+  // is left.
+  bool Take(std::uint64_t most, std::uint64_t& from, std::uint64_t& to) {
+    std::uint64_t state = claim.load();
+    while (true) {
+      const std::uint64_t next = state & 0xFFFFFFFF, end = state >> 32;
+      if (next >= end) return false;
+      const std::uint64_t upto = std::min(end, next + most);
+      if (claim.compare_exchange_weak(state, Claim(upto, end))) {
+        from = next;
+        to = upto;
+        return true;
+      }
+    }
+  }
+  // The back half of the places not yet taken, where at least `least` are
+  // left: [from, to), no longer this part's.
+  bool Steal(std::uint64_t least, std::uint64_t& from, std::uint64_t& to) {
+    std::uint64_t state = claim.load();
+    while (true) {
+      const std::uint64_t next = state & 0xFFFFFFFF, end = state >> 32;
+      if (next >= end || end - next < least) return false;
+      const std::uint64_t middle = next + (end - next) / 2;
+      if (claim.compare_exchange_weak(state, Claim(next, middle))) {
+        from = middle;
+        to = end;
+        return true;
+      }
+    }
+  }
+
+  // The part's records, taken `batch` at a time until none is left, then
+  // its keys and pairs sorted.
+  void Read(const RegisterIndex& index, std::uint64_t batch) {
     // Room for a key of each record at once: a table that grew by copying
     // would leave its earlier copies free but held, in each thread's heap.
-    names.keys.reserve(end - first);
-    readings.keys.reserve(end - first);
+    names.keys.reserve(Left());
+    readings.keys.reserve(Left());
     std::vector<char32_t> characters;
     // The register is read through once: its pages are let go behind the
     // reading, so that they do not add up in this process's memory.
@@ -566,33 +657,37 @@ struct Part {
     };
     KeyFolder folder;
     constexpr std::uint64_t kAhead = 16;  // records whose text is asked for ahead
-    for (std::uint64_t position = first; position < end; ++position) {
-      if (position - released >= kReleaseEvery) release(position);
-      if (position + kAhead < end) PrefetchText(index, position + kAhead);
-      std::string_view name, reading;
-      bool listed = false;
-      if (!NamesAt(index, position, name, reading, listed)) {
-        damaged = true;
-        return;
-      }
-      if (!listed) continue;
-      for (const std::string_view text : {name, reading}) {
-        if (text.empty()) continue;
-        if (text_low == nullptr || text.data() < text_low) text_low = text.data();
-        if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
-      }
-      const std::string_view key = folder.NameKey(name);
-      if (!names.Add(static_cast<std::uint32_t>(position), key) ||
-          !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
-        damaged = true;
-        return;
-      }
-      if (!key.empty()) {
-        CharactersOf(key, characters);
-        pairs.Count(static_cast<std::uint32_t>(position), characters);
+    std::uint64_t from = 0, to = first;
+    while (Take(batch, from, to)) {
+      for (std::uint64_t position = from; position < to; ++position) {
+        if (position - released >= kReleaseEvery) release(position);
+        // Ahead within the batch: the records after it may be another part's.
+        if (position + kAhead < to) PrefetchText(index, position + kAhead);
+        std::string_view name, reading;
+        bool listed = false;
+        if (!NamesAt(index, position, name, reading, listed)) {
+          damaged = true;
+          return;
+        }
+        if (!listed) continue;
+        for (const std::string_view text : {name, reading}) {
+          if (text.empty()) continue;
+          if (text_low == nullptr || text.data() < text_low) text_low = text.data();
+          if (text_high == nullptr || text.data() + text.size() > text_high) text_high = text.data() + text.size();
+        }
+        const std::string_view key = folder.NameKey(name);
+        if (!names.Add(static_cast<std::uint32_t>(position), key) ||
+            !readings.Add(static_cast<std::uint32_t>(position), folder.ReadingKey(reading))) {
+          damaged = true;
+          return;
+        }
+        if (!key.empty()) {
+          CharactersOf(key, characters);
+          pairs.Count(static_cast<std::uint32_t>(position), characters);
+        }
       }
     }
-    release(end);
+    release(to);
     pairs.Sort();
     names.Sort();
     readings.Sort();
@@ -608,16 +703,24 @@ struct Part {
   }
 };
 
+// The part with the most names, whose keys and pairs stand for all parts'
+// where the merges share their work.
+const Part* Largest(const std::vector<std::unique_ptr<Part>>& parts) {
+  return std::max_element(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+           return a->names.size() < b->names.size();
+         })->get();
+}
+
 // The stretches of pairs that the pairs' places are gathered in, one after
 // the other, each within about `gram_memory` bytes of gaps: their first
-// pairs, rising, and the end (above every pair). The first part's pairs,
+// pairs, rising, and the end (above every pair). The largest part's pairs,
 // by the bytes of their gaps, stand for all parts'.
 std::vector<std::uint64_t> GramStretches(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t gram_memory) {
   std::uint64_t total = 0;
   for (const auto& part : parts) total += part->pairs.Bytes();
   const std::uint64_t stretches = total / std::max<std::uint64_t>(gram_memory, 1) + 1;
   std::vector<std::uint64_t> firsts{0};
-  const PairPlaces& sample = parts.front()->pairs;
+  const PairPlaces& sample = Largest(parts)->pairs;
   const std::uint64_t sample_bytes = sample.Bytes();
   std::uint64_t sum = 0;
   std::uint64_t r = 1;
@@ -641,32 +744,56 @@ struct Region {
 // The table of the parts' places in the order of their keys, as the file
 // holds it (each entry the place, then with `with_sums` its key's
 // CRC-32C): a merge of their sorted keys, in as many stretches of keys as
-// there are parts, each by a thread. Appends the table's fences to
+// `stretches`, each by a thread. Appends the table's fences to
 // `fences`: the offsets of its every kFenceEvery-th key (and of their
 // end), then those keys.
 Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*table, std::string& fences,
-              bool with_sums) {
-  const std::size_t stretches = parts.size();
-  const KeyTable& sample = (*parts.front()).*table;
+              bool with_sums, std::size_t stretches) {
+  // The stretches' splitters: keys taken at one step from every part, each
+  // standing for the step's keys, sorted, and split where as many keys
+  // lie before as each stretch should hold. Keys of one text are split by
+  // place too, as every part's are among the samples: a name many share
+  // is merged by several threads.
+  struct Sample {
+    std::string_view key;
+    std::uint32_t place;
+    std::uint64_t weight;
+  };
+  std::uint64_t total = 0;
+  for (const auto& part : parts) total += ((*part).*table).keys.size();
+  const std::uint64_t step = std::max<std::uint64_t>(1, total / (64 * stretches));
+  std::vector<Sample> samples;
+  for (const auto& part : parts) {
+    const KeyTable& keys = (*part).*table;
+    for (std::uint64_t k = 0; k < keys.keys.size(); k += step) {
+      samples.push_back({keys.KeyOf(keys.keys[k]), keys.keys[k].place, std::min<std::uint64_t>(step, keys.keys.size() - k)});
+    }
+  }
+  std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
+    return a.key != b.key ? a.key < b.key : a.place < b.place;
+  });
+  std::vector<Sample> splitters;
+  std::uint64_t before = 0;
+  for (std::size_t k = 0, r = 1; k < samples.size() && r < stretches; before += samples[k++].weight) {
+    for (; r < stretches && before >= total * r / stretches; ++r) splitters.push_back(samples[k]);
+  }
   // Where each stretch ends in each part: at the first key not less than
-  // the stretch's last splitter, taken from the first part's keys.
+  // its splitter (the last stretch, and those without one, at the end).
   std::vector<std::vector<std::size_t>> ends(parts.size(), std::vector<std::size_t>(stretches));
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const KeyTable& keys = (*parts[p]).*table;
-    for (std::size_t r = 0; r + 1 < stretches; ++r) {
-      const Keyed& splitter = sample.keys.empty() ? Keyed{} : sample.keys[sample.keys.size() * (r + 1) / stretches];
-      if (sample.keys.empty()) {
-        ends[p][r] = 0;
+    for (std::size_t r = 0; r < stretches; ++r) {
+      if (r >= splitters.size()) {
+        ends[p][r] = keys.keys.size();
         continue;
       }
-      const std::string_view split_key = sample.KeyOf(splitter);
+      const Sample& splitter = splitters[r];
       ends[p][r] = static_cast<std::size_t>(
-          std::lower_bound(keys.keys.begin(), keys.keys.end(), splitter, [&](const Keyed& a, const Keyed&) {
+          std::partition_point(keys.keys.begin(), keys.keys.end(), [&](const Keyed& a) {
             const std::string_view key = keys.KeyOf(a);
-            return key != split_key ? key < split_key : a.place < splitter.place;
+            return key != splitter.key ? key < splitter.key : a.place < splitter.place;
           }) - keys.keys.begin());
     }
-    ends[p][stretches - 1] = keys.keys.size();
   }
   // Where each stretch starts in the whole table: its thread writes its
   // places there, and takes the fence keys that lie in it.
@@ -770,14 +897,14 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
 // Each pair's places as their count, then the gaps between them: each
 // part's gaps of the pair after the first place, which is written as its
 // distance from the last place of the part before; in as many stretches of
-// pairs as there are parts, each by a thread.
+// pairs as `stretches`, each by a thread.
 void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t low, std::uint64_t high,
-                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table) {
-  const std::size_t stretches = parts.size();
+                Region& postings, std::vector<std::pair<std::uint64_t, std::uint64_t>>& gram_table,
+                std::size_t stretches) {
   // Stretch r holds the pairs in [splits[r], splits[r + 1]), taken from
-  // the first part's.
+  // the largest part's.
   std::vector<std::uint64_t> splits(stretches + 1, low);
-  const PairPlaces& sample = parts.front()->pairs;
+  const PairPlaces& sample = Largest(parts)->pairs;
   const std::size_t sample_from = sample.LowerBound(low), sample_to = sample.LowerBound(high);
   for (std::size_t r = 1; r < stretches; ++r) {
     const std::size_t k = sample_from + (sample_to - sample_from) * r / stretches;
@@ -816,7 +943,7 @@ void MergeGrams(const std::vector<std::unique_ptr<Part>>& parts, std::uint64_t l
         const PairPlaces::Pair& pair = parts[p]->pairs[next[p]++];
         if (out != nullptr) {
           char* const at = PutVarintAt(pair.first - previous, out + size);
-          std::memcpy(at, parts[p]->pairs.buffer() + pair.at, pair.bytes);
+          std::memcpy(at, parts[p]->pairs.GapsOf(next[p] - 1), pair.bytes);
         }
         size += VarintLength(pair.first - previous) + pair.bytes;
         previous = pair.last;
@@ -893,6 +1020,11 @@ std::size_t PartCount() {
 }  // namespace
 
 bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory) {
+  return WriteNameIndex(index, file, error, gram_memory, NameIndexBuild{});
+}
+
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory,
+                    const NameIndexBuild& build) {
   Header header;
   header.kind = index.kind();
   header.register_size = index.file_size();
@@ -902,17 +1034,45 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
     error = "too many records";
     return false;
   }
-  // Each part by a thread of its own.
-  std::vector<std::unique_ptr<Part>> parts(PartCount());
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    parts[p] = std::make_unique<Part>();
-    parts[p]->first = index.count() * p / parts.size();
-    parts[p]->end = index.count() * (p + 1) / parts.size();
-  }
+  const std::size_t threads = build.threads != 0 ? build.threads : PartCount();
+  const std::size_t shared = std::clamp<std::size_t>(build.first_parts != 0 ? build.first_parts : threads, 1, threads);
+  // The register shared among the first parts, one a thread; each thread
+  // that has read its part through takes the back half of what is left of
+  // the part with most left, as a part of its own (a thread slowed by
+  // others on the machine, or by a stretch of longer names, is helped),
+  // up to four parts a thread, which the merges then take as any.
+  std::vector<std::unique_ptr<Part>> parts(build.least_stolen == 0 ? shared : 4 * threads);
+  for (auto& part : parts) part = std::make_unique<Part>();
+  for (std::size_t p = 0; p < shared; ++p) parts[p]->Assign(index.count() * p / shared, index.count() * (p + 1) / shared);
+  std::atomic<std::size_t> used{shared};
+  const auto work = [&](std::size_t t) {
+    if (t < shared) parts[t]->Read(index, build.batch);
+    while (build.least_stolen != 0) {
+      const std::size_t slot = used.fetch_add(1);
+      if (slot >= parts.size()) return;
+      Part& stolen = *parts[slot];
+      while (true) {
+        Part* most = nullptr;
+        for (std::size_t p = 0; p < std::min(parts.size(), used.load()); ++p) {
+          if (p != slot && (most == nullptr || parts[p]->Left() > most->Left())) most = parts[p].get();
+        }
+        std::uint64_t from = 0, to = 0;
+        if (most == nullptr || most->Left() < build.least_stolen) return;
+        if (most->Steal(build.least_stolen, from, to)) {
+          stolen.Assign(from, to);
+          break;
+        }
+      }
+      stolen.Read(index, build.batch);
+    }
+  };
   {
-    std::vector<std::jthread> threads;
-    for (const auto& part : parts) threads.emplace_back([&index, &part] { part->Read(index); });
+    std::vector<std::jthread> readers;
+    for (std::size_t t = 0; t < threads; ++t) readers.emplace_back(work, t);
   }
+  // The parts in the order of their places, those never given a range left out.
+  std::erase_if(parts, [](const std::unique_ptr<Part>& part) { return !part->given; });
+  std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->first < b->first; });
   ReturnFreedMemory();  // what the threads' folding left free, before the merges take more
   for (const auto& part : parts) {
     if (part->damaged) {
@@ -924,12 +1084,12 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   // places, from the names' keys, one stretch of pairs at a time. The
   // fences: the names', then the readings'.
   std::string fences, reading_fences;
-  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false);
+  const Region readings_table = Merged(parts, &Part::readings, reading_fences, false, threads);
   for (const auto& part : parts) part->readings.Clear();
   ReturnFreedMemory();
   // The names' keys' sorted order goes once merged, the pairs reading the
   // keys as they were added.
-  const Region names_table = Merged(parts, &Part::names, fences, true);
+  const Region names_table = Merged(parts, &Part::names, fences, true, threads);
   for (const auto& part : parts) part->names.DropSorted();
   ReturnFreedMemory();
   fences += reading_fences;
@@ -943,12 +1103,17 @@ bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& erro
   Region postings{std::make_unique_for_overwrite<char[]>(postings_bytes), 0};
   for (std::size_t r = 0; r + 1 < stretches.size(); ++r) {
     {
-      std::vector<std::jthread> threads;
-      for (const auto& part : parts) threads.emplace_back([&, r] { part->WritePairs(stretches[r], stretches[r + 1]); });
+      std::atomic<std::size_t> next{0};
+      std::vector<std::jthread> pair_writers;
+      for (std::size_t t = 0; t < std::min(threads, parts.size()); ++t) {
+        pair_writers.emplace_back([&, r] {
+          for (std::size_t p = next++; p < parts.size(); p = next++) parts[p]->WritePairs(stretches[r], stretches[r + 1]);
+        });
+      }
     }
-    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table);
+    MergeGrams(parts, stretches[r], stretches[r + 1], postings, gram_table, threads);
   }
-  const std::size_t writers = parts.size();
+  const std::size_t writers = threads;
   parts.clear();
   Region grams_table{std::make_unique_for_overwrite<char[]>(kGramEntrySize * gram_table.size()),
                      kGramEntrySize * gram_table.size()};

@@ -81,6 +81,23 @@ bool NamesAt(const RegisterIndex& index, std::uint64_t position, std::string_vie
 inline constexpr std::uint64_t kGramMemory = std::uint64_t{96} << 20;
 bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error,
                     std::uint64_t gram_memory = kGramMemory);
+// How the build shares the register among its threads (the index is the
+// same however it does): `threads` (0: one a core), reading the register
+// first in `first_parts` parts (0: one a thread), `batch` records taken at a
+// time, and a thread with nothing left to read taking half of what is left
+// of another's part where at least `least_stolen` records are (0: never,
+// the plain path).
+struct NameIndexBuild {
+  std::size_t threads = 0, first_parts = 0;
+  std::uint64_t batch = 1024;
+#if defined(PELINOR_PLAIN_PATHS)
+  std::uint64_t least_stolen = 0;
+#else
+  std::uint64_t least_stolen = 16384;
+#endif
+};
+bool WriteNameIndex(const RegisterIndex& index, NewFile& file, std::string& error, std::uint64_t gram_memory,
+                    const NameIndexBuild& build);
 
 // The name indexes of an import's registers: each made from its register's
 // complete, not yet committed file, and given its name (under the

@@ -156,7 +156,7 @@ class NameIndexFile : public ::testing::Test {
     ASSERT_TRUE(WriteIndex(register_path_, RegisterKind::kCorporations, {entries}, error)) << error;
   }
 
-  void WriteNames(std::uint64_t gram_memory = kGramMemory) {
+  void WriteNames(std::uint64_t gram_memory = kGramMemory, const NameIndexBuild& build = {}) {
     IndexProblem problem;
     std::string detail;
     std::unique_ptr<RegisterIndex> index = RegisterIndex::Open(register_path_, problem, detail);
@@ -165,7 +165,7 @@ class NameIndexFile : public ::testing::Test {
     std::string error;
     const std::unique_ptr<NewFile> file = NewFile::Create(UnfinishedPath(path), error);
     ASSERT_TRUE(file) << error;
-    ASSERT_TRUE(WriteNameIndex(*index, *file, error, gram_memory)) << error;
+    ASSERT_TRUE(WriteNameIndex(*index, *file, error, gram_memory, build)) << error;
     ASSERT_TRUE(file->CommitAs(path, error)) << error;
   }
 
@@ -381,7 +381,18 @@ TEST_F(NameIndexFile, ANameIndexOfAnotherStateOfTheRegisterIsRefused) {
 // The pairs of characters gathered a stretch at a time, however many
 // stretches (here one for each pair the build samples), make the same file;
 // names of every length are kept, a long one's key too.
-TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
+// The ways of sharing the build among threads that the index must not
+// show: one thread; a few, each with its part alone; and threads that
+// start with nothing, or with one part among several, and take halves of
+// the others' parts down to a record, in batches of one or a few.
+const NameIndexBuild kBuilds[] = {
+    {.threads = 1, .least_stolen = 0},
+    {.threads = 3, .least_stolen = 0},
+    {.threads = 4, .first_parts = 1, .batch = 7, .least_stolen = 2},
+    {.threads = 8, .first_parts = 2, .batch = 1, .least_stolen = 1},
+};
+
+TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGatheredAndTheRegisterShared) {
   const char* const words[] = {"東京", "サンプル", "みらい", "商事", "ＡＢＣ", "工業", "北海道", "物産", "テック", "堂"};
   std::vector<std::string> names, readings;
   std::vector<Named> corporations;
@@ -416,6 +427,14 @@ TEST_F(NameIndexFile, TheSameFileHoweverThePairsAreGathered) {
   const std::string whole = NamesBytes();
   WriteNames(1);
   EXPECT_TRUE(NamesBytes() == whole) << "the name index differs when its pairs are gathered in stretches";
+  for (const NameIndexBuild& build : kBuilds) {
+    for (const std::uint64_t gram_memory : {kGramMemory, std::uint64_t{1}}) {
+      WriteNames(gram_memory, build);
+      EXPECT_TRUE(NamesBytes() == whole) << "the name index differs built by " << build.threads << " threads from "
+                                         << build.first_parts << " parts, stealing " << build.least_stolen
+                                         << ", pairs in " << gram_memory;
+    }
+  }
   ASSERT_EQ(OpenNames(), NameIndexProblem::kNone);
   std::vector<std::uint32_t> places;
   ASSERT_EQ(names_->Equal(NameIndex::Table::kNames, NameKey(long_name), places), NameIndex::Result::kOk);
@@ -465,14 +484,6 @@ TEST_F(NameIndexFile, TheTablesAreInTheOrderOfTheirKeys) {
   names_.reset();
   index_.reset();
   WriteRegister(corporations, names, readings);
-  WriteNames();
-  const std::string bytes = NamesBytes();
-  const name_format::Header header = name_format::DecodeHeader(bytes.data());
-  const auto table = [&](std::uint64_t at, std::uint64_t count, std::size_t entry_size) {
-    std::vector<std::uint32_t> places;
-    for (std::uint64_t i = 0; i < count; ++i) places.push_back(register_format::Load<std::uint32_t>(bytes.data() + at + entry_size * i));
-    return places;
-  };
   const auto sorted = [&](const std::vector<std::string>& texts, std::string (*key)(std::string_view)) {
     std::vector<std::pair<std::string, std::uint32_t>> keyed;
     for (std::size_t i = 0; i < texts.size(); ++i) keyed.emplace_back(key(texts[i]), static_cast<std::uint32_t>(i));
@@ -481,10 +492,21 @@ TEST_F(NameIndexFile, TheTablesAreInTheOrderOfTheirKeys) {
     for (const auto& [text, place] : keyed) places.push_back(place);
     return places;
   };
-  EXPECT_TRUE(table(header.names_at, header.names, name_format::kNameEntrySize) == sorted(names, NameKey))
-      << "the names table is not in the order of its keys";
-  EXPECT_TRUE(table(header.readings_at, header.readings, name_format::kReadingEntrySize) == sorted(readings, ReadingKey))
-      << "the readings table is not in the order of its keys";
+  // The default build, and one thread sorting every key in one part.
+  for (const NameIndexBuild& build : {NameIndexBuild{}, kBuilds[0]}) {
+    WriteNames(kGramMemory, build);
+    const std::string bytes = NamesBytes();
+    const name_format::Header header = name_format::DecodeHeader(bytes.data());
+    const auto table = [&](std::uint64_t at, std::uint64_t count, std::size_t entry_size) {
+      std::vector<std::uint32_t> places;
+      for (std::uint64_t i = 0; i < count; ++i) places.push_back(register_format::Load<std::uint32_t>(bytes.data() + at + entry_size * i));
+      return places;
+    };
+    EXPECT_TRUE(table(header.names_at, header.names, name_format::kNameEntrySize) == sorted(names, NameKey))
+        << "the names table is not in the order of its keys, built by " << build.threads << " threads";
+    EXPECT_TRUE(table(header.readings_at, header.readings, name_format::kReadingEntrySize) == sorted(readings, ReadingKey))
+        << "the readings table is not in the order of its keys, built by " << build.threads << " threads";
+  }
 }
 
 TEST_F(NameIndexFile, NamesakesAreFoundWhereverTheyLieAmongTheFences) {
