@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "register/name_index.h"
+#include "register/name_index_build.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -11,7 +11,7 @@
 
 #include "file_kind.h"
 #include "invoice_register.h"
-#include "name_index.h"
+#include "name_index_build.h"
 #include "register_builder.h"
 #include "register_files.h"
 #include "row_fields.h"

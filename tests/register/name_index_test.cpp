@@ -13,6 +13,7 @@
 #include "register/address_parts.h"
 #include "register/name_folding.h"
 #include "register/name_index.h"
+#include "register/name_index_build.h"
 #include "register/name_search.h"
 #include "register/register_folder.h"
 #include "register_indexes.h"
