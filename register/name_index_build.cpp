@@ -10,15 +10,12 @@
 #include <utility>
 
 #include "checksum.h"
+#include "freed_memory.h"
 #include "name_index_format.h"
 #include "name_index_part.h"
 #include "name_key_table.h"
 #include "name_pair_places.h"
 #include "register_folder.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using register_format::Load;
 using register_format::Store;
@@ -27,15 +24,6 @@ using namespace name_format;
 using namespace name_index_internal;
 
 namespace {
-
-// Gives the memory freed by the threads back to the system, where the C
-// library keeps it for them otherwise (glibc's arenas), so that each step
-// of the build adds only what it holds to the process's memory.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 // The part with the most names, whose keys and pairs stand for all parts'
 // where the merges share their work.
@@ -94,13 +82,13 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
     std::uint64_t weight;
   };
   std::uint64_t total = 0;
-  for (const auto& part : parts) total += ((*part).*table).keys.size();
+  for (const auto& part : parts) total += ((*part).*table).sorted.size();
   const std::uint64_t step = std::max<std::uint64_t>(1, total / (64 * stretches));
   std::vector<Sample> samples;
   for (const auto& part : parts) {
     const KeyTable& keys = (*part).*table;
-    for (std::uint64_t k = 0; k < keys.keys.size(); k += step) {
-      samples.push_back({keys.KeyOf(keys.keys[k]), keys.keys[k].place, std::min<std::uint64_t>(step, keys.keys.size() - k)});
+    for (std::uint64_t k = 0; k < keys.sorted.size(); k += step) {
+      samples.push_back({keys.KeyOf(keys.sorted[k]), keys.sorted[k].place, std::min<std::uint64_t>(step, keys.sorted.size() - k)});
     }
   }
   std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
@@ -118,15 +106,15 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
     const KeyTable& keys = (*parts[p]).*table;
     for (std::size_t r = 0; r < stretches; ++r) {
       if (r >= splitters.size()) {
-        ends[p][r] = keys.keys.size();
+        ends[p][r] = keys.sorted.size();
         continue;
       }
       const Sample& splitter = splitters[r];
       ends[p][r] = static_cast<std::size_t>(
-          std::partition_point(keys.keys.begin(), keys.keys.end(), [&](const Keyed& a) {
+          std::partition_point(keys.sorted.begin(), keys.sorted.end(), [&](const SortedKey& a) {
             const std::string_view key = keys.KeyOf(a);
             return key != splitter.key ? key < splitter.key : a.place < splitter.place;
-          }) - keys.keys.begin());
+          }) - keys.sorted.begin());
     }
   }
   // Where each stretch starts in the whole table: its thread writes its
@@ -161,8 +149,8 @@ Region Merged(const std::vector<std::unique_ptr<Part>>& parts, KeyTable Part::*t
         heads[p].done = true;
         return;
       }
-      const Keyed& keyed = keys.keys[next[p]++];
-      if (next[p] + kAhead < ends[p][r]) keys.Prefetch(keys.keys[next[p] + kAhead]);
+      const SortedKey& keyed = keys.sorted[next[p]++];
+      if (next[p] + kAhead < ends[p][r]) keys.Prefetch(keys.sorted[next[p] + kAhead]);
       heads[p] = {keys.KeyOf(keyed), keyed.place, false};
     };
     const auto before = [&](std::size_t a, std::size_t b) {

@@ -15,6 +15,7 @@
 #include "name_index.h"
 #include "name_key_table.h"
 #include "name_pair_places.h"
+#include "freed_memory.h"
 #include "register_index.h"
 
 namespace name_index_internal {
@@ -155,9 +156,15 @@ struct Part {
       }
     }
     release(to);
+    names.ReleaseUnused();
+    readings.ReleaseUnused();
     pairs.Sort();
     names.Sort();
     readings.Sort();
+    // The keys' tables as sorted go back to the system while the other
+    // parts are still sorting: glibc keeps them in this thread's heap
+    // otherwise, below the tables of sorted keys, until the build trims.
+    ReturnFreedMemory();
   }
 
   // The gaps of the pairs in [low, high), from the names' keys as they

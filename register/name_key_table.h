@@ -43,6 +43,13 @@ struct Keyed {
   std::uint32_t place;
   std::uint32_t at;  // the arena's chunk (the high bits) and the offset in it of the key's length
 };
+// A key once sorted, which the merges read: its digit, needed only by the
+// sort, no longer takes half of the table's memory while all parts wait
+// for them.
+struct SortedKey {
+  std::uint32_t place;
+  std::uint32_t at;
+};
 
 // The keys of a part of the register, each the distance of its place from
 // the place of the key added before it (a base-128 varint: places are
@@ -51,7 +58,8 @@ struct Keyed {
 // moved: no copy of them all is ever made while they grow.
 class KeyTable {
  public:
-  std::vector<Keyed> keys;
+  std::vector<Keyed> keys;        // as added, then sorted (Sort)
+  std::vector<SortedKey> sorted;  // once sorted, in their order; `keys` let go
 
   // False where the key is too long to keep (no name is), or its place is
   // not above the last one added.
@@ -94,10 +102,12 @@ class KeyTable {
   // Asks for the key's bytes (from 7 × `depth` on) to be brought into the
   // cache: the keys are read in their sorted order, far from one another
   // in the arena.
-  void Prefetch(const Keyed& keyed, std::size_t depth = 0) const {
+  template <class Key>
+  void Prefetch(const Key& keyed, std::size_t depth = 0) const {
     __builtin_prefetch(chunks_[keyed.at >> kOffsetBits].get() + (keyed.at & kOffsetMask) + 7 * depth);
   }
-  std::string_view KeyOf(const Keyed& keyed) const {
+  template <class Key>
+  std::string_view KeyOf(const Key& keyed) const {
     return KeyAt(reinterpret_cast<const unsigned char*>(chunks_[keyed.at >> kOffsetBits].get()) + (keyed.at & kOffsetMask));
   }
   // Each key as it was added, with its place and its number among them:
@@ -126,8 +136,19 @@ class KeyTable {
     }
   }
   std::size_t size() const { return count_; }
+  // Once every key is added: the pages of the last chunk that no key
+  // reached are given back. On pages of 2 MiB, touching a chunk's first
+  // bytes made a whole one resident, up to 2 MiB a table held for nothing.
+  void ReleaseUnused() {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    if (chunks_.empty()) return;
+    constexpr std::size_t kPage = 4096;
+    const std::size_t from = (used_ + kSlack + kPage - 1) & ~(kPage - 1);  // DigitAt reads up to kSlack past a key
+    if (from < kChunkBytes) madvise(chunks_.back().get() + from, kChunkBytes - from, MADV_DONTNEED);
+#endif
+  }
   // The keys in their sorted order are let go of, once merged.
-  void DropSorted() { std::vector<Keyed>().swap(keys); }
+  void DropSorted() { std::vector<SortedKey>().swap(sorted); }
   // By key, then place, where both keys are known to share their first
   // `shared` bytes.
   bool Less(const Keyed& a, const Keyed& b, std::size_t shared = 0) const {
@@ -144,9 +165,13 @@ class KeyTable {
 #else
     SortFrom(keys.data(), keys.size(), 0);
 #endif
+    sorted.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = {keys[k].place, keys[k].at};
+    std::vector<Keyed>().swap(keys);
   }
   void Clear() {
     std::vector<Keyed>().swap(keys);
+    std::vector<SortedKey>().swap(sorted);
     std::vector<Chunk>().swap(chunks_);
     std::vector<std::size_t>().swap(chunk_used_);
     used_ = count_ = 0;
