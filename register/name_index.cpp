@@ -62,10 +62,14 @@ std::unique_ptr<NameIndex> NameIndex::Open(const RegisterIndex& index, NameIndex
   const char* const data = file->data();
   const std::uint64_t size = file->size();
   // The header and the chunk table, checked now, are read ahead in one
-  // request; a few searches read each page they touch alone after that.
+  // request; a few searches read each page they touch alone after that,
+  // many (a list's) in large pages, which they touch most of.
   if (searches == Searches::kFew) {
     file->ReadScattered();
     index.file().ReadScattered();
+  } else {
+    file->ReadInLargePages();
+    index.file().ReadInLargePages();
   }
   file->ReadAhead(0, kHeaderSize);
   if (size >= kHeaderSize) file->ReadAhead(kHeaderSize, 4 * std::min(DecodeHeader(data).chunk_count, size / 4));

@@ -81,6 +81,13 @@ void MappedFile::ReadScattered() const {
 #endif
 }
 
+void MappedFile::ReadInLargePages() const {
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+  // Advice only: where the system cannot, the pages stay small.
+  if (data_ != nullptr) madvise(const_cast<char*>(data_), size_, MADV_HUGEPAGE);
+#endif
+}
+
 MappedFile::~MappedFile() {
 #ifdef _WIN32
   if (data_ != nullptr) UnmapViewOfFile(data_);

@@ -34,6 +34,11 @@ class MappedFile {
   // From now on a page touched is read alone, not with its neighbours: for
   // a reader that reads a few scattered places of a large file.
   void ReadScattered() const;
+  // From now on pages are read, cached and mapped in the system's large
+  // pages (2 MiB) where it has them: for a reader that touches most of a
+  // large file in many scattered places, whose every touch would otherwise
+  // map a small page of its own.
+  void ReadInLargePages() const;
 
  private:
   MappedFile() = default;
