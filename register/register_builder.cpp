@@ -16,9 +16,6 @@ using namespace register_format;
 namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{2} << 20;
-// The text's writes begin and end on multiples of this (the system's
-// largest cached page on common machines: 2 MiB).
-constexpr std::uint64_t kEvenWrite = std::uint64_t{2} << 20;
 // A row's text and its lengths (six, or an invoice row's seven) fit the
 // record's 2-byte length.
 static_assert(kMostRowText + 7 * 3 <= kMostRecordText);
@@ -109,7 +106,6 @@ class RegisterBuilder::TextWriter {
   bool Finish(std::vector<std::uint64_t>& offsets, std::uint64_t& size) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
-    failed_ |= !WriteCarried();
     spare_.clear();  // no more text comes: their memory goes before the keys are sorted
     offsets = offsets_;
     size = size_;
@@ -127,7 +123,8 @@ class RegisterBuilder::TextWriter {
       writing_ = true;
       lock.unlock();
       changed_.notify_all();
-      const bool written = WriteEvenly(kHeaderSize + offset, buffer);
+      const bool written = file_.WriteAt(kHeaderSize + offset, buffer.data(), buffer.size());
+      file_.StartWriteBack(kHeaderSize + offset, buffer.size());
       buffer.clear();
       lock.lock();
       spare_.push_back(std::move(buffer));
@@ -135,40 +132,6 @@ class RegisterBuilder::TextWriter {
       failed_ |= !written;
       changed_.notify_all();
     }
-  }
-
-  // Writes the file in stretches that begin and end on a multiple of
-  // kEvenWrite (all but the text's first and last): the system then caches
-  // the text in its largest pages, and the scattered reads of a list's
-  // search map far fewer of them. The bytes after the last multiple wait
-  // for the next buffer (`buffer` is at `at`, just after them).
-  bool WriteEvenly(std::uint64_t at, const std::string& buffer) {
-    if (carry_.empty()) carry_at_ = at;
-    const std::uint64_t end = (at + buffer.size()) / kEvenWrite * kEvenWrite;
-    if (end <= carry_at_) {
-      carry_.append(buffer);
-      return true;
-    }
-    const std::size_t head = end - at;  // of the buffer, written now
-    bool written = true;
-    if (carry_.empty()) {
-      written = file_.WriteAt(at, buffer.data(), head);
-    } else {
-      carry_.append(buffer, 0, head);
-      written = file_.WriteAt(carry_at_, carry_.data(), carry_.size());
-    }
-    file_.StartWriteBack(carry_at_, end - carry_at_);
-    carry_.assign(buffer, head);
-    carry_at_ = end;
-    return written;
-  }
-  bool WriteCarried() {
-    if (carry_.empty()) return true;
-    const bool written = file_.WriteAt(carry_at_, carry_.data(), carry_.size());
-    file_.StartWriteBack(carry_at_, carry_.size());
-    carry_at_ += carry_.size();
-    carry_ = std::string();  // its memory goes with the spare buffers
-    return written;
   }
 
   void TakeSpare(std::string& buffer) {
@@ -187,8 +150,6 @@ class RegisterBuilder::TextWriter {
   std::vector<std::string> spare_;      // written, to be filled again
   std::vector<std::uint64_t> offsets_;  // per buffer handed
   std::uint64_t size_ = 0;
-  std::string carry_;           // text not yet written, at carry_at_: less than kEvenWrite
-  std::uint64_t carry_at_ = 0;  // where it goes in the file
   bool writing_ = false, stop_ = false, failed_ = false;
   std::thread worker_;  // last: starts once the rest is ready
 };
