@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <thread>
 
 namespace {
 // Threads are worth starting only for an input this large.
@@ -21,7 +22,6 @@ StretchChecks::~StretchChecks() {
 void StretchChecks::Run(Stretch& stretch) const {
   const bool valid = Check(stretch.from, stretch.to);
   stretch.state.store(valid ? kValid : kInvalid, std::memory_order_release);
-  stretch.state.notify_all();
 }
 
 void StretchChecks::Work() {
@@ -98,7 +98,12 @@ void StretchChecks::Clear() {
     for (std::size_t skipped = next_; skipped < stretches_.size(); ++skipped) stretches_[skipped]->state.store(kInvalid);
     next_ = stretches_.size();
   }
-  for (const auto& stretch : stretches_) stretch->state.wait(kPending, std::memory_order_acquire);
+  // A stretch a thread is checking is done within microseconds: spun for,
+  // not waited on with std::atomic::wait, which without a futex (mingw-w64's
+  // GCC 12) can miss its wake-up and block for ever.
+  for (const auto& stretch : stretches_) {
+    while (stretch->state.load(std::memory_order_acquire) == kPending) std::this_thread::yield();
+  }
   const std::lock_guard lock(mutex_);
   stretches_.clear();
   next_ = cursor_ = 0;
